@@ -1,0 +1,24 @@
+// Builds the headless front end and keeps plain pointers to its parts,
+// so a test or tool can script keys, read frames and read the audio record.
+#ifndef DF_HEADLESS_FRONT_END_H
+#define DF_HEADLESS_FRONT_END_H
+
+#include "df/FrontEnd.h"
+#include "headless/HeadlessAudio.h"
+#include "headless/HeadlessKeys.h"
+#include "headless/HeadlessScreen.h"
+
+namespace df {
+
+struct HeadlessParts {
+  HeadlessScreen* screen;
+  HeadlessKeys* keys;
+  HeadlessAudio* audio;
+};
+
+// The pointers stay valid while the engine owns the front end (until GameManager::shutDown).
+FrontEnd makeHeadlessFrontEnd(HeadlessParts* parts = nullptr);
+
+}  // namespace df
+
+#endif

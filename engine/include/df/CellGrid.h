@@ -1,0 +1,43 @@
+// The frame being drawn: width x height cells, row by row. The display draws into one,
+// every front end presents one, and tests compare its text.
+#ifndef DF_CELL_GRID_H
+#define DF_CELL_GRID_H
+
+#include <string>
+#include <vector>
+
+#include "df/Cell.h"
+
+namespace df {
+
+class CellGrid {
+ public:
+  CellGrid(int width = 0, int height = 0);
+
+  int getWidth() const;
+  int getHeight() const;
+  void resize(int width, int height);  // all cells blank
+  void clear();                        // all cells blank, white
+
+  bool inside(int x, int y) const;
+  // Out-of-grid writes are ignored; out-of-grid reads give a blank cell.
+  void set(int x, int y, Cell cell);
+  Cell get(int x, int y) const;
+
+  // Row y as exactly width characters.
+  std::string rowText(int y) const;
+  // Every row, each followed by '\n'.
+  std::string toText() const;
+
+  bool operator==(const CellGrid& other) const;
+  bool operator!=(const CellGrid& other) const;
+
+ private:
+  int m_width;
+  int m_height;
+  std::vector<Cell> m_cells;
+};
+
+}  // namespace df
+
+#endif

@@ -1,0 +1,41 @@
+// The engine's settings, read from "df-config.txt" (lines "key = value", '#' comments).
+// Unknown keys and bad values are reported as warnings and leave the default.
+#ifndef DF_CONFIG_H
+#define DF_CONFIG_H
+
+#include <string>
+#include <vector>
+
+#include "df/Color.h"
+
+namespace df {
+
+const std::string CONFIG_FILENAME = "df-config.txt";
+
+struct Config {
+  int frame_time = 33;  // milliseconds a frame
+  int window_horizontal_pixels = 1024;
+  int window_vertical_pixels = 768;
+  int window_horizontal_chars = 80;  // also the world's and the view's size in cells
+  int window_vertical_chars = 24;
+  std::string window_title = "Dragonfly";
+  Color background_color = BLACK;
+  bool has_random_seed = false;  // without a seed the clock seeds rand at start-up
+  unsigned int random_seed = 0;
+  std::string frontend = "auto";  // auto, window, terminal or headless
+  int sound_volume = 100;         // 0 to 100
+  int music_volume = 100;         // 0 to 100
+  std::string record_file;        // empty: no recording of key events
+
+  // Problems met while reading, one line each, naming the file, the line and the fault.
+  std::vector<std::string> warnings;
+
+  // Reads the file; a missing file gives the defaults with no warning.
+  static Config fromFile(const std::string& path);
+  // Reads settings from text, as if it were the file named `origin`.
+  static Config fromText(const std::string& text, const std::string& origin);
+};
+
+}  // namespace df
+
+#endif

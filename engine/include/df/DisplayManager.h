@@ -1,0 +1,61 @@
+// The frame under construction: a grid of the configured size that objects draw into,
+// handed to the front end's screen when the frame is shown.
+#ifndef DF_DISPLAY_MANAGER_H
+#define DF_DISPLAY_MANAGER_H
+
+#include <string>
+
+#include "df/CellGrid.h"
+#include "df/Color.h"
+#include "df/Manager.h"
+#include "df/Vector.h"
+
+namespace df {
+
+class Frame;
+
+enum Justification {
+  LEFT_JUSTIFIED,
+  CENTER_JUSTIFIED,
+  RIGHT_JUSTIFIED,
+};
+
+// The one rounding rule from world coordinates to cells: the nearest whole cell, halves up.
+int toCell(float value);
+
+class DisplayManager : public Manager {
+ public:
+  static DisplayManager& getInstance();
+  DisplayManager(const DisplayManager&) = delete;
+  void operator=(const DisplayManager&) = delete;
+  ~DisplayManager() override;
+
+  int startUp() override;  // the grid takes the configured size in cells
+  void shutDown() override;
+
+  // Positions are world coordinates; the view's corner is subtracted.
+  int drawCh(Vector world_pos, char ch, Color color);
+  int drawString(Vector world_pos, std::string str, Justification just, Color color);
+  // Draws the frame so that its centre is world_pos: its top-left cell is
+  // (toCell(x - w / 2), toCell(y - h / 2)). Cells equal to `transparent` (when not 0) are skipped.
+  int drawFrame(Vector world_pos, const Frame& frame, Color color, char transparent);
+
+  int getHorizontal() const;  // cells
+  int getVertical() const;
+
+  // The grid being drawn this frame.
+  const CellGrid& getGrid() const;
+  // The last grid handed to the screen.
+  const CellGrid& getShownGrid() const;
+  // Presents the grid to the screen, keeps it as the shown grid and starts a blank one.
+  void swapBuffers();
+
+ private:
+  DisplayManager();
+  CellGrid m_grid;
+  CellGrid m_shown;
+};
+
+}  // namespace df
+
+#endif

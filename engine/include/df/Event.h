@@ -1,0 +1,26 @@
+// The base of every event: a type string by which handlers dispatch.
+// Events are plain local values, delivered by direct calls and then destroyed.
+#ifndef DF_EVENT_H
+#define DF_EVENT_H
+
+#include <string>
+
+namespace df {
+
+const std::string UNDEFINED_EVENT = "df::undefined";
+
+class Event {
+ public:
+  Event();
+  virtual ~Event();
+
+  void setType(std::string type);
+  std::string getType() const;
+
+ private:
+  std::string m_event_type;
+};
+
+}  // namespace df
+
+#endif

@@ -1,0 +1,30 @@
+// One picture of a sprite: width x height characters, row by row, blanks included.
+// Plain data; the sprite file parser makes them and the display draws them.
+#ifndef DF_FRAME_H
+#define DF_FRAME_H
+
+#include <string>
+
+namespace df {
+
+class Frame {
+ public:
+  Frame();  // empty: 0 by 0
+  // frame_str holds width * height characters, the rows one after another.
+  Frame(int width, int height, std::string frame_str);
+
+  int getWidth() const;
+  int getHeight() const;
+  std::string getString() const;
+  // The character at column x, row y; ' ' outside the frame.
+  char getCell(int x, int y) const;
+
+ private:
+  int m_width;
+  int m_height;
+  std::string m_frame_str;
+};
+
+}  // namespace df
+
+#endif

@@ -1,0 +1,36 @@
+// Turns the key source's presses and releases into "df::keyboard" events each frame:
+// presses and releases in arrival order, then one held-down event per key that is down.
+#ifndef DF_INPUT_MANAGER_H
+#define DF_INPUT_MANAGER_H
+
+#include <array>
+
+#include "df/Keyboard.h"
+#include "df/Manager.h"
+
+namespace df {
+
+class InputManager : public Manager {
+ public:
+  static InputManager& getInstance();
+  InputManager(const InputManager&) = delete;
+  void operator=(const InputManager&) = delete;
+  ~InputManager() override;
+
+  int startUp() override;
+  void shutDown() override;
+
+  // The input phase of a frame.
+  void getInput();
+  bool isKeyDown(Keyboard::Key key) const;
+
+  bool isValid(std::string event_type) const override;  // only "df::keyboard"
+
+ private:
+  InputManager();
+  std::array<bool, Keyboard::KEY_COUNT> m_down;
+};
+
+}  // namespace df
+
+#endif

@@ -1,0 +1,111 @@
+// The engine's game object: id, type, position, velocity, solidness, altitude, sprite and box.
+// An object joins the world in its constructor and leaves it in its destructor.
+#ifndef DF_OBJECT_H
+#define DF_OBJECT_H
+
+#include <string>
+#include <vector>
+
+#include "df/Box.h"
+#include "df/Solidness.h"
+#include "df/Vector.h"
+
+namespace df {
+
+class Event;
+class Sprite;
+
+const int MAX_ALTITUDE = 4;
+const int MAX_OBJ_EVENTS = 100;  // interests one object may hold
+
+class Object {
+ public:
+  Object();
+  // Virtual operations in this slot order: destructor, setPosition, eventHandler, draw.
+  virtual ~Object();
+  // Places the object with no collision test (the world's spatial index is kept current).
+  virtual void setPosition(Vector new_pos);
+  // Returns 1 for an event handled, 0 otherwise. The base handles nothing.
+  virtual int eventHandler(const Event* p_e);
+  // Draws the current sprite frame centred on the position and advances the animation.
+  virtual int draw();
+
+  int getId() const;
+  void setType(std::string type);
+  std::string getType() const;
+
+  Vector getPosition() const;
+  void setVelocity(Vector velocity);
+  Vector getVelocity() const;
+  // Position plus velocity: where the next world update will try to move it.
+  Vector predictPosition() const;
+
+  // True for HARD and SOFT.
+  bool isSolid() const;
+  int setSolidness(Solidness solid);  // 0, or -1 for a value outside the enumeration
+  Solidness getSolidness() const;
+
+  int setAltitude(int altitude);  // 0 to MAX_ALTITUDE; -1 and unchanged otherwise
+  int getAltitude() const;
+
+  // Inactive objects are not moved, drawn, collided with or sent events.
+  int setActive(bool active = true);
+  bool isActive() const;
+
+  // With set_box the box becomes the sprite's size centred on the position.
+  // Either way the animation restarts at frame 0. A null sprite leaves the object with none.
+  void setSprite(Sprite* p_sprite, bool set_box = true);
+  Sprite* getSprite() const;
+  // With a sprite, true gives corner (-w/2, -h/2) and size (w - 1) by (h - 1); false gives w by h.
+  void setCentered(bool centered = true);
+  bool isCentered() const;
+  // Cells of this character in the sprite are not drawn; 0 (the default) draws every cell.
+  void setTransparency(char transparent = ' ');
+  char getTransparency() const;
+  void setSpriteIndex(int index);
+  int getSpriteIndex() const;
+  // Frames advance once every `slowdown` draws; 0 stops the animation.
+  void setSpriteSlowdown(int slowdown);
+  int getSpriteSlowdown() const;
+  void setSpriteSlowdownCount(int count);
+  int getSpriteSlowdownCount() const;
+
+  // The box is relative to the position. Default corner (-0.5, -0.5), size 0.99 by 0.99.
+  void setBox(Box box);
+  Box getBox() const;
+  // The box moved to the position: in world coordinates.
+  Box getWorldBox() const;
+  Box getWorldBox(Vector where) const;
+
+  // Files the interest with the manager for that event type; 0, or -1 when refused.
+  int registerInterest(std::string event_type);
+  int unregisterInterest(std::string event_type);
+
+  // False for an object created while the engine shuts down: the world never took it.
+  bool isInWorld() const;
+
+ private:
+  int m_id;
+  std::string m_type;
+  Vector m_position;
+  Vector m_velocity;
+  Solidness m_solidness;
+  int m_altitude;
+  bool m_active;
+  bool m_in_world;
+  Sprite* m_p_sprite;
+  bool m_centered;
+  char m_transparency;
+  int m_sprite_index;
+  int m_sprite_slowdown;
+  int m_sprite_slowdown_count;
+  Box m_box;
+  std::vector<std::string> m_interests;
+
+  friend class WorldManager;
+  bool m_marked;  // queued for deletion; kept by the world manager
+};
+
+}  // namespace df
+
+#endif

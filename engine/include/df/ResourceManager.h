@@ -1,0 +1,59 @@
+// Sprites, sounds and music loaded from files under labels; looked up by exact label.
+// Loaders return 0, or -1 with a log line naming the file and the reason.
+#ifndef DF_RESOURCE_MANAGER_H
+#define DF_RESOURCE_MANAGER_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "df/Manager.h"
+
+namespace df {
+
+class AudioOutput;
+class Music;
+class Sound;
+class Sprite;
+
+const int MAX_SPRITES = 1000;
+const int MAX_SOUNDS = 128;
+const int MAX_MUSICS = 128;
+
+class ResourceManager : public Manager {
+ public:
+  static ResourceManager& getInstance();
+  ResourceManager(const ResourceManager&) = delete;
+  void operator=(const ResourceManager&) = delete;
+  ~ResourceManager() override;
+
+  // Sounds and music go to this audio output (the front end's).
+  int startUp(AudioOutput* p_audio);
+  int startUp() override;  // with no audio output: sound and music loads fail
+  void shutDown() override;  // frees everything
+
+  int loadSprite(std::string filename, std::string label);
+  int unloadSprite(std::string label);
+  Sprite* getSprite(std::string label) const;  // nullptr when absent; no log line
+
+  int loadSound(std::string filename, std::string label);
+  int unloadSound(std::string label);
+  Sound* getSound(std::string label) const;  // nullptr and a log line when absent
+
+  int loadMusic(std::string filename, std::string label);
+  int unloadMusic(std::string label);
+  Music* getMusic(std::string label) const;  // nullptr and a log line when absent
+
+  AudioOutput* getAudio() const;
+
+ private:
+  ResourceManager();
+  AudioOutput* m_p_audio;
+  std::vector<std::unique_ptr<Sprite>> m_sprites;
+  std::vector<std::unique_ptr<Sound>> m_sounds;
+  std::vector<std::unique_ptr<Music>> m_musics;
+};
+
+}  // namespace df
+
+#endif
