@@ -1,0 +1,66 @@
+// The title screen: shows the title picture, plays the title music, starts a match on F1 and
+// quits on F3. It owns the two pieces of music, so match set-up and game over switch them here.
+#include "flow/GameStart.h"
+
+#include "df/EventKeyboard.h"
+#include "df/GameManager.h"
+#include "df/LogManager.h"
+#include "df/Music.h"
+#include "df/ResourceManager.h"
+
+GameStart::GameStart() : title_music(nullptr), bgm_music(nullptr) {
+  df::ResourceManager& resources = df::ResourceManager::getInstance();
+  df::Sprite* p_sprite = resources.getSprite("gamestart");
+  if (p_sprite) {
+    setSprite(p_sprite, true);
+    setSpriteSlowdown(2);
+  } else {
+    df::LogManager::getInstance().writeLog("GameStart::GameStart(): Warning! Sprite 'gamestart' not found");
+  }
+  setType("GameStart");
+  registerInterest(df::KEYBOARD_EVENT);
+  setLocation(df::CENTER_CENTER);
+
+  // Music trouble must never keep the title screen from coming up.
+  try {
+    title_music = resources.getMusic("title music");
+    playTitleMusic();
+    bgm_music = resources.getMusic("bgm music");
+  } catch (...) {
+  }
+}
+
+GameStart::~GameStart() {}
+
+// Only the picture: the view object's label and value are never shown.
+int GameStart::draw() { return df::Object::draw(); }
+
+int GameStart::eventHandler(const df::Event* p_e) {
+  if (p_e->getType() != df::KEYBOARD_EVENT) return 0;
+  // Pressed, held and released all act: start() makes this screen inactive, so one press
+  // starts one match.
+  const df::EventKeyboard* p_key = static_cast<const df::EventKeyboard*>(p_e);
+  switch (p_key->getKey()) {
+    case df::Keyboard::F1:
+      start();
+      break;
+    case df::Keyboard::F3:
+      df::GameManager::getInstance().setGameOver(true);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void GameStart::playTitleMusic() {
+  if (title_music) title_music->play(true);
+}
+
+void GameStart::playBgmMusic() {
+  if (bgm_music) bgm_music->play(true);
+}
+
+void GameStart::stopBgmMusic() {
+  if (bgm_music) bgm_music->stop();
+}

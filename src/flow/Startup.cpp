@@ -1,0 +1,75 @@
+// The resource catalogue, loaded under the labels the rest of the game asks for,
+// and the first object of the world, the title screen.
+#include "flow/Startup.h"
+
+#include <string>
+
+#include "df/ResourceManager.h"
+#include "flow/GameStart.h"
+
+namespace {
+
+const char* const PLAYERS[] = {"one", "two"};
+// Poses loaded for both facings, right then left; "firing" follows for right, then left.
+const char* const POSES[] = {"standing", "standing_disabled", "wall",    "falling",
+                             "jumping",  "stomping",          "running", "running_disabled"};
+const char* const FACINGS[] = {"right", "left"};
+
+struct Entry {
+  const char* file;
+  const char* label;
+};
+
+const Entry OTHER_SPRITES[] = {
+    {"sprites/one_laser-spr.txt", "one_laser"},
+    {"sprites/two_laser-spr.txt", "two_laser"},
+    {"sprites/one_respawn-spr.txt", "one_respawn"},
+    {"sprites/two_respawn-spr.txt", "two_respawn"},
+    {"sprites/terrain_simple-spr.txt", "terrain_simple"},
+    {"sprites/terrain_wall-spr.txt", "terrain_wall"},
+    {"sprites/gamestart-spr.txt", "gamestart"},
+    {"sprites/one/one_deatheffect-spr.txt", "one_deatheffect"},
+    {"sprites/two/two_deatheffect-spr.txt", "two_deatheffect"},
+    {"sprites/one_gameover-spr.txt", "one_gameover"},
+    {"sprites/two_gameover-spr.txt", "two_gameover"},
+};
+
+const char* const SOUNDS[] = {"meow_1",  "meow_2",  "meow_3", "meow_4", "meow_5",   "meow_6",
+                              "meow_7",  "meow_8",  "meow_9", "meow_10", "meow_11", "jump_1",
+                              "jump_2",  "jump_3",  "dash_1", "dash_2", "stomp_1",  "death_1",
+                              "charge_1", "laser_1", "hit_1"};
+
+void loadCharacterSprite(df::ResourceManager& resources, const std::string& player,
+                         const std::string& facing, const std::string& pose) {
+  std::string label = player + "_character_" + facing + "_" + pose;
+  resources.loadSprite("sprites/" + player + "/" + label + "-spr.txt", label);
+}
+
+}  // namespace
+
+void loadResources() {
+  df::ResourceManager& resources = df::ResourceManager::getInstance();
+
+  // A file that fails to load is simply absent; the engine logs why.
+  for (const char* player : PLAYERS) {
+    for (const char* facing : FACINGS) {
+      for (const char* pose : POSES) loadCharacterSprite(resources, player, facing, pose);
+    }
+    loadCharacterSprite(resources, player, "right", "firing");
+    loadCharacterSprite(resources, player, "left", "firing");
+  }
+
+  for (const Entry& sprite : OTHER_SPRITES) resources.loadSprite(sprite.file, sprite.label);
+
+  // Each sound twice, so both players' cats have their own voice for it.
+  for (const char* name : SOUNDS) {
+    std::string file = std::string("sounds/") + name + ".ogg";
+    resources.loadSound(file, std::string("one_") + name);
+    resources.loadSound(file, std::string("two_") + name);
+  }
+
+  resources.loadMusic("sounds/title_music.ogg", "title music");
+  resources.loadMusic("sounds/bgm_music.ogg", "bgm music");
+}
+
+void populateWorld() { new GameStart(); }
