@@ -38,6 +38,11 @@ GameWorld::~GameWorld() {
 
 bool GameWorld::started() const { return m_started; }
 
+void GameWorld::shutDown() {
+  if (m_started) df::GameManager::getInstance().shutDown();
+  m_started = false;
+}
+
 const TempDir& GameWorld::dir() const { return m_dir; }
 
 void GameWorld::step(int n) {

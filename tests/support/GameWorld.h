@@ -37,6 +37,8 @@ class GameWorld {
   GameWorld& operator=(const GameWorld&) = delete;
 
   bool started() const;      // GameManager::startUp succeeded
+  // Shuts the engine down now (the destructor then leaves it alone).
+  void shutDown();
   const TempDir& dir() const;
 
   // Runs n whole frames (input, update, drawing, step).
