@@ -1,0 +1,195 @@
+// Reads the engine's settings from "key = value" lines; whole-line '#' comments and blank lines
+// are skipped. Every fault becomes one warning naming the file and line, and the default stays.
+#include "df/Config.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace df {
+
+namespace {
+
+const size_t MAX_TITLE_LENGTH = 200;
+const size_t MAX_SHOWN = 40;  // characters of a bad key or value quoted in a warning
+
+std::string trim(const std::string& s) {
+  const char* space = " \t\r\f\v";
+  const size_t first = s.find_first_not_of(space);
+  if (first == std::string::npos) return "";
+  const size_t last = s.find_last_not_of(space);
+  return s.substr(first, last - first + 1);
+}
+
+// A printable, bounded copy of file text for a warning, whatever bytes the file held.
+std::string shown(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size() && i < MAX_SHOWN; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      out += '?';
+    }
+  }
+  if (s.size() > MAX_SHOWN) out += "...";
+  return out;
+}
+
+enum class Number { OK, NOT_A_NUMBER, OUT_OF_RANGE };
+
+// A whole decimal number, optionally signed, within [low, high].
+Number parseNumber(const std::string& text, long long low, long long high, long long* value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return Number::NOT_A_NUMBER;
+  long long magnitude = 0;
+  bool too_big = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return Number::NOT_A_NUMBER;
+    if (!too_big) {
+      magnitude = magnitude * 10 + (c - '0');
+      if (magnitude > 100000000000LL) too_big = true;  // far past every range here
+    }
+  }
+  if (too_big) return Number::OUT_OF_RANGE;
+  const long long result = negative ? -magnitude : magnitude;
+  if (result < low || result > high) return Number::OUT_OF_RANGE;
+  *value = result;
+  return Number::OK;
+}
+
+struct Reader {
+  Config& config;
+  std::string origin;
+  int line;
+
+  void warn(const std::string& what) {
+    config.warnings.push_back(origin + ":" + std::to_string(line) + ": " + what);
+  }
+
+  void intValue(const std::string& key, const std::string& value, long long low, long long high, int* target) {
+    long long parsed = 0;
+    if (numberValue(key, value, low, high, &parsed)) *target = static_cast<int>(parsed);
+  }
+
+  bool numberValue(const std::string& key, const std::string& value, long long low, long long high,
+                   long long* parsed) {
+    switch (parseNumber(value, low, high, parsed)) {
+      case Number::OK:
+        return true;
+      case Number::NOT_A_NUMBER:
+        warn("'" + key + "' needs a whole number, not '" + shown(value) + "'");
+        return false;
+      case Number::OUT_OF_RANGE:
+        warn("'" + key + "' must be from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+             shown(value) + "'");
+        return false;
+    }
+    return false;
+  }
+
+  // Returns false for a key it does not know.
+  bool apply(const std::string& key, const std::string& value) {
+    if (key == "frame_time") {
+      intValue(key, value, 1, 1000, &config.frame_time);
+    } else if (key == "window_horizontal_pixels") {
+      intValue(key, value, 1, 16384, &config.window_horizontal_pixels);
+    } else if (key == "window_vertical_pixels") {
+      intValue(key, value, 1, 16384, &config.window_vertical_pixels);
+    } else if (key == "window_horizontal_chars") {
+      intValue(key, value, 1, 1000, &config.window_horizontal_chars);
+    } else if (key == "window_vertical_chars") {
+      intValue(key, value, 1, 1000, &config.window_vertical_chars);
+    } else if (key == "window_title") {
+      if (value.size() > MAX_TITLE_LENGTH) {
+        warn("'window_title' is longer than " + std::to_string(MAX_TITLE_LENGTH) + " characters");
+      } else {
+        config.window_title = value;
+      }
+    } else if (key == "background_color") {
+      const Color color = colorFromName(value);
+      if (color == UNDEFINED_COLOR) {
+        warn("'background_color' needs a colour name (black .. white) or 0 to 7, not '" + shown(value) + "'");
+      } else {
+        config.background_color = color;
+      }
+    } else if (key == "random_seed") {
+      long long seed = 0;
+      if (numberValue(key, value, 0, 4294967295LL, &seed)) {
+        config.random_seed = static_cast<unsigned int>(seed);
+        config.has_random_seed = true;
+      }
+    } else if (key == "frontend") {
+      if (value == "auto" || value == "window" || value == "terminal" || value == "headless") {
+        config.frontend = value;
+      } else {
+        warn("'frontend' must be auto, window, terminal or headless, not '" + shown(value) + "'");
+      }
+    } else if (key == "sound_volume") {
+      intValue(key, value, 0, 100, &config.sound_volume);
+    } else if (key == "music_volume") {
+      intValue(key, value, 0, 100, &config.music_volume);
+    } else if (key == "record_file") {
+      config.record_file = value;
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+Config Config::fromText(const std::string& text, const std::string& origin) {
+  Config config;
+  Reader reader{config, origin, 0};
+  std::vector<std::string> seen;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++reader.line;
+    const std::string line = trim(text.substr(start, end - start));
+    start = end + 1;
+
+    if (line.empty() || line[0] == '#') continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      reader.warn("expected 'key = value', got '" + shown(line) + "'");
+      continue;
+    }
+    const std::string key = trim(line.substr(0, equals));
+    const std::string value = trim(line.substr(equals + 1));
+    if (key.empty()) {
+      reader.warn("missing key before '='");
+      continue;
+    }
+    bool repeated = false;
+    for (const std::string& k : seen) repeated = repeated || k == key;
+    if (repeated) {
+      reader.warn("'" + shown(key) + "' is already set on an earlier line; this line is ignored");
+      continue;
+    }
+    if (!reader.apply(key, value)) {
+      reader.warn("unknown key '" + shown(key) + "'");
+      continue;
+    }
+    seen.push_back(key);
+  }
+  return config;
+}
+
+Config Config::fromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Config();
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return fromText(contents.str(), path);
+}
+
+}  // namespace df
