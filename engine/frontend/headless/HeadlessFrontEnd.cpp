@@ -1,0 +1,26 @@
+// Assembles the headless front end and, when asked, hands out plain pointers to its parts
+// so the caller can script keys and read frames and sounds while the engine owns them.
+#include "headless/HeadlessFrontEnd.h"
+
+#include <memory>
+#include <utility>
+
+namespace df {
+
+FrontEnd makeHeadlessFrontEnd(HeadlessParts* parts) {
+  auto screen = std::make_unique<HeadlessScreen>();
+  auto keys = std::make_unique<HeadlessKeys>();
+  auto audio = std::make_unique<HeadlessAudio>();
+  if (parts != nullptr) {
+    parts->screen = screen.get();
+    parts->keys = keys.get();
+    parts->audio = audio.get();
+  }
+  FrontEnd front_end;
+  front_end.screen = std::move(screen);
+  front_end.keys = std::move(keys);
+  front_end.audio = std::move(audio);
+  return front_end;
+}
+
+}  // namespace df

@@ -1,0 +1,55 @@
+// The cells of one frame, row by row, with text views used by front ends and tests.
+// Writes outside the grid are dropped, reads outside give a blank cell.
+#include "df/CellGrid.h"
+
+#include <algorithm>
+
+namespace df {
+
+CellGrid::CellGrid(int width, int height) : m_width(0), m_height(0), m_cells() { resize(width, height); }
+
+int CellGrid::getWidth() const { return m_width; }
+int CellGrid::getHeight() const { return m_height; }
+
+void CellGrid::resize(int width, int height) {
+  m_width = width > 0 ? width : 0;
+  m_height = height > 0 ? height : 0;
+  m_cells.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Cell{});
+}
+
+void CellGrid::clear() { std::fill(m_cells.begin(), m_cells.end(), Cell{}); }
+
+bool CellGrid::inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+void CellGrid::set(int x, int y, Cell cell) {
+  if (!inside(x, y)) return;
+  m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] = cell;
+}
+
+Cell CellGrid::get(int x, int y) const {
+  if (!inside(x, y)) return Cell{};
+  return m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+}
+
+std::string CellGrid::rowText(int y) const {
+  std::string row(static_cast<size_t>(m_width), ' ');
+  for (int x = 0; x < m_width; ++x) row[static_cast<size_t>(x)] = get(x, y).ch;
+  return row;
+}
+
+std::string CellGrid::toText() const {
+  std::string text;
+  text.reserve(static_cast<size_t>(m_width + 1) * static_cast<size_t>(m_height));
+  for (int y = 0; y < m_height; ++y) {
+    text += rowText(y);
+    text += '\n';
+  }
+  return text;
+}
+
+bool CellGrid::operator==(const CellGrid& other) const {
+  return m_width == other.m_width && m_height == other.m_height && m_cells == other.m_cells;
+}
+bool CellGrid::operator!=(const CellGrid& other) const { return !(*this == other); }
+
+}  // namespace df

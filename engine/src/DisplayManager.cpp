@@ -1,0 +1,93 @@
+// Draws characters, strings and sprite frames into the frame's cell grid, in view coordinates,
+// and hands each finished grid to the front end's screen.
+// Every world-to-cell conversion goes through toCell so all drawing rounds the same way.
+#include "df/DisplayManager.h"
+
+#include <cmath>
+
+#include "df/Frame.h"
+#include "df/GameManager.h"
+#include "df/WorldManager.h"
+
+namespace df {
+
+int toCell(float value) {
+  double v = std::floor(static_cast<double>(value) + 0.5);
+  // Far-off or invalid coordinates land well outside any grid instead of overflowing.
+  if (!(v > -1.0e9)) return -1000000000;
+  if (v > 1.0e9) return 1000000000;
+  return static_cast<int>(v);
+}
+
+DisplayManager::DisplayManager() : m_grid(), m_shown() { setType("DisplayManager"); }
+DisplayManager::~DisplayManager() = default;
+
+DisplayManager& DisplayManager::getInstance() {
+  static DisplayManager instance;
+  return instance;
+}
+
+int DisplayManager::startUp() {
+  const Config& config = GameManager::getInstance().getConfig();
+  m_grid.resize(config.window_horizontal_chars, config.window_vertical_chars);
+  m_shown.resize(config.window_horizontal_chars, config.window_vertical_chars);
+  return Manager::startUp();
+}
+
+void DisplayManager::shutDown() { Manager::shutDown(); }
+
+namespace {
+Vector toView(Vector world_pos) {
+  Vector corner = WorldManager::getInstance().getView().getCorner();
+  return world_pos - corner;
+}
+}  // namespace
+
+int DisplayManager::drawCh(Vector world_pos, char ch, Color color) {
+  Vector v = toView(world_pos);
+  m_grid.set(toCell(v.getX()), toCell(v.getY()), Cell{ch, color});
+  return 0;
+}
+
+int DisplayManager::drawString(Vector world_pos, std::string str, Justification just, Color color) {
+  Vector v = toView(world_pos);
+  float len = static_cast<float>(str.size());
+  float start = v.getX();
+  if (just == CENTER_JUSTIFIED) start = v.getX() - len / 2.0f;
+  if (just == RIGHT_JUSTIFIED) start = v.getX() - len;
+  int x = toCell(start);
+  int y = toCell(v.getY());
+  for (size_t i = 0; i < str.size(); ++i) m_grid.set(x + static_cast<int>(i), y, Cell{str[i], color});
+  return 0;
+}
+
+int DisplayManager::drawFrame(Vector world_pos, const Frame& frame, Color color, char transparent) {
+  int w = frame.getWidth();
+  int h = frame.getHeight();
+  if (w <= 0 || h <= 0) return -1;
+  Vector v = toView(world_pos);
+  int left = toCell(v.getX() - static_cast<float>(w) / 2.0f);
+  int top = toCell(v.getY() - static_cast<float>(h) / 2.0f);
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) {
+      char ch = frame.getCell(col, row);
+      if (transparent != 0 && ch == transparent) continue;
+      m_grid.set(left + col, top + row, Cell{ch, color});
+    }
+  }
+  return 0;
+}
+
+int DisplayManager::getHorizontal() const { return m_grid.getWidth(); }
+int DisplayManager::getVertical() const { return m_grid.getHeight(); }
+const CellGrid& DisplayManager::getGrid() const { return m_grid; }
+const CellGrid& DisplayManager::getShownGrid() const { return m_shown; }
+
+void DisplayManager::swapBuffers() {
+  FrontEnd& front_end = GameManager::getInstance().getFrontEnd();
+  if (front_end.screen) front_end.screen->present(m_grid);
+  m_shown = m_grid;
+  m_grid.clear();
+}
+
+}  // namespace df

@@ -1,0 +1,9 @@
+// "df::out": sent to an object whose box has just left the world's boundary.
+// It carries nothing beyond its type.
+#include "df/EventOut.h"
+
+namespace df {
+
+EventOut::EventOut() { setType(OUT_EVENT); }
+
+}  // namespace df

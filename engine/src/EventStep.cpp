@@ -1,0 +1,13 @@
+// "df::step": the once-a-frame tick that every game timer counts.
+// Carries the number of the frame it belongs to.
+#include "df/EventStep.h"
+
+namespace df {
+
+EventStep::EventStep() : m_step_count(0) { setType(STEP_EVENT); }
+EventStep::EventStep(long step_count) : m_step_count(step_count) { setType(STEP_EVENT); }
+
+void EventStep::setStepCount(long step_count) { m_step_count = step_count; }
+long EventStep::getStepCount() const { return m_step_count; }
+
+}  // namespace df

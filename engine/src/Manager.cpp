@@ -1,0 +1,97 @@
+// The managers' common part: started flag, type name and the table of event interests.
+// onEvent delivers to a snapshot of the registered objects, skipping any that went inactive
+// or withdrew their interest while the delivery was under way.
+#include "df/Manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "df/Event.h"
+#include "df/LogManager.h"
+#include "df/Object.h"
+
+namespace df {
+
+Manager::Manager() : m_type("Manager"), m_is_started(false), m_interests() {}
+Manager::~Manager() = default;
+
+std::string Manager::getType() const { return m_type; }
+void Manager::setType(std::string type) { m_type = std::move(type); }
+
+int Manager::startUp() {
+  m_is_started = true;
+  return 0;
+}
+
+void Manager::shutDown() {
+  m_interests.clear();
+  m_is_started = false;
+}
+
+bool Manager::isStarted() const { return m_is_started; }
+
+bool Manager::isValid(std::string) const { return true; }
+
+int Manager::onEvent(const Event* p_event) const {
+  if (p_event == nullptr) return 0;
+  const std::string type = p_event->getType();
+  const Interest* found = nullptr;
+  for (const Interest& interest : m_interests) {
+    if (interest.event_type == type) found = &interest;
+  }
+  if (found == nullptr) return 0;
+
+  const std::vector<Object*> snapshot = found->objects;
+  int delivered = 0;
+  for (Object* p_o : snapshot) {
+    // Look the interest up again: a handler may have added or removed interests meanwhile.
+    const Interest* now = nullptr;
+    for (const Interest& interest : m_interests) {
+      if (interest.event_type == type) now = &interest;
+    }
+    if (now == nullptr) break;
+    if (std::find(now->objects.begin(), now->objects.end(), p_o) == now->objects.end()) continue;
+    if (!p_o->isActive()) continue;
+    p_o->eventHandler(p_event);
+    ++delivered;
+  }
+  return delivered;
+}
+
+int Manager::registerInterest(Object* p_o, std::string event_type) {
+  if (p_o == nullptr) return -1;
+  if (!isValid(event_type)) {
+    LogManager::getInstance().writeLog("Manager(%s)::registerInterest(): Event '%s' not valid for this Manager",
+                                       m_type.c_str(), event_type.c_str());
+    return -1;
+  }
+  for (Interest& interest : m_interests) {
+    if (interest.event_type != event_type) continue;
+    if (std::find(interest.objects.begin(), interest.objects.end(), p_o) == interest.objects.end()) {
+      interest.objects.push_back(p_o);
+    }
+    return 0;
+  }
+  if (static_cast<int>(m_interests.size()) >= MAX_EVENTS) {
+    LogManager::getInstance().writeLog("Manager(%s)::registerInterest(): Error! No room for event '%s' (%d types)",
+                                       m_type.c_str(), event_type.c_str(), MAX_EVENTS);
+    return -1;
+  }
+  m_interests.push_back(Interest{event_type, {p_o}});
+  return 0;
+}
+
+int Manager::unregisterInterest(Object* p_o, std::string event_type) {
+  for (size_t i = 0; i < m_interests.size(); ++i) {
+    Interest& interest = m_interests[i];
+    if (interest.event_type != event_type) continue;
+    auto it = std::find(interest.objects.begin(), interest.objects.end(), p_o);
+    if (it == interest.objects.end()) return -1;
+    interest.objects.erase(it);
+    if (interest.objects.empty()) m_interests.erase(m_interests.begin() + static_cast<long>(i));
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace df

@@ -1,0 +1,89 @@
+// On-screen value displays: a label and a number at one of nine places of the view,
+// between two lines of '-', updated by "df::view" events that name the label.
+#include "df/ViewObject.h"
+
+#include <utility>
+
+#include "df/DisplayManager.h"
+#include "df/EventView.h"
+#include "df/WorldManager.h"
+
+namespace df {
+
+ViewObject::ViewObject()
+    : Object(), m_view_string(), m_value(0), m_draw_value(true), m_border(true), m_color(COLOR_DEFAULT),
+      m_location(TOP_CENTER) {
+  setType("ViewObject");
+  setSolidness(SPECTRAL);
+  setAltitude(MAX_ALTITUDE);
+  registerInterest(VIEW_EVENT);
+  setLocation(TOP_CENTER);
+}
+
+ViewObject::~ViewObject() = default;
+
+void ViewObject::setPosition(Vector new_pos) { Object::setPosition(new_pos); }
+
+int ViewObject::eventHandler(const Event* p_e) {
+  if (p_e == nullptr || p_e->getType() != VIEW_EVENT) return 0;
+  const EventView* p_view = static_cast<const EventView*>(p_e);
+  if (p_view->getTag() != m_view_string) return 0;
+  m_value = p_view->getDelta() ? m_value + p_view->getValue() : p_view->getValue();
+  return 1;
+}
+
+int ViewObject::draw() {
+  std::string text = " " + m_view_string + " ";
+  if (m_draw_value) text += std::to_string(m_value) + " ";
+  DisplayManager& display = DisplayManager::getInstance();
+  Vector pos = getPosition();
+  display.drawString(pos, text, CENTER_JUSTIFIED, m_color);
+  if (m_border) {
+    std::string line(text.size(), '-');
+    display.drawString(Vector(pos.getX(), pos.getY() - 1.0f), line, CENTER_JUSTIFIED, m_color);
+    display.drawString(Vector(pos.getX(), pos.getY() + 1.0f), line, CENTER_JUSTIFIED, m_color);
+  }
+  return 0;
+}
+
+int ViewObject::setLocation(int location) {
+  if (location < 0 || location > 8) return -1;
+  Box view = WorldManager::getInstance().getView();
+  float w = view.getHorizontal();
+  float h = view.getVertical();
+  float x = 0.0f;
+  switch (location % 3) {
+    case 0: x = w / 6.0f; break;
+    case 1: x = w / 2.0f; break;
+    default: x = 5.0f * w / 6.0f; break;
+  }
+  float y = 0.0f;
+  switch (location / 3) {
+    case 0: y = m_border ? 1.0f : 0.0f; break;
+    case 1: y = h / 2.0f; break;
+    default: y = m_border ? h - 2.0f : h - 1.0f; break;
+  }
+  m_location = location;
+  // The view's corner is the world origin in practice; adding it keeps the place in view otherwise.
+  setPosition(Vector(x, y) + view.getCorner());
+  return 0;
+}
+
+int ViewObject::getLocation() const { return m_location; }
+void ViewObject::setValue(int value) { m_value = value; }
+int ViewObject::getValue() const { return m_value; }
+
+void ViewObject::setBorder(bool border) {
+  m_border = border;
+  setLocation(m_location);
+}
+
+bool ViewObject::getBorder() const { return m_border; }
+void ViewObject::setColor(Color color) { m_color = color; }
+Color ViewObject::getColor() const { return m_color; }
+void ViewObject::setDrawValue(bool draw_value) { m_draw_value = draw_value; }
+bool ViewObject::getDrawValue() const { return m_draw_value; }
+void ViewObject::setViewString(std::string view_string) { m_view_string = std::move(view_string); }
+std::string ViewObject::getViewString() const { return m_view_string; }
+
+}  // namespace df

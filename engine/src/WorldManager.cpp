@@ -1,0 +1,264 @@
+// The world: objects in creation order, movement with collisions and "df::out", the deletion
+// queue, drawing by altitude, and the boundary and view boxes.
+// Objects are kept sorted by id (ids only grow), so lookups by id are binary searches.
+#include "df/WorldManager.h"
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "SpatialGrid.h"
+#include "df/Config.h"
+#include "df/EventCollision.h"
+#include "df/EventOut.h"
+#include "df/LogManager.h"
+#include "df/Object.h"
+
+namespace df {
+
+namespace {
+// Rounds of shut-down deletion before giving up on destructors that keep creating objects.
+const long kShutDownDeleteCap = 1000000;
+
+bool byId(const Object* a, int id) { return a->getId() < id; }
+}  // namespace
+
+struct WorldManager::State {
+  std::vector<Object*> objects;  // in the world, sorted by id
+  std::vector<Object*> limbo;    // created during shut-down: deleted too, never in the world
+  std::deque<Object*> marked;    // deletion queue, in marking order
+  SpatialGrid grid;
+  bool shutting_down = false;
+  Box boundary;
+  Box view;
+
+  std::vector<Object*>::iterator find(const Object* p_o) {
+    auto it = std::lower_bound(objects.begin(), objects.end(), p_o->getId(), byId);
+    if (it != objects.end() && *it == p_o) return it;
+    return objects.end();
+  }
+};
+
+WorldManager::WorldManager() : m_state(new State) {
+  setType("WorldManager");
+  Config defaults;
+  m_state->boundary = Box(Vector(0, 0), static_cast<float>(defaults.window_horizontal_chars),
+                          static_cast<float>(defaults.window_vertical_chars));
+  m_state->view = m_state->boundary;
+}
+
+WorldManager::~WorldManager() = default;
+
+WorldManager& WorldManager::getInstance() {
+  static WorldManager instance;
+  return instance;
+}
+
+int WorldManager::startUp() {
+  m_state->marked.clear();
+  m_state->shutting_down = false;
+  return Manager::startUp();
+}
+
+void WorldManager::shutDown() {
+  State& s = *m_state;
+  s.shutting_down = true;
+  long deleted = 0;
+  // Each delete removes the object from its list (the destructor calls removeObject).
+  while ((!s.objects.empty() || !s.limbo.empty()) && deleted < kShutDownDeleteCap) {
+    Object* p_o = !s.objects.empty() ? s.objects.front() : s.limbo.front();
+    delete p_o;
+    ++deleted;
+  }
+  if (!s.objects.empty() || !s.limbo.empty()) {
+    LogManager::getInstance().writeLog(
+        "WorldManager::shutDown(): Warning! Destructors kept creating objects; %d left undeleted after %ld",
+        static_cast<int>(s.objects.size() + s.limbo.size()), deleted);
+    for (Object* p_o : s.objects) p_o->m_in_world = false;
+    for (Object* p_o : s.limbo) p_o->m_in_world = false;
+    s.objects.clear();
+    s.limbo.clear();
+  }
+  s.marked.clear();
+  s.grid.clear();
+  s.shutting_down = false;
+  Manager::shutDown();
+}
+
+bool WorldManager::isShuttingDown() const { return m_state->shutting_down; }
+
+int WorldManager::insertObject(Object* p_o) {
+  if (p_o == nullptr) return -1;
+  State& s = *m_state;
+  if (s.shutting_down) {
+    p_o->m_in_world = false;
+    s.limbo.push_back(p_o);
+    return -1;
+  }
+  // Ids only grow, so a new object goes at the end; lower_bound keeps this right regardless.
+  auto it = std::lower_bound(s.objects.begin(), s.objects.end(), p_o->getId(), byId);
+  if (it != s.objects.end() && *it == p_o) return 0;
+  s.objects.insert(it, p_o);
+  p_o->m_in_world = true;
+  objectMoved(p_o);
+  return 0;
+}
+
+int WorldManager::removeObject(Object* p_o) {
+  if (p_o == nullptr) return -1;
+  State& s = *m_state;
+  auto queued = std::find(s.marked.begin(), s.marked.end(), p_o);
+  if (queued != s.marked.end()) s.marked.erase(queued);
+  p_o->m_marked = false;
+  s.grid.remove(p_o);
+  auto it = s.find(p_o);
+  if (it != s.objects.end()) {
+    s.objects.erase(it);
+    return 0;
+  }
+  auto in_limbo = std::find(s.limbo.begin(), s.limbo.end(), p_o);
+  if (in_limbo != s.limbo.end()) {
+    s.limbo.erase(in_limbo);
+    return 0;
+  }
+  return -1;
+}
+
+ObjectList WorldManager::getAllObjects(bool inactive) const {
+  ObjectList list;
+  for (Object* p_o : m_state->objects) {
+    if (p_o->isActive()) list.insert(p_o);
+  }
+  if (inactive) {
+    for (Object* p_o : m_state->objects) {
+      if (!p_o->isActive()) list.insert(p_o);
+    }
+  }
+  return list;
+}
+
+ObjectList WorldManager::objectsOfType(std::string type) const {
+  ObjectList list;
+  for (Object* p_o : m_state->objects) {
+    if (p_o->getType() == type) list.insert(p_o);
+  }
+  return list;
+}
+
+Object* WorldManager::objectWithId(int id) const {
+  auto it = std::lower_bound(m_state->objects.begin(), m_state->objects.end(), id, byId);
+  if (it != m_state->objects.end() && (*it)->getId() == id) return *it;
+  return nullptr;
+}
+
+void WorldManager::update() {
+  State& s = *m_state;
+  std::vector<Object*> movers;
+  movers.reserve(s.objects.size());
+  for (Object* p_o : s.objects) {
+    if (p_o->isActive()) movers.push_back(p_o);
+  }
+  for (Object* p_o : movers) {
+    // Nothing is deleted during this pass, so every pointer is still live.
+    if (!p_o->isActive()) continue;
+    if (p_o->getVelocity() == Vector(0.0f, 0.0f)) continue;
+    moveObject(p_o, p_o->predictPosition());
+  }
+  // Destructors may mark more objects; they join the queue and go in this same pass.
+  while (!s.marked.empty()) {
+    Object* p_o = s.marked.front();
+    s.marked.pop_front();
+    p_o->m_marked = false;
+    delete p_o;
+  }
+}
+
+int WorldManager::markForDelete(Object* p_o) {
+  if (p_o == nullptr) return -1;
+  State& s = *m_state;
+  if (s.find(p_o) == s.objects.end()) {
+    // Objects made during shut-down are deleted by it anyway.
+    if (std::find(s.limbo.begin(), s.limbo.end(), p_o) != s.limbo.end()) return 0;
+    LogManager::getInstance().writeLog("WorldManager::markForDelete(): Warning! Object %d is not in the world",
+                                       p_o->getId());
+    return -1;
+  }
+  if (p_o->m_marked) return 0;
+  p_o->m_marked = true;
+  s.marked.push_back(p_o);
+  return 0;
+}
+
+bool WorldManager::isMarked(const Object* p_o) const { return p_o != nullptr && p_o->m_marked; }
+
+void WorldManager::draw() {
+  const std::vector<Object*> snapshot = m_state->objects;
+  for (int altitude = 0; altitude <= MAX_ALTITUDE; ++altitude) {
+    for (Object* p_o : snapshot) {
+      if (p_o->getAltitude() == altitude && p_o->isActive()) p_o->draw();
+    }
+  }
+}
+
+ObjectList WorldManager::getCollisions(const Object* p_o, Vector where) const {
+  ObjectList list;
+  if (p_o == nullptr) return list;
+  Box moved = p_o->getWorldBox(where);
+  std::vector<Object*> candidates;
+  m_state->grid.candidates(moved, candidates);
+  for (Object* p_other : candidates) {
+    if (p_other == p_o || !p_other->isActive() || !p_other->isSolid()) continue;
+    if (moved.intersects(p_other->getWorldBox())) list.insert(p_other);
+  }
+  return list;
+}
+
+int WorldManager::moveObject(Object* p_o, Vector where) {
+  if (p_o == nullptr) return -1;
+  if (p_o->isSolid()) {
+    ObjectList hits = getCollisions(p_o, where);
+    bool blocked = false;
+    for (int i = 0; i < hits.getCount(); ++i) {
+      Object* p_other = hits.at(i);
+      EventCollision collision(p_o, p_other, where);
+      if (p_o->isActive()) p_o->eventHandler(&collision);
+      if (p_other->isActive()) p_other->eventHandler(&collision);
+      if (p_o->getSolidness() == HARD && p_other->getSolidness() == HARD) blocked = true;
+    }
+    if (blocked) return -1;
+  }
+  const Box& boundary = m_state->boundary;
+  bool was_inside = p_o->getWorldBox().intersects(boundary);
+  p_o->setPosition(where);
+  if (was_inside && !p_o->getWorldBox().intersects(boundary)) {
+    EventOut out;
+    if (p_o->isActive()) p_o->eventHandler(&out);
+  }
+  return 0;
+}
+
+void WorldManager::setBoundary(Box boundary) { m_state->boundary = boundary; }
+Box WorldManager::getBoundary() const { return m_state->boundary; }
+void WorldManager::setView(Box view) { m_state->view = view; }
+Box WorldManager::getView() const { return m_state->view; }
+
+void WorldManager::objectMoved(Object* p_o) {
+  if (p_o == nullptr) return;
+  State& s = *m_state;
+  if (p_o->isInWorld() && p_o->isActive() && p_o->isSolid()) {
+    s.grid.place(p_o, p_o->getWorldBox());
+  } else {
+    s.grid.remove(p_o);
+  }
+}
+
+bool WorldManager::isValid(std::string event_type) const {
+  if (event_type == COLLISION_EVENT || event_type == OUT_EVENT) {
+    LogManager::getInstance().writeLog("WorldManager::isValid(): Event %s handled automatically.",
+                                       event_type.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace df
