@@ -1,0 +1,120 @@
+// The cat's life cycle and looks: initial fields, the death effect it leaves behind,
+// the small operations its creators call, and the choice of sprite from pose and power.
+#include "character/Character.h"
+
+#include <string>
+
+#include "arena/DeathEffect.h"
+#include "df/EventCollision.h"
+#include "df/EventKeyboard.h"
+#include "df/EventStep.h"
+#include "df/LogManager.h"
+#include "df/ResourceManager.h"
+#include "df/Sound.h"
+#include "df/Sprite.h"
+
+Character::Character()
+    : jump_duration(10),
+      jump_countdown(10),
+      charge_duration(20),
+      charge_countdown(20),
+      dash_duration(2),
+      dash_countdown(2),
+      disabled_duration(80),
+      disabled_countdown(80),
+      airborne(true),
+      can_jump(false),
+      fall_speed(0.8f),
+      stomp_speed(2.0f),
+      jump_speed(-1.0f),
+      base_run_speed(1.6f),
+      run_speed(1.6f),
+      charge_run_speed(0.2f),
+      dash_speed(5.0f),
+      leaves_death_effect(true),
+      state(FALLING),
+      facing(1),
+      saved_state(FALLING),
+      power(READY),
+      wall_side(0),
+      running(0),
+      player(0) {
+  // The collision registration is refused by the engine (collisions need none); that is expected.
+  registerInterest(df::KEYBOARD_EVENT);
+  registerInterest(df::STEP_EVENT);
+  registerInterest(df::COLLISION_EVENT);
+  setType("Character");
+  df::LogManager::getInstance().writeLog("CHARACTER MADE!");
+}
+
+Character::~Character() {
+  // A cat made while the engine shuts down was never in the world: leaving an effect then
+  // would start the effect -> marker -> cat chain again and shut-down would never finish.
+  if (leaves_death_effect && isInWorld()) {
+    DeathEffect* p_effect = new DeathEffect(player);
+    p_effect->setPosition(getPosition());
+    df::Sound* p_sound = pickSound(SOUND_DEATH);
+    if (p_sound != nullptr) p_sound->play(false);
+  }
+}
+
+int Character::getPlayer() const { return player; }
+
+bool Character::setPlayer(int p) {
+  if (p == 1 || p == 2) player = p;
+  return true;
+}
+
+void Character::faceLeft() { facing = 0; }
+
+void Character::freeze() {
+  state = FIRING;
+  leaves_death_effect = false;
+}
+
+void Character::updateSprite() {
+  if (state == DASHING) return;  // the sprite of the state before the dash stays
+  const char* word = player == 1 ? "one" : player == 2 ? "two" : nullptr;
+  if (word == nullptr) return;
+
+  const bool disabled = power == DISABLED;
+  std::string pose;
+  int slowdown = 3;
+  switch (state) {
+    case STANDING:
+      pose = running ? "running" : "standing";
+      if (disabled) pose += "_disabled";
+      slowdown = running ? 3 : 10;
+      break;
+    case JUMPING:
+      pose = "jumping";
+      break;
+    case STOMPING:
+      pose = "stomping";
+      break;
+    case FALLING:
+    case DROPPING:
+      pose = "falling";
+      break;
+    case FIRING:
+      pose = "firing";
+      break;
+    case ON_WALL:
+      pose = disabled ? "standing_disabled" : "wall";
+      break;
+    default:
+      return;
+  }
+
+  const std::string label =
+      std::string(word) + "_character_" + (facing == 0 ? "left" : "right") + "_" + pose;
+  df::Sprite* p_sprite = df::ResourceManager::getInstance().getSprite(label);
+  if (p_sprite == getSprite()) return;  // same pose: let the animation run on
+  if (p_sprite == nullptr) {
+    df::LogManager::getInstance().writeLog("Hero::Hero(): Warning! Sprite '%s' not found",
+                                           label.c_str());
+    return;
+  }
+  setSprite(p_sprite, true);
+  setSpriteSlowdown(slowdown);
+}
