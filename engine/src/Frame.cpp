@@ -1,0 +1,25 @@
+// One picture of a sprite, kept as its rows one after another.
+// Reads outside the picture give a blank, so drawing code needs no bounds checks of its own.
+#include "df/Frame.h"
+
+#include <utility>
+
+namespace df {
+
+Frame::Frame() : m_width(0), m_height(0), m_frame_str() {}
+
+Frame::Frame(int width, int height, std::string frame_str)
+    : m_width(width < 0 ? 0 : width), m_height(height < 0 ? 0 : height), m_frame_str(std::move(frame_str)) {}
+
+int Frame::getWidth() const { return m_width; }
+int Frame::getHeight() const { return m_height; }
+std::string Frame::getString() const { return m_frame_str; }
+
+char Frame::getCell(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return ' ';
+  const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+  if (index >= m_frame_str.size()) return ' ';
+  return m_frame_str[index];
+}
+
+}  // namespace df

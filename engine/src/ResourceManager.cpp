@@ -1,0 +1,201 @@
+// Keeps the loaded sprites, sounds and music under their labels (exact, case-sensitive).
+// Every refusal writes one log line naming the file or label and the reason.
+#include "df/ResourceManager.h"
+
+#include <utility>
+
+#include "df/AudioOutput.h"
+#include "df/LogManager.h"
+#include "df/Music.h"
+#include "df/Sound.h"
+#include "df/Sprite.h"
+#include "df/SpriteFile.h"
+
+namespace df {
+
+namespace {
+
+template <typename T>
+T* find(const std::vector<std::unique_ptr<T>>& list, const std::string& label) {
+  for (const std::unique_ptr<T>& item : list) {
+    if (item->getLabel() == label) return item.get();
+  }
+  return nullptr;
+}
+
+template <typename T>
+bool erase(std::vector<std::unique_ptr<T>>& list, const std::string& label) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if ((*it)->getLabel() == label) {
+      list.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ResourceManager::ResourceManager() : m_p_audio(nullptr), m_sprites(), m_sounds(), m_musics() {
+  setType("ResourceManager");
+}
+
+// The audio output may be gone by the time this static object is destroyed: nothing is sent to it.
+ResourceManager::~ResourceManager() = default;
+
+ResourceManager& ResourceManager::getInstance() {
+  static ResourceManager instance;
+  return instance;
+}
+
+int ResourceManager::startUp(AudioOutput* p_audio) {
+  m_p_audio = p_audio;
+  return Manager::startUp();
+}
+
+int ResourceManager::startUp() { return startUp(nullptr); }
+
+void ResourceManager::shutDown() {
+  if (m_p_audio != nullptr) {
+    for (const std::unique_ptr<Sound>& sound : m_sounds) {
+      m_p_audio->stopSound(sound->getLabel());
+      m_p_audio->unloadSound(sound->getLabel());
+    }
+    for (const std::unique_ptr<Music>& music : m_musics) {
+      m_p_audio->stopMusic(music->getLabel());
+      m_p_audio->unloadMusic(music->getLabel());
+    }
+  }
+  m_sounds.clear();
+  m_musics.clear();
+  m_sprites.clear();
+  m_p_audio = nullptr;
+  Manager::shutDown();
+}
+
+AudioOutput* ResourceManager::getAudio() const { return m_p_audio; }
+
+int ResourceManager::loadSprite(std::string filename, std::string label) {
+  LogManager& log = LogManager::getInstance();
+  if (find(m_sprites, label) != nullptr) {
+    log.writeLog("ResourceManager::loadSprite(): cannot load '%s': label '%s' is already in use", filename.c_str(),
+                 label.c_str());
+    return -1;
+  }
+  if (static_cast<int>(m_sprites.size()) >= MAX_SPRITES) {
+    log.writeLog("ResourceManager::loadSprite(): cannot load '%s': %d sprites are loaded, the most there can be",
+                 filename.c_str(), MAX_SPRITES);
+    return -1;
+  }
+  std::string error;
+  std::unique_ptr<Sprite> sprite = SpriteFile::load(filename, error);
+  if (!sprite) {
+    log.writeLog("ResourceManager::loadSprite(): cannot load '%s': %s", filename.c_str(), error.c_str());
+    return -1;
+  }
+  sprite->setLabel(label);
+  m_sprites.push_back(std::move(sprite));
+  return 0;
+}
+
+int ResourceManager::unloadSprite(std::string label) {
+  if (erase(m_sprites, label)) return 0;
+  LogManager::getInstance().writeLog("ResourceManager::unloadSprite(): Sprite '%s' not found", label.c_str());
+  return -1;
+}
+
+Sprite* ResourceManager::getSprite(std::string label) const { return find(m_sprites, label); }
+
+int ResourceManager::loadSound(std::string filename, std::string label) {
+  LogManager& log = LogManager::getInstance();
+  if (m_p_audio == nullptr) {
+    log.writeLog("ResourceManager::loadSound(): cannot load '%s': no audio output", filename.c_str());
+    return -1;
+  }
+  if (find(m_sounds, label) != nullptr) {
+    log.writeLog("ResourceManager::loadSound(): cannot load '%s': label '%s' is already in use", filename.c_str(),
+                 label.c_str());
+    return -1;
+  }
+  if (static_cast<int>(m_sounds.size()) >= MAX_SOUNDS) {
+    log.writeLog("ResourceManager::loadSound(): cannot load '%s': %d sounds are loaded, the most there can be",
+                 filename.c_str(), MAX_SOUNDS);
+    return -1;
+  }
+  std::string error;
+  if (m_p_audio->loadSound(label, filename, error) != 0) {
+    log.writeLog("ResourceManager::loadSound(): cannot load '%s': %s", filename.c_str(), error.c_str());
+    return -1;
+  }
+  m_sounds.push_back(std::make_unique<Sound>(label));
+  return 0;
+}
+
+int ResourceManager::unloadSound(std::string label) {
+  if (find(m_sounds, label) == nullptr) {
+    LogManager::getInstance().writeLog("ResourceManager::unloadSound(): Sound '%s' not found", label.c_str());
+    return -1;
+  }
+  if (m_p_audio != nullptr) {
+    m_p_audio->stopSound(label);
+    m_p_audio->unloadSound(label);
+  }
+  erase(m_sounds, label);
+  return 0;
+}
+
+Sound* ResourceManager::getSound(std::string label) const {
+  Sound* p_sound = find(m_sounds, label);
+  if (p_sound == nullptr) {
+    LogManager::getInstance().writeLog("ResourceManager::getSound(): Sound '%s' not found", label.c_str());
+  }
+  return p_sound;
+}
+
+int ResourceManager::loadMusic(std::string filename, std::string label) {
+  LogManager& log = LogManager::getInstance();
+  if (m_p_audio == nullptr) {
+    log.writeLog("ResourceManager::loadMusic(): cannot load '%s': no audio output", filename.c_str());
+    return -1;
+  }
+  if (find(m_musics, label) != nullptr) {
+    log.writeLog("ResourceManager::loadMusic(): cannot load '%s': label '%s' is already in use", filename.c_str(),
+                 label.c_str());
+    return -1;
+  }
+  if (static_cast<int>(m_musics.size()) >= MAX_MUSICS) {
+    log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %d music are loaded, the most there can be",
+                 filename.c_str(), MAX_MUSICS);
+    return -1;
+  }
+  std::string error;
+  if (m_p_audio->loadMusic(label, filename, error) != 0) {
+    log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %s", filename.c_str(), error.c_str());
+    return -1;
+  }
+  m_musics.push_back(std::make_unique<Music>(label));
+  return 0;
+}
+
+int ResourceManager::unloadMusic(std::string label) {
+  if (find(m_musics, label) == nullptr) {
+    LogManager::getInstance().writeLog("ResourceManager::unloadMusic(): Music '%s' not found", label.c_str());
+    return -1;
+  }
+  if (m_p_audio != nullptr) {
+    m_p_audio->stopMusic(label);
+    m_p_audio->unloadMusic(label);
+  }
+  erase(m_musics, label);
+  return 0;
+}
+
+Music* ResourceManager::getMusic(std::string label) const {
+  Music* p_music = find(m_musics, label);
+  if (p_music == nullptr) {
+    LogManager::getInstance().writeLog("ResourceManager::getMusic(): Music '%s' not found", label.c_str());
+  }
+  return p_music;
+}
+
+}  // namespace df
