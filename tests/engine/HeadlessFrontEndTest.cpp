@@ -1,0 +1,108 @@
+// Tests of the headless front end: frames kept by the screen, and the audio record with its
+// Ogg check and its model of music status and position.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EngineFixture.h"
+
+namespace {
+
+using enginetest::EngineTest;
+
+class HeadlessAudioTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir.write("good.ogg", std::string("OggS") + std::string(20, '\0'));
+    dir.write("bad.ogg", "RIFF....WAVE");
+    dir.write("short.ogg", "Og");
+  }
+};
+
+TEST_F(HeadlessAudioTest, LoadsOnlyReadableOggFiles) {
+  df::HeadlessAudio& audio = *parts.audio;
+  std::string error;
+  EXPECT_EQ(0, audio.loadSound("ok", "good.ogg", error));
+  struct {
+    const char* path;
+    const char* reason;
+  } refused[] = {{"missing.ogg", "cannot open"}, {"bad.ogg", "not an Ogg file"}, {"short.ogg", "not an Ogg file"}};
+  for (const auto& r : refused) {
+    error.clear();
+    EXPECT_EQ(-1, audio.loadSound("x", r.path, error)) << r.path;
+    EXPECT_NE(std::string::npos, error.find(r.reason)) << error;
+    EXPECT_NE(std::string::npos, error.find(r.path)) << error;
+    error.clear();
+    EXPECT_EQ(-1, audio.loadMusic("x", r.path, error)) << r.path;
+    EXPECT_NE(std::string::npos, error.find(r.reason)) << error;
+  }
+}
+
+TEST_F(HeadlessAudioTest, RecordsSoundActionsWithTheirFrame) {
+  df::HeadlessAudio& audio = *parts.audio;
+  std::string error;
+  ASSERT_EQ(0, audio.loadSound("one_meow", "good.ogg", error));
+  ASSERT_EQ(0, audio.loadSound("two_meow", "good.ogg", error));
+  step(2);
+  audio.playSound("one_meow", false);
+  audio.playSound("two_meow", true);
+  step();
+  audio.stopSound("one_meow");
+  EXPECT_FALSE(audio.isSounding("one_meow"));
+  EXPECT_TRUE(audio.isSounding("two_meow"));
+  ASSERT_EQ(3u, audio.actions().size());
+  const df::AudioAction& first = audio.actions()[0];
+  EXPECT_EQ(2, first.frame);
+  EXPECT_FALSE(first.music);
+  EXPECT_EQ("one_meow", first.label);
+  EXPECT_EQ("play", first.action);
+  EXPECT_FALSE(first.loop);
+  EXPECT_TRUE(audio.actions()[1].loop);
+  EXPECT_EQ(3, audio.actions()[2].frame);
+  EXPECT_EQ("stop", audio.actions()[2].action);
+  audio.clearActions();
+  EXPECT_TRUE(audio.actions().empty());
+  audio.unloadSound("two_meow");
+  EXPECT_FALSE(audio.isSounding("two_meow"));
+}
+
+TEST_F(HeadlessAudioTest, PauseThenPlayResumesAndStopThenPlayRestarts) {
+  df::HeadlessAudio& audio = *parts.audio;
+  std::string error;
+  ASSERT_EQ(0, audio.loadMusic("title music", "good.ogg", error));
+  EXPECT_EQ(df::MUSIC_STOPPED, audio.musicStatus("title music"));
+  audio.playMusic("title music", true);  // frame 0
+  step(10);
+  EXPECT_EQ(df::MUSIC_PLAYING, audio.musicStatus("title music"));
+  EXPECT_EQ(10, audio.musicPosition("title music"));
+  audio.pauseMusic("title music");
+  step(5);
+  EXPECT_EQ(df::MUSIC_PAUSED, audio.musicStatus("title music"));
+  EXPECT_EQ(10, audio.musicPosition("title music"));
+  audio.pauseMusic("title music");  // only a playing music pauses
+  audio.playMusic("title music", true);
+  step(4);
+  EXPECT_EQ(14, audio.musicPosition("title music"));
+  audio.stopMusic("title music");
+  EXPECT_EQ(df::MUSIC_STOPPED, audio.musicStatus("title music"));
+  EXPECT_EQ(0, audio.musicPosition("title music"));
+  step(3);
+  audio.playMusic("title music", true);
+  step(2);
+  EXPECT_EQ(2, audio.musicPosition("title music"));
+  EXPECT_EQ(6u, audio.actions().size());
+  EXPECT_TRUE(audio.actions()[0].music);
+  EXPECT_EQ("pause", audio.actions()[1].action);
+  EXPECT_EQ(df::MUSIC_STOPPED, audio.musicStatus("never loaded"));
+}
+
+TEST_F(EngineTest, HeadlessScreenKeepsTheLastFrameAndCounts) {
+  EXPECT_EQ(0, parts.screen->framesPresented());
+  EXPECT_EQ(80, parts.screen->lastFrame().getWidth());
+  EXPECT_EQ(24, parts.screen->lastFrame().getHeight());
+  step(4);
+  EXPECT_EQ(4, parts.screen->framesPresented());
+}
+
+}  // namespace

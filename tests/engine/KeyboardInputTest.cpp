@@ -1,0 +1,97 @@
+// Tests of the input phase: presses and releases in arrival order, then held-down events in
+// key-code order, from the frame of the press until the release.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "df/EventKeyboard.h"
+#include "df/InputManager.h"
+
+namespace {
+
+using enginetest::EngineTest;
+using enginetest::TestObject;
+
+class KeyboardInputTest : public EngineTest {
+ protected:
+  std::vector<std::string> seen;
+
+  void SetUp() override {
+    EngineTest::SetUp();
+    auto* p = new TestObject("typist");
+    p->registerInterest(df::KEYBOARD_EVENT);
+    p->on_event = [this](TestObject&, const df::Event* e) {
+      if (e->getType() != df::KEYBOARD_EVENT) return 0;
+      auto* k = static_cast<const df::EventKeyboard*>(e);
+      const char* action = k->getKeyboardAction() == df::KEY_PRESSED    ? "press"
+                           : k->getKeyboardAction() == df::KEY_RELEASED ? "release"
+                                                                          : "down";
+      seen.push_back(std::string(action) + " " + df::Keyboard::keyName(k->getKey()));
+      return 1;
+    };
+  }
+
+  std::vector<std::string> frame() {
+    seen.clear();
+    step();
+    return seen;
+  }
+};
+
+TEST_F(KeyboardInputTest, PressesAndReleasesFirstThenHeldKeysInKeyOrder) {
+  parts.keys->schedule(1, df::Keyboard::D, df::KEY_PRESSED);
+  parts.keys->schedule(1, df::Keyboard::A, df::KEY_PRESSED);
+  parts.keys->schedule(2, df::Keyboard::L, df::KEY_PRESSED);
+  parts.keys->schedule(2, df::Keyboard::J, df::KEY_PRESSED);
+  parts.keys->schedule(3, df::Keyboard::D, df::KEY_RELEASED);
+  parts.keys->schedule(5, df::Keyboard::A, df::KEY_RELEASED);
+  parts.keys->schedule(5, df::Keyboard::J, df::KEY_RELEASED);
+  parts.keys->schedule(5, df::Keyboard::L, df::KEY_RELEASED);
+
+  EXPECT_EQ((std::vector<std::string>{"press D", "press A", "down A", "down D"}), frame());
+  EXPECT_EQ((std::vector<std::string>{"press L", "press J", "down A", "down D", "down J", "down L"}), frame());
+  EXPECT_EQ((std::vector<std::string>{"release D", "down A", "down J", "down L"}), frame());
+  EXPECT_EQ((std::vector<std::string>{"down A", "down J", "down L"}), frame());
+  EXPECT_EQ((std::vector<std::string>{"release A", "release J", "release L"}), frame());
+  EXPECT_TRUE(frame().empty());
+}
+
+TEST_F(KeyboardInputTest, PressAndReleaseInOnePollGivesNoHeldEvent) {
+  parts.keys->press(df::Keyboard::F1);
+  parts.keys->release(df::Keyboard::F1);
+  EXPECT_EQ((std::vector<std::string>{"press F1", "release F1"}), frame());
+  EXPECT_FALSE(df::InputManager::getInstance().isKeyDown(df::Keyboard::F1));
+  // Released and pressed again in one poll: down at the end, so held.
+  parts.keys->press(df::Keyboard::W);
+  frame();
+  parts.keys->release(df::Keyboard::W);
+  parts.keys->press(df::Keyboard::W);
+  EXPECT_EQ((std::vector<std::string>{"release W", "press W", "down W"}), frame());
+  EXPECT_TRUE(df::InputManager::getInstance().isKeyDown(df::Keyboard::W));
+}
+
+TEST_F(KeyboardInputTest, RepeatedPressesAndStrayReleasesAreDropped) {
+  parts.keys->press(df::Keyboard::SPACE);
+  parts.keys->press(df::Keyboard::SPACE);
+  parts.keys->release(df::Keyboard::Q);
+  EXPECT_EQ((std::vector<std::string>{"press SPACE", "down SPACE"}), frame());
+  parts.keys->press(df::Keyboard::SPACE);
+  EXPECT_EQ((std::vector<std::string>{"down SPACE"}), frame());
+}
+
+TEST_F(KeyboardInputTest, ScheduleFollowsTheStepCount) {
+  parts.keys->schedule(3, df::Keyboard::E, df::KEY_PRESSED);
+  parts.keys->press(df::Keyboard::Q);
+  parts.keys->schedule(3, df::Keyboard::E, df::KEY_RELEASED);
+  EXPECT_EQ((std::vector<std::string>{"press Q", "down Q"}), frame());
+  EXPECT_EQ((std::vector<std::string>{"down Q"}), frame());
+  // Frame 3: the scheduled keys come before the ones queued for the next poll.
+  parts.keys->release(df::Keyboard::Q);
+  EXPECT_EQ((std::vector<std::string>{"press E", "release E", "release Q"}), frame());
+  parts.keys->schedule(2, df::Keyboard::R, df::KEY_PRESSED);  // in the past: never delivered
+  EXPECT_TRUE(frame().empty());
+}
+
+}  // namespace
