@@ -139,6 +139,7 @@ void GameManager::shutDown() {
   KeyRecorder::getInstance().close();
   closeFrontEnd(m_front_end);
   m_front_end = FrontEnd{};
+  m_step_count = 0;  // log lines written after this carry frame 0 again
   Manager::shutDown();
   LogManager& log = LogManager::getInstance();
   if (log.isStarted()) log.shutDown();

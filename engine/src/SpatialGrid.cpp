@@ -20,7 +20,8 @@ bool usable(float v) { return std::isfinite(v) && std::fabs(v) < kFarAway; }
 SpatialGrid::SpatialGrid(float cell_size) : m_cell(cell_size) {}
 
 std::int64_t SpatialGrid::key(int cx, int cy) {
-  return (static_cast<std::int64_t>(cx) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(cy));
+  std::uint64_t high = static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32;
+  return static_cast<std::int64_t>(high | static_cast<std::uint32_t>(cy));
 }
 
 SpatialGrid::Range SpatialGrid::rangeOf(const Box& box) const {
