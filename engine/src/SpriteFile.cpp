@@ -72,6 +72,8 @@ bool parseSize(const std::string& text, int max, int* value) {
   return true;
 }
 
+std::string framesText(int count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
+
 bool isDigits(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -180,12 +182,12 @@ class Parser {
       if (line.empty()) continue;
       if (line == "frame") return true;
       if (line == "end") {
-        return fail(number, "'end' after " + std::to_string(index) + " frames, but 'frames' says " +
+        return fail(number, "'end' after " + framesText(index) + ", but 'frames' says " +
                                 std::to_string(m_frames));
       }
       return fail(number, "expected 'frame' to start frame " + ordinal + ", found '" + shown(line) + "'");
     }
-    return fail(lastLineNumber(), "the file ends after " + std::to_string(index) + " frames, but 'frames' says " +
+    return fail(lastLineNumber(), "the file ends after " + framesText(index) + ", but 'frames' says " +
                                       std::to_string(m_frames));
   }
 

@@ -1,0 +1,175 @@
+// Tests of the settings reader: defaults without a file, every key, comments and blanks,
+// and one warning naming the line for each bad line, the default being kept.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "df/Config.h"
+
+namespace {
+
+// Every setting, so two configurations can be compared in one go.
+std::string settings(const df::Config& c) {
+  return std::to_string(c.frame_time) + "|" + std::to_string(c.window_horizontal_pixels) + "|" +
+         std::to_string(c.window_vertical_pixels) + "|" + std::to_string(c.window_horizontal_chars) + "|" +
+         std::to_string(c.window_vertical_chars) + "|" + c.window_title + "|" +
+         std::to_string(c.background_color) + "|" + (c.has_random_seed ? "seed " : "clock ") +
+         std::to_string(c.random_seed) + "|" + c.frontend + "|" + std::to_string(c.sound_volume) + "|" +
+         std::to_string(c.music_volume) + "|" + c.record_file;
+}
+
+TEST(ConfigTest, MissingFileGivesTheDefaultsAndNoWarning) {
+  testsupport::TempDir dir;
+  const df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
+  EXPECT_TRUE(config.warnings.empty());
+  EXPECT_EQ(33, config.frame_time);
+  EXPECT_EQ(1024, config.window_horizontal_pixels);
+  EXPECT_EQ(768, config.window_vertical_pixels);
+  EXPECT_EQ(80, config.window_horizontal_chars);
+  EXPECT_EQ(24, config.window_vertical_chars);
+  EXPECT_EQ("Dragonfly", config.window_title);
+  EXPECT_EQ(df::BLACK, config.background_color);
+  EXPECT_FALSE(config.has_random_seed);
+  EXPECT_EQ("auto", config.frontend);
+  EXPECT_EQ(100, config.sound_volume);
+  EXPECT_EQ(100, config.music_volume);
+  EXPECT_EQ("", config.record_file);
+}
+
+TEST(ConfigTest, ReadsEveryKeyWithCommentsBlanksAndSpacing) {
+  testsupport::TempDir dir;
+  dir.write(df::CONFIG_FILENAME,
+            "# Pounce settings\n"
+            "\n"
+            "frame_time = 20\n"
+            "  window_horizontal_pixels=800  \n"
+            "window_vertical_pixels =\t600\r\n"
+            "window_horizontal_chars = 100\n"
+            "   # an indented comment\n"
+            "window_vertical_chars = 30\n"
+            "window_title = Pounce: two cats = one keyboard\n"
+            "background_color = blue\n"
+            "random_seed = 4294967295\n"
+            "frontend = headless\n"
+            "sound_volume = 0\n"
+            "music_volume = 55\n"
+            "record_file = runs/keys 1.txt");
+  const df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
+  EXPECT_TRUE(config.warnings.empty()) << config.warnings.front();
+  EXPECT_EQ(20, config.frame_time);
+  EXPECT_EQ(800, config.window_horizontal_pixels);
+  EXPECT_EQ(600, config.window_vertical_pixels);
+  EXPECT_EQ(100, config.window_horizontal_chars);
+  EXPECT_EQ(30, config.window_vertical_chars);
+  EXPECT_EQ("Pounce: two cats = one keyboard", config.window_title);
+  EXPECT_EQ(df::BLUE, config.background_color);
+  EXPECT_TRUE(config.has_random_seed);
+  EXPECT_EQ(4294967295u, config.random_seed);
+  EXPECT_EQ("headless", config.frontend);
+  EXPECT_EQ(0, config.sound_volume);
+  EXPECT_EQ(55, config.music_volume);
+  EXPECT_EQ("runs/keys 1.txt", config.record_file);
+}
+
+TEST(ConfigTest, AcceptsTheEdgesOfEachRange) {
+  struct Case {
+    const char* line;
+    std::string (*read)(const df::Config&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"frame_time = 1", [](const df::Config& c) { return std::to_string(c.frame_time); }, "1"},
+      {"frame_time = 1000", [](const df::Config& c) { return std::to_string(c.frame_time); }, "1000"},
+      {"window_horizontal_pixels = 16384",
+       [](const df::Config& c) { return std::to_string(c.window_horizontal_pixels); }, "16384"},
+      {"window_vertical_pixels = 1", [](const df::Config& c) { return std::to_string(c.window_vertical_pixels); },
+       "1"},
+      {"window_horizontal_chars = 1000",
+       [](const df::Config& c) { return std::to_string(c.window_horizontal_chars); }, "1000"},
+      {"window_vertical_chars = 1", [](const df::Config& c) { return std::to_string(c.window_vertical_chars); },
+       "1"},
+      {"random_seed = 0", [](const df::Config& c) { return std::to_string(c.has_random_seed) + "," +
+                                                            std::to_string(c.random_seed); }, "1,0"},
+      {"background_color = 7", [](const df::Config& c) { return std::to_string(c.background_color); }, "7"},
+      {"sound_volume = 100", [](const df::Config& c) { return std::to_string(c.sound_volume); }, "100"},
+      {"music_volume = 0", [](const df::Config& c) { return std::to_string(c.music_volume); }, "0"},
+      {"frame_time = 0042", [](const df::Config& c) { return std::to_string(c.frame_time); }, "42"},
+      {"window_title =", [](const df::Config& c) { return "[" + c.window_title + "]"; }, "[]"},
+      {"frontend = window", [](const df::Config& c) { return c.frontend; }, "window"},
+      {"frontend = terminal", [](const df::Config& c) { return c.frontend; }, "terminal"},
+  };
+  for (const Case& c : cases) {
+    const df::Config config = df::Config::fromText(c.line, "df-config.txt");
+    EXPECT_TRUE(config.warnings.empty()) << c.line;
+    EXPECT_EQ(c.expected, c.read(config)) << c.line;
+  }
+  const df::Config title = df::Config::fromText("window_title = " + std::string(200, 't'), "df-config.txt");
+  EXPECT_TRUE(title.warnings.empty());
+  EXPECT_EQ(std::string(200, 't'), title.window_title);
+}
+
+TEST(ConfigTest, EachBadLineKeepsTheDefaultWithOneWarningNamingTheLine) {
+  struct Case {
+    std::string text;
+    int line;
+    const char* fault;  // part of the warning after "df-config.txt:<line>: "
+  };
+  const std::string junk("\x01\xff\x7f=\x80\x00\x02", 7);
+  const std::vector<Case> cases = {
+      {"colour = red", 1, "unknown key 'colour'"},
+      {"# settings\nframe_time 20", 2, "expected 'key = value'"},
+      {"frame_time = 20\n\nframe_time = 25", 3, "'frame_time' is already set"},
+      {"frame_time = fast", 1, "'frame_time' needs a whole number"},
+      {"frame_time = 2.5", 1, "'frame_time' needs a whole number"},
+      {"frame_time =", 1, "'frame_time' needs a whole number"},
+      {"frame_time = 0", 1, "'frame_time' must be from 1 to 1000"},
+      {"frame_time = 1001", 1, "'frame_time' must be from 1 to 1000"},
+      {"frame_time = -5", 1, "'frame_time' must be from 1 to 1000"},
+      {"frame_time = 99999999999999999999999999999", 1, "'frame_time' must be from 1 to 1000"},
+      {"window_horizontal_pixels = 16385", 1, "'window_horizontal_pixels' must be from 1 to 16384"},
+      {"window_vertical_pixels = 0", 1, "'window_vertical_pixels' must be from 1 to 16384"},
+      {"window_horizontal_chars = 1001", 1, "'window_horizontal_chars' must be from 1 to 1000"},
+      {"window_vertical_chars = x24", 1, "'window_vertical_chars' needs a whole number"},
+      {"window_title = " + std::string(201, 't'), 1, "'window_title' is longer than 200 characters"},
+      {"background_color = purple", 1, "'background_color' needs a colour name"},
+      {"background_color = 8", 1, "'background_color' needs a colour name"},
+      {"random_seed = 4294967296", 1, "'random_seed' must be from 0 to 4294967295"},
+      {"random_seed = -1", 1, "'random_seed' must be from 0 to 4294967295"},
+      {"frontend = sdl", 1, "'frontend' must be auto, window, terminal or headless"},
+      {"sound_volume = 101", 1, "'sound_volume' must be from 0 to 100"},
+      {"music_volume = loud", 1, "'music_volume' needs a whole number"},
+      {"= 12", 1, "missing key before '='"},
+      {"\n\n\n" + junk, 4, "unknown key '"},
+      {std::string(100000, 'k') + " = 1", 1, "unknown key 'kkkk"},
+      {std::string(100000, '#') + "\nframe_time = 2000", 2, "'frame_time' must be from 1 to 1000"},
+  };
+  const std::string defaults = settings(df::Config());
+  for (const Case& c : cases) {
+    const df::Config config = df::Config::fromText(c.text, "df-config.txt");
+    const std::string where = "df-config.txt:" + std::to_string(c.line) + ": ";
+    ASSERT_EQ(1u, config.warnings.size()) << c.fault;
+    EXPECT_EQ(0u, config.warnings[0].find(where + c.fault)) << config.warnings[0];
+    EXPECT_LT(config.warnings[0].size(), 200u) << "warnings quote a bounded part of the line";
+    if (c.line == 3) {
+      EXPECT_EQ(20, config.frame_time) << "the repeated key must not override the first";
+    } else {
+      EXPECT_EQ(defaults, settings(config)) << c.fault;
+    }
+  }
+}
+
+TEST(ConfigTest, GoodLinesStillCountAroundBadOnesAndTheFileIsNamed) {
+  testsupport::TempDir dir;
+  dir.write("my.cfg", "frame_time = 10\nbogus\nmusic_volume = 300\nsound_volume = 7\n");
+  const df::Config config = df::Config::fromFile("my.cfg");
+  ASSERT_EQ(2u, config.warnings.size());
+  EXPECT_EQ(0u, config.warnings[0].find("my.cfg:2: "));
+  EXPECT_EQ(0u, config.warnings[1].find("my.cfg:3: "));
+  EXPECT_EQ(10, config.frame_time);
+  EXPECT_EQ(100, config.music_volume);
+  EXPECT_EQ(7, config.sound_volume);
+}
+
+}  // namespace

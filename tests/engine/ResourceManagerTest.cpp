@@ -1,0 +1,244 @@
+// Tests of the resource store: loading sprites, sounds and music under labels, the refusals
+// (missing, malformed, duplicate, full) with their log lines, exact lookup and unloading.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "df/LogManager.h"
+#include "df/Music.h"
+#include "df/ResourceManager.h"
+#include "df/Sound.h"
+#include "df/Sprite.h"
+#include "headless/HeadlessAudio.h"
+
+namespace {
+
+const char* const kTwoFrames = "frames 2\nwidth 3\nheight 1\ncolor red\nframe\n-o-\nframe\n=o=\nend\n";
+const char* const kFakeOgg = "OggS fake stream";
+
+// A resource manager on a headless audio output, with the log in a fresh folder.
+class ResourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, df::LogManager::getInstance().startUp());
+    df::LogManager::getInstance().setFlush(true);
+    ASSERT_EQ(0, resources().startUp(&audio));
+  }
+  void TearDown() override {
+    resources().shutDown();
+    df::LogManager::getInstance().setFlush(false);
+    df::LogManager::getInstance().shutDown();
+  }
+  static df::ResourceManager& resources() { return df::ResourceManager::getInstance(); }
+
+  std::vector<std::string> logLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(testsupport::readFile(df::LOGFILE_NAME));
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line.substr(line.find(": ") + 2));
+    return lines;
+  }
+  std::string lastLogLine() const {
+    const std::vector<std::string> lines = logLines();
+    return lines.empty() ? "" : lines.back();
+  }
+
+  testsupport::TempDir dir;
+  df::HeadlessAudio audio;
+};
+
+TEST_F(ResourceTest, LoadsASpriteUnderItsLabel) {
+  dir.write("sprites/one_laser-spr.txt", kTwoFrames);
+  ASSERT_EQ(0, resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"));
+  df::Sprite* laser = resources().getSprite("one_laser");
+  ASSERT_NE(nullptr, laser);
+  EXPECT_EQ("one_laser", laser->getLabel());
+  EXPECT_EQ(2, laser->getFrameCount());
+  EXPECT_EQ(df::RED, laser->getColor());
+  EXPECT_EQ("=o=", laser->getFrame(1).getString());
+  EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(ResourceTest, LookupIsExactAndAMissWritesNoLogLine) {
+  dir.write("sprites/one_laser-spr.txt", kTwoFrames);
+  ASSERT_EQ(0, resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"));
+  EXPECT_EQ(nullptr, resources().getSprite("One_laser"));
+  EXPECT_EQ(nullptr, resources().getSprite("one_laser "));
+  EXPECT_EQ(nullptr, resources().getSprite("one_lase"));
+  EXPECT_EQ(nullptr, resources().getSprite(""));
+  EXPECT_NE(nullptr, resources().getSprite("one_laser"));
+  EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(ResourceTest, RefusesSpritesWithALogLineNamingFileAndReason) {
+  dir.write("sprites/x-spr.txt", "frames 1\nwidth 1\ncolr red\nheight 1\nframe\nx\nend\n");
+  EXPECT_EQ(-1, resources().loadSprite("sprites/x-spr.txt", "x"));
+  EXPECT_EQ("ResourceManager::loadSprite(): cannot load 'sprites/x-spr.txt': sprites/x-spr.txt:3: unknown field 'colr'",
+            lastLogLine());
+  EXPECT_EQ(nullptr, resources().getSprite("x"));
+
+  EXPECT_EQ(-1, resources().loadSprite("sprites/missing-spr.txt", "missing"));
+  EXPECT_EQ("ResourceManager::loadSprite(): cannot load 'sprites/missing-spr.txt': sprites/missing-spr.txt: "
+            "cannot open: No such file or directory",
+            lastLogLine());
+  EXPECT_EQ(nullptr, resources().getSprite("missing"));
+  EXPECT_EQ(2u, logLines().size());
+}
+
+TEST_F(ResourceTest, ADuplicateLabelIsRefusedAndTheFirstSpriteKept) {
+  dir.write("a-spr.txt", kTwoFrames);
+  dir.write("b-spr.txt", "frames 1\nwidth 1\nheight 1\nframe\nb\nend\n");
+  ASSERT_EQ(0, resources().loadSprite("a-spr.txt", "same"));
+  EXPECT_EQ(-1, resources().loadSprite("b-spr.txt", "same"));
+  EXPECT_EQ("ResourceManager::loadSprite(): cannot load 'b-spr.txt': label 'same' is already in use", lastLogLine());
+  ASSERT_NE(nullptr, resources().getSprite("same"));
+  EXPECT_EQ(2, resources().getSprite("same")->getFrameCount());
+}
+
+TEST_F(ResourceTest, HoldsAtMostMaxSpritesAndUnloadingMakesRoom) {
+  dir.write("s-spr.txt", kTwoFrames);
+  for (int i = 0; i < df::MAX_SPRITES; ++i) {
+    ASSERT_EQ(0, resources().loadSprite("s-spr.txt", "s" + std::to_string(i))) << i;
+  }
+  EXPECT_EQ(-1, resources().loadSprite("s-spr.txt", "one too many"));
+  EXPECT_EQ("ResourceManager::loadSprite(): cannot load 's-spr.txt': 1000 sprites are loaded, the most there can be",
+            lastLogLine());
+  EXPECT_EQ(nullptr, resources().getSprite("one too many"));
+
+  EXPECT_EQ(0, resources().unloadSprite("s500"));
+  EXPECT_EQ(nullptr, resources().getSprite("s500"));
+  EXPECT_NE(nullptr, resources().getSprite("s501"));
+  EXPECT_EQ(0, resources().loadSprite("s-spr.txt", "one too many"));
+  EXPECT_EQ(-1, resources().unloadSprite("s500"));
+  EXPECT_EQ("ResourceManager::unloadSprite(): Sprite 's500' not found", lastLogLine());
+}
+
+TEST_F(ResourceTest, LoadsEachSoundFileUnderTwoLabelsAsTwoSounds) {
+  dir.write("sounds/meow_1.ogg", kFakeOgg);
+  ASSERT_EQ(0, resources().loadSound("sounds/meow_1.ogg", "one_meow_1"));
+  ASSERT_EQ(0, resources().loadSound("sounds/meow_1.ogg", "two_meow_1"));
+  df::Sound* one = resources().getSound("one_meow_1");
+  df::Sound* two = resources().getSound("two_meow_1");
+  ASSERT_NE(nullptr, one);
+  ASSERT_NE(nullptr, two);
+  EXPECT_NE(one, two);
+  EXPECT_EQ("one_meow_1", one->getLabel());
+  EXPECT_EQ("two_meow_1", two->getLabel());
+  EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(ResourceTest, RefusesSoundsAndMusicWithTheReason) {
+  dir.write("sounds/noise.wav", "RIFF....WAVE");
+  dir.write("sounds/meow_1.ogg", kFakeOgg);
+  struct Case {
+    int (*load)(const std::string&, const std::string&);
+    const char* file;
+    const char* label;
+    std::string log;
+  };
+  auto sound = [](const std::string& f, const std::string& l) { return resources().loadSound(f, l); };
+  auto music = [](const std::string& f, const std::string& l) { return resources().loadMusic(f, l); };
+  ASSERT_EQ(0, sound("sounds/meow_1.ogg", "one_meow_1"));
+  ASSERT_EQ(0, music("sounds/meow_1.ogg", "title music"));
+  const std::vector<Case> cases = {
+      {sound, "sounds/none.ogg", "none",
+       "ResourceManager::loadSound(): cannot load 'sounds/none.ogg': cannot open 'sounds/none.ogg'"},
+      {sound, "sounds/noise.wav", "noise",
+       "ResourceManager::loadSound(): cannot load 'sounds/noise.wav': 'sounds/noise.wav' is not an Ogg file"},
+      {sound, "sounds/meow_1.ogg", "one_meow_1",
+       "ResourceManager::loadSound(): cannot load 'sounds/meow_1.ogg': label 'one_meow_1' is already in use"},
+      {music, "sounds/none.ogg", "none",
+       "ResourceManager::loadMusic(): cannot load 'sounds/none.ogg': cannot open 'sounds/none.ogg'"},
+      {music, "sounds/meow_1.ogg", "title music",
+       "ResourceManager::loadMusic(): cannot load 'sounds/meow_1.ogg': label 'title music' is already in use"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(-1, c.load(c.file, c.label)) << c.log;
+    EXPECT_EQ(0u, lastLogLine().find(c.log)) << lastLogLine();
+  }
+  EXPECT_EQ(nullptr, resources().getSound("noise"));
+}
+
+TEST_F(ResourceTest, WithoutAnAudioOutputSoundAndMusicLoadsFail) {
+  resources().shutDown();
+  ASSERT_EQ(0, resources().startUp());
+  dir.write("sounds/meow_1.ogg", kFakeOgg);
+  EXPECT_EQ(-1, resources().loadSound("sounds/meow_1.ogg", "one_meow_1"));
+  EXPECT_EQ("ResourceManager::loadSound(): cannot load 'sounds/meow_1.ogg': no audio output", lastLogLine());
+  EXPECT_EQ(-1, resources().loadMusic("sounds/meow_1.ogg", "bgm music"));
+  EXPECT_EQ("ResourceManager::loadMusic(): cannot load 'sounds/meow_1.ogg': no audio output", lastLogLine());
+}
+
+TEST_F(ResourceTest, HoldsAtMostMaxSoundsAndMaxMusic) {
+  dir.write("a.ogg", kFakeOgg);
+  for (int i = 0; i < df::MAX_SOUNDS; ++i) ASSERT_EQ(0, resources().loadSound("a.ogg", "s" + std::to_string(i)));
+  EXPECT_EQ(-1, resources().loadSound("a.ogg", "extra"));
+  EXPECT_EQ("ResourceManager::loadSound(): cannot load 'a.ogg': 128 sounds are loaded, the most there can be",
+            lastLogLine());
+  for (int i = 0; i < df::MAX_MUSICS; ++i) ASSERT_EQ(0, resources().loadMusic("a.ogg", "m" + std::to_string(i)));
+  EXPECT_EQ(-1, resources().loadMusic("a.ogg", "extra"));
+  EXPECT_EQ("ResourceManager::loadMusic(): cannot load 'a.ogg': 128 music are loaded, the most there can be",
+            lastLogLine());
+}
+
+TEST_F(ResourceTest, MissingSoundOrMusicLookupsWriteALogLine) {
+  EXPECT_EQ(nullptr, resources().getSound("one_meow_99"));
+  EXPECT_EQ("ResourceManager::getSound(): Sound 'one_meow_99' not found", lastLogLine());
+  EXPECT_EQ(nullptr, resources().getMusic("x"));
+  EXPECT_EQ("ResourceManager::getMusic(): Music 'x' not found", lastLogLine());
+  dir.write("t.ogg", kFakeOgg);
+  ASSERT_EQ(0, resources().loadMusic("t.ogg", "title music"));
+  EXPECT_EQ(nullptr, resources().getMusic("Title music"));
+  EXPECT_EQ("ResourceManager::getMusic(): Music 'Title music' not found", lastLogLine());
+}
+
+TEST_F(ResourceTest, UnloadingTellsTheAudioOutput) {
+  dir.write("a.ogg", kFakeOgg);
+  ASSERT_EQ(0, resources().loadSound("a.ogg", "one_jump_1"));
+  ASSERT_EQ(0, resources().loadMusic("a.ogg", "bgm music"));
+  resources().getSound("one_jump_1")->play(true);
+  resources().getMusic("bgm music")->play();
+  ASSERT_TRUE(audio.isSounding("one_jump_1"));
+  ASSERT_EQ(df::MUSIC_PLAYING, audio.musicStatus("bgm music"));
+
+  EXPECT_EQ(0, resources().unloadSound("one_jump_1"));
+  EXPECT_EQ(0, resources().unloadMusic("bgm music"));
+  EXPECT_FALSE(audio.isSounding("one_jump_1"));
+  audio.playSound("one_jump_1", false);  // an unloaded label no longer sounds
+  EXPECT_FALSE(audio.isSounding("one_jump_1"));
+  EXPECT_EQ(df::MUSIC_STOPPED, audio.musicStatus("bgm music"));
+  EXPECT_EQ(nullptr, resources().getSound("one_jump_1"));
+  EXPECT_EQ(-1, resources().unloadSound("one_jump_1"));
+  EXPECT_EQ("ResourceManager::unloadSound(): Sound 'one_jump_1' not found", lastLogLine());
+  EXPECT_EQ(-1, resources().unloadMusic("bgm music"));
+  EXPECT_EQ("ResourceManager::unloadMusic(): Music 'bgm music' not found", lastLogLine());
+  // The label is free again.
+  EXPECT_EQ(0, resources().loadSound("a.ogg", "one_jump_1"));
+}
+
+TEST_F(ResourceTest, ShutDownStopsAndFreesEverything) {
+  dir.write("a.ogg", kFakeOgg);
+  dir.write("s-spr.txt", kTwoFrames);
+  ASSERT_EQ(0, resources().loadSprite("s-spr.txt", "s"));
+  ASSERT_EQ(0, resources().loadSound("a.ogg", "one_dash_1"));
+  ASSERT_EQ(0, resources().loadMusic("a.ogg", "title music"));
+  resources().getSound("one_dash_1")->play(true);
+  resources().getMusic("title music")->play();
+
+  resources().shutDown();
+  EXPECT_FALSE(resources().isStarted());
+  EXPECT_EQ(nullptr, resources().getAudio());
+  EXPECT_FALSE(audio.isSounding("one_dash_1"));
+  EXPECT_EQ(df::MUSIC_STOPPED, audio.musicStatus("title music"));
+
+  ASSERT_EQ(0, resources().startUp(&audio));
+  EXPECT_EQ(nullptr, resources().getSprite("s"));
+  EXPECT_EQ(nullptr, resources().getSound("one_dash_1"));
+  EXPECT_EQ(nullptr, resources().getMusic("title music"));
+  EXPECT_EQ(0, resources().loadSprite("s-spr.txt", "s"));
+}
+
+}  // namespace
