@@ -1,0 +1,90 @@
+// Tests of the pounce-sim command line: defaults, every option with a good value, repeated
+// screens, and the refusals (unknown option, missing value, bad numbers).
+#include "SimOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<const char*> args, sim::SimOptions& options, std::string& error) {
+  args.insert(args.begin(), "pounce-sim");
+  return sim::parseSimOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(SimOptions, DefaultsWithNoArguments) {
+  sim::SimOptions options;
+  std::string error;
+  ASSERT_TRUE(parse({}, options, error));
+  EXPECT_EQ(options.frames, 300);
+  EXPECT_TRUE(options.data_dir.empty());
+  EXPECT_TRUE(options.input_file.empty());
+  EXPECT_TRUE(options.trace_file.empty());
+  EXPECT_FALSE(options.has_seed);
+  EXPECT_TRUE(options.screens.empty());
+}
+
+TEST(SimOptions, EveryOptionTakesItsValue) {
+  sim::SimOptions options;
+  std::string error;
+  ASSERT_TRUE(parse({"--data", "game", "--frames", "1200", "--input", "keys.txt", "--seed",
+                     "4294967295", "--trace", "out.jsonl", "--screen", "20", "--screen", "5",
+                     "--screen", "20"},
+                    options, error))
+      << error;
+  EXPECT_EQ(options.data_dir, "game");
+  EXPECT_EQ(options.frames, 1200);
+  EXPECT_EQ(options.input_file, "keys.txt");
+  EXPECT_TRUE(options.has_seed);
+  EXPECT_EQ(options.seed, 4294967295u);
+  EXPECT_EQ(options.trace_file, "out.jsonl");
+  EXPECT_EQ(options.screens, (std::set<long>{5, 20}));
+}
+
+TEST(SimOptions, ZeroFramesAndSeedZeroAreAllowed) {
+  sim::SimOptions options;
+  std::string error;
+  ASSERT_TRUE(parse({"--frames", "0", "--seed", "0"}, options, error)) << error;
+  EXPECT_EQ(options.frames, 0);
+  EXPECT_TRUE(options.has_seed);
+  EXPECT_EQ(options.seed, 0u);
+}
+
+struct BadArguments {
+  std::vector<const char*> args;
+  const char* error_part;
+};
+
+TEST(SimOptions, BadArgumentsAreRefused) {
+  const BadArguments cases[] = {
+      {{"--fast"}, "unknown argument '--fast'"},
+      {{"game"}, "unknown argument 'game'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--data", "d", "--trace"}, "--trace needs a value"},
+      {{"--frames", "-1"}, "'-1'"},
+      {{"--frames", "ten"}, "'ten'"},
+      {{"--frames", "12x"}, "'12x'"},
+      {{"--seed", "4294967296"}, "'4294967296'"},
+      {{"--seed", "-5"}, "'-5'"},
+      {{"--screen", "0"}, "frame number of 1 or more"},
+      {{"--data", ""}, "--data needs a folder"},
+      {{"--input", ""}, "--input needs a file"},
+  };
+  for (const BadArguments& bad : cases) {
+    SCOPED_TRACE(bad.error_part);
+    sim::SimOptions options;
+    std::string error;
+    EXPECT_FALSE(parse(bad.args, options, error));
+    EXPECT_NE(error.find(bad.error_part), std::string::npos) << error;
+  }
+}
+
+TEST(SimOptions, HelpIsRecognised) {
+  sim::SimOptions options;
+  std::string error;
+  ASSERT_TRUE(parse({"--help"}, options, error));
+  EXPECT_TRUE(options.help);
+}
+
+}  // namespace

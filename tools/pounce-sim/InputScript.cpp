@@ -1,0 +1,112 @@
+// Parsing of the key script: three words a line, a frame number from 1, a verb and a key name
+// that the engine knows; blank lines and '#' comments are skipped.
+#include "InputScript.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> result;
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) result.push_back(word);
+  return result;
+}
+
+// A frame number: decimal digits only, at least 1, small enough for a long.
+bool parseFrame(const std::string& text, long& frame, std::string& reason) {
+  bool digits = !text.empty();
+  for (char c : text) {
+    if (c < '0' || c > '9') digits = false;
+  }
+  if (!digits) {
+    reason = "frame '" + text + "' is not a whole number of 1 or more";
+    return false;
+  }
+  errno = 0;
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  if (errno == ERANGE) {
+    reason = "frame '" + text + "' is too large";
+    return false;
+  }
+  if (value < 1) {
+    reason = "frame '" + text + "' is before the first frame (frames count from 1)";
+    return false;
+  }
+  frame = value;
+  return true;
+}
+
+}  // namespace
+
+LineKind parseInputLine(const std::string& line, InputEvent& event, std::string& reason) {
+  std::vector<std::string> w = words(line);
+  if (w.empty() || w[0][0] == '#') return LineKind::NOTHING;
+  if (w.size() != 3) {
+    reason = "expected 'FRAME press KEY' or 'FRAME release KEY', found " +
+             std::to_string(w.size()) + (w.size() == 1 ? " word" : " words");
+    return LineKind::MALFORMED;
+  }
+  long frame = 0;
+  if (!parseFrame(w[0], frame, reason)) return LineKind::MALFORMED;
+  df::EventKeyboardAction action;
+  if (w[1] == "press") {
+    action = df::KEY_PRESSED;
+  } else if (w[1] == "release") {
+    action = df::KEY_RELEASED;
+  } else {
+    reason = "unknown action '" + w[1] + "' (use press or release)";
+    return LineKind::MALFORMED;
+  }
+  df::Keyboard::Key key = df::Keyboard::keyFromName(w[2]);
+  if (key == df::Keyboard::UNDEFINED_KEY) {
+    reason = "unknown key '" + w[2] + "' (key names are in capitals, e.g. A, F1, LEFTSHIFT)";
+    return LineKind::MALFORMED;
+  }
+  event.frame = frame;
+  event.key = key;
+  event.action = action;
+  return LineKind::EVENT;
+}
+
+bool parseInputScript(std::istream& in, const std::string& name, std::vector<InputEvent>& events,
+                      std::string& error) {
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    InputEvent event{};
+    std::string reason;
+    switch (parseInputLine(line, event, reason)) {
+      case LineKind::EVENT:
+        event.line = number;
+        events.push_back(event);
+        break;
+      case LineKind::NOTHING:
+        break;
+      case LineKind::MALFORMED:
+        error = name + ":" + std::to_string(number) + ": " + reason;
+        return false;
+    }
+  }
+  return true;
+}
+
+bool loadInputScript(const std::string& path, const std::string& name,
+                     std::vector<InputEvent>& events, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = name + ": cannot read the input file";
+    return false;
+  }
+  return parseInputScript(in, name, events, error);
+}
+
+}  // namespace sim

@@ -1,0 +1,90 @@
+// Command-line parsing for pounce-sim: every option takes one value, numbers are plain
+// decimal, and anything else stops the run before it starts.
+#include "SimOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace sim {
+
+namespace {
+
+// Decimal digits only, within [low, high].
+bool parseNumber(const std::string& text, unsigned long long low, unsigned long long high,
+                 unsigned long long& out) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  errno = 0;
+  unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
+        option != "--trace" && option != "--screen") {
+      error = "unknown argument '" + option + "'";
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = option + " needs a value";
+      return false;
+    }
+    std::string value = argv[++i];
+    unsigned long long number = 0;
+    if (option == "--data") {
+      if (value.empty()) {
+        error = "--data needs a folder";
+        return false;
+      }
+      options.data_dir = value;
+    } else if (option == "--input") {
+      if (value.empty()) {
+        error = "--input needs a file";
+        return false;
+      }
+      options.input_file = value;
+    } else if (option == "--trace") {
+      if (value.empty()) {
+        error = "--trace needs a file";
+        return false;
+      }
+      options.trace_file = value;
+    } else if (option == "--frames") {
+      if (!parseNumber(value, 0, LONG_MAX, number)) {
+        error = "--frames takes a whole number of 0 or more, not '" + value + "'";
+        return false;
+      }
+      options.frames = static_cast<long>(number);
+    } else if (option == "--seed") {
+      if (!parseNumber(value, 0, UINT_MAX, number)) {
+        error = "--seed takes a whole number from 0 to " + std::to_string(UINT_MAX) + ", not '" +
+                value + "'";
+        return false;
+      }
+      options.has_seed = true;
+      options.seed = static_cast<unsigned int>(number);
+    } else {  // --screen
+      if (!parseNumber(value, 1, LONG_MAX, number)) {
+        error = "--screen takes a frame number of 1 or more, not '" + value + "'";
+        return false;
+      }
+      options.screens.insert(static_cast<long>(number));
+    }
+  }
+  return true;
+}
+
+}  // namespace sim

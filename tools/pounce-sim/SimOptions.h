@@ -1,0 +1,31 @@
+// The command line of pounce-sim: data folder, frame count, key script, seed, trace file
+// and the frames whose screens are printed; parsed with a clear reason for every refusal.
+#ifndef POUNCE_SIM_SIM_OPTIONS_H
+#define POUNCE_SIM_SIM_OPTIONS_H
+
+#include <set>
+#include <string>
+
+namespace sim {
+
+struct SimOptions {
+  std::string data_dir;        // empty: stay in the current folder
+  long frames = 300;
+  std::string input_file;      // empty: no keys
+  bool has_seed = false;
+  unsigned int seed = 0;
+  std::string trace_file;      // empty: no trace
+  std::set<long> screens;      // frames after which the screen is printed
+  bool help = false;           // --help: print the usage and stop
+};
+
+const char* const SIM_USAGE =
+    "usage: pounce-sim [--data DIR] [--frames N] [--input FILE] [--seed S] [--trace FILE] "
+    "[--screen FRAME]...";
+
+// False with the reason in `error` for an unknown option, a missing value or a bad number.
+bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,45 @@
+// The trace of a simulated run: one JSON line per frame with every object of the world
+// (engine state plus the game class's own fields) and the sounds and music of that frame.
+#ifndef POUNCE_SIM_TRACE_WRITER_H
+#define POUNCE_SIM_TRACE_WRITER_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "headless/HeadlessAudio.h"
+
+namespace df {
+class Object;
+}
+
+namespace sim {
+
+class JsonWriter;
+
+class TraceWriter {
+ public:
+  explicit TraceWriter(std::ostream& out);
+
+  // Writes the line of the frame just run, from the world's objects (active and inactive)
+  // and the audio actions recorded in that frame.
+  void writeFrame(long frame, const std::vector<df::AudioAction>& actions);
+
+  // The line itself, without its newline: objects sorted by id, and of the actions only
+  // those of `frame` ("sounds": labels played; "music": [label, action] pairs).
+  static std::string frameLine(long frame, std::vector<const df::Object*> objects,
+                               const std::vector<df::AudioAction>& actions);
+
+  // One object: the engine fields, then the fields of its game class.
+  static void writeObject(JsonWriter& json, const df::Object& object);
+
+ private:
+  std::ostream& m_out;
+};
+
+// "HARD", "SOFT" or "SPECTRAL".
+std::string solidnessName(int solidness);
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,121 @@
+// pounce-sim: runs the game headless for a number of frames with scripted keys and a fixed
+// seed, writing a JSON trace of the world after every frame and printing chosen screens.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "InputScript.h"
+#include "SimOptions.h"
+#include "TraceWriter.h"
+#include "df/CellGrid.h"
+#include "df/Config.h"
+#include "df/DisplayManager.h"
+#include "df/GameManager.h"
+#include "df/LogManager.h"
+#include "flow/Startup.h"
+#include "headless/HeadlessFrontEnd.h"
+
+namespace {
+
+const int EXIT_BAD_ARGUMENTS = 2;
+
+int refuse(const std::string& message, bool with_usage) {
+  std::cerr << "pounce-sim: " << message << '\n';
+  if (with_usage) std::cerr << sim::SIM_USAGE << '\n';
+  return EXIT_BAD_ARGUMENTS;
+}
+
+// Paths given on the command line are relative to the folder the tool was started in.
+std::string fromStartFolder(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.string();
+}
+
+void printScreen(long frame) {
+  const df::CellGrid& grid = df::DisplayManager::getInstance().getShownGrid();
+  std::cout << "--- frame " << frame << " ---\n";
+  for (int y = 0; y < grid.getHeight(); ++y) std::cout << grid.rowText(y) << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sim::SimOptions options;
+  std::string error;
+  if (!sim::parseSimOptions(argc, argv, options, error)) return refuse(error, true);
+  if (options.help) {
+    std::cout << sim::SIM_USAGE << '\n';
+    return 0;
+  }
+
+  // Everything that can refuse the run is checked before the engine starts.
+  std::vector<sim::InputEvent> events;
+  if (!options.input_file.empty() &&
+      !sim::loadInputScript(fromStartFolder(options.input_file), options.input_file, events,
+                            error)) {
+    return refuse(error, false);
+  }
+
+  std::ofstream trace_file;
+  if (!options.trace_file.empty()) {
+    trace_file.open(fromStartFolder(options.trace_file), std::ios::out | std::ios::trunc);
+    if (!trace_file) return refuse("cannot write the trace file '" + options.trace_file + "'", false);
+  }
+
+  if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
+    return refuse("cannot enter the data folder '" + options.data_dir + "': " + std::strerror(errno),
+                  false);
+  }
+
+  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
+  for (const std::string& warning : config.warnings) std::cerr << "pounce-sim: " << warning << '\n';
+  if (options.has_seed) {
+    config.has_random_seed = true;
+    config.random_seed = options.seed;
+  }
+
+  df::LogManager& log = df::LogManager::getInstance();
+  df::GameManager& game = df::GameManager::getInstance();
+  df::HeadlessParts parts{};
+  if (game.startUp(config, df::makeHeadlessFrontEnd(&parts)) != 0) {
+    log.writeLog("Error starting game manager!");
+    game.shutDown();
+    std::cerr << "pounce-sim: the engine did not start (its log, dragonfly.log, says why)\n";
+    return 0;
+  }
+  log.setFlush(true);
+  loadResources();
+  populateWorld();
+
+  for (const sim::InputEvent& event : events) parts.keys->schedule(event.frame, event.key, event.action);
+  // What start-up played belongs to no frame of the trace.
+  parts.audio->clearActions();
+
+  sim::TraceWriter trace(trace_file);
+  for (long i = 0; i < options.frames && !game.getGameOver(); ++i) {
+    game.step();
+    long frame = game.getStepCount();
+    if (trace_file.is_open()) trace.writeFrame(frame, parts.audio->actions());
+    parts.audio->clearActions();
+    if (options.screens.count(frame) != 0) printScreen(frame);
+  }
+
+  game.shutDown();
+  std::cout.flush();
+  if (trace_file.is_open()) {
+    trace_file.close();
+    if (!trace_file) {
+      std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
+      return 1;
+    }
+  }
+  return 0;
+}
