@@ -8,6 +8,7 @@
 #include "CatWorld.h"
 #include "arena/DeathEffect.h"
 #include "arena/Laser.h"
+#include "arena/Respawn.h"
 #include "df/EventCollision.h"
 #include "df/EventOut.h"
 #include "df/Keyboard.h"
@@ -356,6 +357,14 @@ TEST_F(CharacterDeathTest, FallingOutOfTheBottomLeavesADeathEffect) {
   std::vector<DeathEffect*> effects = world->all<DeathEffect>("DeathEffect");
   ASSERT_EQ(effects.size(), 1u);
   EXPECT_GT(effects[0]->getPosition().getY(), 24 + 4);  // its box was wholly below the world
+}
+
+TEST_F(CharacterDeathTest, ACatMadeWhileTheEngineShutsDownLeavesNothingBehind) {
+  // The marker's destructor makes a cat during shut-down; that cat never joins the world.
+  new Respawn(1);
+  world->shutDown();
+  EXPECT_EQ(world->logCount("CHARACTER MADE!"), 1);
+  EXPECT_EQ(world->logCount("DeathEffect::DeathEffect(): ONE TYPE"), 0);
 }
 
 TEST_F(CharacterDeathTest, OtherEventsAreNotHandled) {
