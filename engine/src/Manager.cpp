@@ -12,6 +12,12 @@
 
 namespace df {
 
+namespace {
+// Counts every withdrawn interest, in any manager: while it stays unchanged during a delivery,
+// every object of the snapshot is known to be still registered without searching for it.
+unsigned long s_withdrawals = 0;
+}  // namespace
+
 Manager::Manager() : m_type("Manager"), m_is_started(false), m_interests() {}
 Manager::~Manager() = default;
 
@@ -24,6 +30,7 @@ int Manager::startUp() {
 }
 
 void Manager::shutDown() {
+  if (!m_interests.empty()) ++s_withdrawals;
   m_interests.clear();
   m_is_started = false;
 }
@@ -42,15 +49,18 @@ int Manager::onEvent(const Event* p_event) const {
   if (found == nullptr) return 0;
 
   const std::vector<Object*> snapshot = found->objects;
+  const unsigned long withdrawals_at_start = s_withdrawals;
   int delivered = 0;
   for (Object* p_o : snapshot) {
-    // Look the interest up again: a handler may have added or removed interests meanwhile.
-    const Interest* now = nullptr;
-    for (const Interest& interest : m_interests) {
-      if (interest.event_type == type) now = &interest;
+    if (s_withdrawals != withdrawals_at_start) {
+      // A handler withdrew interests (or deleted objects): check this one is still registered.
+      const Interest* now = nullptr;
+      for (const Interest& interest : m_interests) {
+        if (interest.event_type == type) now = &interest;
+      }
+      if (now == nullptr) break;
+      if (std::find(now->objects.begin(), now->objects.end(), p_o) == now->objects.end()) continue;
     }
-    if (now == nullptr) break;
-    if (std::find(now->objects.begin(), now->objects.end(), p_o) == now->objects.end()) continue;
     if (!p_o->isActive()) continue;
     p_o->eventHandler(p_event);
     ++delivered;
@@ -88,6 +98,7 @@ int Manager::unregisterInterest(Object* p_o, std::string event_type) {
     auto it = std::find(interest.objects.begin(), interest.objects.end(), p_o);
     if (it == interest.objects.end()) return -1;
     interest.objects.erase(it);
+    ++s_withdrawals;
     if (interest.objects.empty()) m_interests.erase(m_interests.begin() + static_cast<long>(i));
     return 0;
   }

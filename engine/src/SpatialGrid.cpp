@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "df/Object.h"
-
 namespace df {
 
 namespace {
-const int kMaxCellsPerBox = 256;
+const long kMaxCellsPerBox = 256;
 const float kFarAway = 1.0e7f;
 
 bool usable(float v) { return std::isfinite(v) && std::fabs(v) < kFarAway; }
@@ -38,9 +36,10 @@ SpatialGrid::Range SpatialGrid::rangeOf(const Box& box) const {
   return r;
 }
 
-void SpatialGrid::unfile(Object* p_o, const Range& r) {
+void SpatialGrid::unfile(const Entry* p_entry) {
+  const Range& r = p_entry->range;
   if (r.wide) {
-    auto it = std::find(m_wide.begin(), m_wide.end(), p_o);
+    auto it = std::find(m_wide.begin(), m_wide.end(), p_entry);
     if (it != m_wide.end()) m_wide.erase(it);
     return;
   }
@@ -48,8 +47,8 @@ void SpatialGrid::unfile(Object* p_o, const Range& r) {
     for (int cx = r.x0; cx <= r.x1; ++cx) {
       auto cell = m_cells.find(key(cx, cy));
       if (cell == m_cells.end()) continue;
-      std::vector<Object*>& list = cell->second;
-      auto it = std::find(list.begin(), list.end(), p_o);
+      std::vector<const Entry*>& list = cell->second;
+      auto it = std::find(list.begin(), list.end(), p_entry);
       if (it != list.end()) {
         *it = list.back();
         list.pop_back();
@@ -59,30 +58,41 @@ void SpatialGrid::unfile(Object* p_o, const Range& r) {
   }
 }
 
-void SpatialGrid::place(Object* p_o, const Box& world_box) {
-  Range r = rangeOf(world_box);
-  auto found = m_where.find(p_o);
-  if (found != m_where.end()) {
-    const Range& old = found->second;
-    if (old.wide == r.wide && (r.wide || (old.x0 == r.x0 && old.y0 == r.y0 && old.x1 == r.x1 && old.y1 == r.y1))) {
-      return;  // same cells as before
-    }
-    unfile(p_o, old);
-  }
-  m_where[p_o] = r;
+void SpatialGrid::file(const Entry* p_entry) {
+  const Range& r = p_entry->range;
   if (r.wide) {
-    m_wide.push_back(p_o);
+    m_wide.push_back(p_entry);
     return;
   }
   for (int cy = r.y0; cy <= r.y1; ++cy) {
-    for (int cx = r.x0; cx <= r.x1; ++cx) m_cells[key(cx, cy)].push_back(p_o);
+    for (int cx = r.x0; cx <= r.x1; ++cx) m_cells[key(cx, cy)].push_back(p_entry);
   }
+}
+
+void SpatialGrid::place(Object* p_o, int id, const Box& world_box) {
+  Range r = rangeOf(world_box);
+  auto found = m_where.find(p_o);
+  if (found == m_where.end()) {
+    Entry& entry = m_where[p_o];
+    entry = Entry{p_o, id, world_box, r};
+    file(&entry);
+    return;
+  }
+  Entry& entry = found->second;
+  entry.box = world_box;
+  const Range& old = entry.range;
+  bool same_cells = old.wide == r.wide &&
+                    (r.wide || (old.x0 == r.x0 && old.y0 == r.y0 && old.x1 == r.x1 && old.y1 == r.y1));
+  if (same_cells) return;
+  unfile(&entry);
+  entry.range = r;
+  file(&entry);
 }
 
 void SpatialGrid::remove(Object* p_o) {
   auto found = m_where.find(p_o);
   if (found == m_where.end()) return;
-  unfile(p_o, found->second);
+  unfile(&found->second);
   m_where.erase(found);
 }
 
@@ -94,26 +104,27 @@ void SpatialGrid::clear() {
 
 bool SpatialGrid::holds(const Object* p_o) const { return m_where.count(p_o) != 0; }
 
-void SpatialGrid::candidates(const Box& world_box, std::vector<Object*>& out) const {
-  size_t start = out.size();
-  out.insert(out.end(), m_wide.begin(), m_wide.end());
+void SpatialGrid::touching(const Box& world_box, const Object* except,
+                           std::vector<std::pair<int, Object*>>& out) const {
+  auto test = [&](const Entry* p_entry) {
+    if (p_entry->object != except && world_box.intersects(p_entry->box)) out.emplace_back(p_entry->id, p_entry->object);
+  };
+  for (const Entry* p_entry : m_wide) test(p_entry);
   Range r = rangeOf(world_box);
   if (r.wide) {
-    // A huge query box: every filed object is a candidate.
-    for (const auto& entry : m_where) {
-      if (!entry.second.wide) out.push_back(const_cast<Object*>(entry.first));
+    // A huge query box: test every filed object.
+    for (const auto& item : m_where) {
+      if (!item.second.range.wide) test(&item.second);
     }
-  } else {
-    for (int cy = r.y0; cy <= r.y1; ++cy) {
-      for (int cx = r.x0; cx <= r.x1; ++cx) {
-        auto cell = m_cells.find(key(cx, cy));
-        if (cell != m_cells.end()) out.insert(out.end(), cell->second.begin(), cell->second.end());
-      }
+    return;
+  }
+  for (int cy = r.y0; cy <= r.y1; ++cy) {
+    for (int cx = r.x0; cx <= r.x1; ++cx) {
+      auto cell = m_cells.find(key(cx, cy));
+      if (cell == m_cells.end()) continue;
+      for (const Entry* p_entry : cell->second) test(p_entry);
     }
   }
-  auto by_id = [](const Object* a, const Object* b) { return a->getId() < b->getId(); };
-  std::sort(out.begin() + static_cast<long>(start), out.end(), by_id);
-  out.erase(std::unique(out.begin() + static_cast<long>(start), out.end()), out.end());
 }
 
 }  // namespace df

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "SpatialGrid.h"
@@ -200,27 +201,39 @@ void WorldManager::draw() {
   }
 }
 
+namespace {
+// The active solid objects other than p_o whose boxes touch p_o's box placed at `where`,
+// in creation order, each once. The grid holds exactly the active solid objects of the world.
+void findHits(const SpatialGrid& grid, const Object* p_o, Vector where, std::vector<Object*>& hits) {
+  std::vector<std::pair<int, Object*>> found;
+  grid.touching(p_o->getWorldBox(where), p_o, found);
+  std::sort(found.begin(), found.end());
+  hits.clear();
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i == 0 || found[i].second != found[i - 1].second) hits.push_back(found[i].second);
+  }
+}
+}  // namespace
+
 ObjectList WorldManager::getCollisions(const Object* p_o, Vector where) const {
   ObjectList list;
   if (p_o == nullptr) return list;
-  Box moved = p_o->getWorldBox(where);
-  std::vector<Object*> candidates;
-  m_state->grid.candidates(moved, candidates);
-  for (Object* p_other : candidates) {
-    if (p_other == p_o || !p_other->isActive() || !p_other->isSolid()) continue;
-    if (moved.intersects(p_other->getWorldBox())) list.insert(p_other);
-  }
+  std::vector<Object*> hits;
+  findHits(m_state->grid, p_o, where, hits);
+  for (Object* p_other : hits) list.insert(p_other);
   return list;
 }
 
 int WorldManager::moveObject(Object* p_o, Vector where) {
   if (p_o == nullptr) return -1;
   if (p_o->isSolid()) {
-    ObjectList hits = getCollisions(p_o, where);
+    std::vector<Object*> hits;
+    findHits(m_state->grid, p_o, where, hits);
     bool blocked = false;
-    for (int i = 0; i < hits.getCount(); ++i) {
-      Object* p_other = hits.at(i);
-      EventCollision collision(p_o, p_other, where);
+    // One event serves every hit: handlers only read it during their call.
+    EventCollision collision(p_o, nullptr, where);
+    for (Object* p_other : hits) {
+      collision.setObject2(p_other);
       if (p_o->isActive()) p_o->eventHandler(&collision);
       if (p_other->isActive()) p_other->eventHandler(&collision);
       if (p_o->getSolidness() == HARD && p_other->getSolidness() == HARD) blocked = true;
@@ -246,7 +259,7 @@ void WorldManager::objectMoved(Object* p_o) {
   if (p_o == nullptr) return;
   State& s = *m_state;
   if (p_o->isInWorld() && p_o->isActive() && p_o->isSolid()) {
-    s.grid.place(p_o, p_o->getWorldBox());
+    s.grid.place(p_o, p_o->getId(), p_o->getWorldBox());
   } else {
     s.grid.remove(p_o);
   }
