@@ -167,7 +167,9 @@ class Parser {
     const int where = marker_found ? marker_line : lastLineNumber();
     if (m_lines.empty()) return fail(0, "the file is empty");
     for (int i = 0; i < 3; ++i) {
-      if (field_line[i] == 0) return fail(where, std::string("missing field '") + names[i] + "' before the first frame");
+      if (field_line[i] == 0) {
+        return fail(where, std::string("missing field '") + names[i] + "' before the first frame");
+      }
     }
     if (!marker_found) return fail(where, "the file ends before the first 'frame' line");
     return true;

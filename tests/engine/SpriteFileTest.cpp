@@ -70,8 +70,8 @@ TEST(SpriteFileTest, ReadsGoodVariants) {
        df::RED, {"abc"}},
       {"rows that look like markers, comments or blanks are rows", "frames 1\nwidth 5\nheight 4\nframe\nframe\n# no\n\n"
        "end\nend\n", 5, 4, df::WHITE, {"frame# no      end  "}},
-      {"rows may start with blanks and be all blanks", "frames 2\nwidth 3\nheight 2\nframe\n  a\n   \nframe\n\n b\nend\n",
-       3, 2, df::WHITE, {"  a   ", "    b "}},
+      {"rows may start with blanks and be all blanks",
+       "frames 2\nwidth 3\nheight 2\nframe\n  a\n   \nframe\n\n b\nend\n", 3, 2, df::WHITE, {"  a   ", "    b "}},
       {"Windows line ends", "frames 1\r\nwidth 2\r\nheight 2\r\nframe\r\n##\r\n #\r\nend\r\n", 2, 2, df::WHITE,
        {"## #"}},
       {"blank lines between frames and after end", "frames 2\nwidth 1\nheight 1\nframe\na\n\n\nframe\nb\n\nend\n\n  \n",
