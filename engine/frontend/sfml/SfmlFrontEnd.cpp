@@ -1,0 +1,20 @@
+// Builds the window front end: screen and key source share one SfmlWindow,
+// which lives as long as either of them.
+#include "sfml/SfmlFrontEnd.h"
+
+namespace df {
+
+FrontEnd makeSfmlFrontEnd(SfmlParts* parts) {
+  auto window = std::make_shared<SfmlWindow>();
+  auto screen = std::make_unique<SfmlScreen>(window);
+  auto keys = std::make_unique<SfmlKeys>(window);
+  auto audio = std::make_unique<SfmlAudio>();
+  if (parts) *parts = SfmlParts{window.get(), screen.get(), keys.get(), audio.get()};
+  FrontEnd front_end;
+  front_end.screen = std::move(screen);
+  front_end.keys = std::move(keys);
+  front_end.audio = std::move(audio);
+  return front_end;
+}
+
+}  // namespace df

@@ -1,0 +1,154 @@
+// Opening and closing the shared window, choosing the font size, and its events:
+// presses and releases (key repeat off), lost focus, resizing and the close button.
+#include "sfml/SfmlWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "df/Config.h"
+#include "df/LogManager.h"
+#include "sfml/SfmlDisplayProbe.h"
+#include "sfml/SfmlErrorLog.h"
+#include "sfml/SfmlKeyMap.h"
+
+namespace df {
+
+int SfmlWindow::open(const Config& config, std::string& error) {
+  if (m_users > 0) {
+    ++m_users;
+    return 0;
+  }
+  if (config.window_horizontal_pixels <= 0 || config.window_vertical_pixels <= 0 ||
+      config.window_horizontal_chars <= 0 || config.window_vertical_chars <= 0) {
+    error = "the window needs a positive size in pixels and in cells";
+    return -1;
+  }
+  SfmlErrorLog::install();
+  if (!displayAvailable(error)) return -1;
+  m_view_width = static_cast<float>(config.window_horizontal_pixels);
+  m_view_height = static_cast<float>(config.window_vertical_pixels);
+  if (loadFont(error) != 0) return -1;
+
+  Color background = config.background_color;
+  if (background < BLACK || background > WHITE) background = BLACK;
+  static const sf::Color COLORS[] = {sf::Color::Black, sf::Color::Red,     sf::Color::Green,
+                                     sf::Color::Yellow, sf::Color::Blue,   sf::Color::Magenta,
+                                     sf::Color::Cyan,  sf::Color::White};
+  m_background = COLORS[background];
+
+  m_window = std::make_unique<sf::RenderWindow>();
+  m_window->create(sf::VideoMode(static_cast<unsigned>(config.window_horizontal_pixels),
+                                static_cast<unsigned>(config.window_vertical_pixels)),
+                  sf::String::fromUtf8(config.window_title.begin(), config.window_title.end()),
+                  sf::Style::Titlebar | sf::Style::Close | sf::Style::Resize);
+  if (!m_window->isOpen()) {
+    error = "cannot create a window on this display";
+    m_window.reset();
+    return -1;
+  }
+  m_window->setKeyRepeatEnabled(false);
+  m_window->setVerticalSyncEnabled(false);
+  fitView(m_window->getSize().x, m_window->getSize().y);
+  layOut(config.window_horizontal_chars, config.window_vertical_chars);
+  m_down.fill(false);
+  m_users = 1;
+  LogManager::getInstance().writeLog(
+      "SfmlWindow::open(): %dx%d pixels, %dx%d cells, font size %u", config.window_horizontal_pixels,
+      config.window_vertical_pixels, config.window_horizontal_chars, config.window_vertical_chars,
+      m_char_size);
+  return 0;
+}
+
+int SfmlWindow::loadFont(std::string& error) {
+  std::ifstream probe(FONT_FILENAME, std::ios::binary);
+  if (!probe) {
+    error = "cannot open the font '" + FONT_FILENAME + "' in the working directory";
+    return -1;
+  }
+  if (!m_font.loadFromFile(FONT_FILENAME)) {
+    error = "the font '" + FONT_FILENAME + "' is not a font file SFML can read";
+    return -1;
+  }
+  return 0;
+}
+
+void SfmlWindow::close() {
+  if (m_users == 0) return;
+  if (--m_users > 0) return;
+  m_window->close();
+  m_window.reset();
+  m_texture = nullptr;
+  m_drawn = CellGrid();
+}
+
+bool SfmlWindow::isOpen() const { return m_users > 0 && m_window && m_window->isOpen(); }
+
+unsigned SfmlWindow::getCharacterSize() const { return m_char_size; }
+
+sf::Vector2f SfmlWindow::getCellSize() const {
+  if (m_drawn.getWidth() == 0 || m_drawn.getHeight() == 0) return sf::Vector2f(0, 0);
+  return sf::Vector2f(m_view_width / static_cast<float>(m_drawn.getWidth()),
+                      m_view_height / static_cast<float>(m_drawn.getHeight()));
+}
+
+int SfmlWindow::getCellsRebuilt() const { return m_rebuilt; }
+
+sf::RenderWindow* SfmlWindow::getRenderWindow() { return m_window.get(); }
+
+// The grid keeps its proportions and sits in the middle of the window, with bars around it.
+void SfmlWindow::fitView(unsigned width, unsigned height) {
+  if (width == 0 || height == 0) return;
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  const float scale = std::min(w / m_view_width, h / m_view_height);
+  const float part_w = m_view_width * scale / w;
+  const float part_h = m_view_height * scale / h;
+  sf::View view(sf::FloatRect(0, 0, m_view_width, m_view_height));
+  view.setViewport(sf::FloatRect((1 - part_w) / 2, (1 - part_h) / 2, part_w, part_h));
+  m_window->setView(view);
+}
+
+void SfmlWindow::releaseAll(std::vector<KeyInput>& out) {
+  for (int k = 0; k < Keyboard::KEY_COUNT; ++k) {
+    if (!m_down[k]) continue;
+    m_down[k] = false;
+    out.push_back({static_cast<Keyboard::Key>(k), KEY_RELEASED});
+  }
+}
+
+void SfmlWindow::poll(std::vector<KeyInput>& out, bool& close_requested) {
+  if (!isOpen()) return;
+  sf::Event event;
+  while (m_window->pollEvent(event)) {
+    switch (event.type) {
+      case sf::Event::Closed:
+        close_requested = true;
+        break;
+      case sf::Event::Resized:
+        fitView(event.size.width, event.size.height);
+        break;
+      case sf::Event::LostFocus:
+        releaseAll(out);
+        break;
+      case sf::Event::KeyPressed: {
+        const Keyboard::Key key = keyFromSfml(event.key.code);
+        if (key == Keyboard::UNDEFINED_KEY || m_down[key]) break;
+        m_down[key] = true;
+        out.push_back({key, KEY_PRESSED});
+        break;
+      }
+      case sf::Event::KeyReleased: {
+        const Keyboard::Key key = keyFromSfml(event.key.code);
+        if (key == Keyboard::UNDEFINED_KEY || !m_down[key]) break;
+        m_down[key] = false;
+        out.push_back({key, KEY_RELEASED});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace df

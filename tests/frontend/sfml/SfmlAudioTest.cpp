@@ -1,0 +1,220 @@
+// The SFML sound output on a real (generated) Ogg file: with OpenAL's null device, with no
+// device at all (silent, one log line) and with whatever this machine has (nothing on stderr).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "OggWriter.h"
+#include "TempDir.h"
+#include "df/Config.h"
+#include "df/LogManager.h"
+#include "sfml/SfmlAudio.h"
+
+namespace {
+
+using Status = sf::SoundSource::Status;
+
+// Everything written to file descriptor 2 while the object lives.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    m_saved = dup(2);
+    const int file = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, 2);
+    ::close(file);
+  }
+  std::string finish() {
+    std::fflush(stderr);
+    dup2(m_saved, 2);
+    ::close(m_saved);
+    m_saved = -1;
+    return testsupport::readFile("stderr.txt");
+  }
+  ~StderrCapture() {
+    if (m_saved >= 0) finish();
+  }
+
+ private:
+  int m_saved = -1;
+};
+
+int countLines(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// OpenAL picks its back end once per process, so the back end a test asks for holds only in a
+// process of its own, as ctest runs each test.
+class SfmlAudioTest : public ::testing::Test {
+ protected:
+  void useDrivers(const char* drivers) {
+    static std::string first_choice;
+    const std::string choice = drivers ? drivers : "(machine default)";
+    if (first_choice.empty()) first_choice = choice;
+    if (first_choice != choice) GTEST_SKIP() << "needs a process of its own (run it alone)";
+    if (drivers) setenv("ALSOFT_DRIVERS", drivers, 1);
+    else unsetenv("ALSOFT_DRIVERS");
+  }
+  void SetUp() override {
+    ASSERT_EQ(df::LogManager::getInstance().startUp(), 0);
+    df::LogManager::getInstance().setFlush(true);
+    ASSERT_TRUE(testsupport::writeOggTone("tone.ogg", 0.5));
+    ASSERT_TRUE(testsupport::writeOggTone("long.ogg", 3.0, 220.0));
+    dir.write("notes.ogg", "these are words, not sound\n");
+    dir.copyFromSource("tests/fixtures/game/sounds/jump_1.ogg", "fake.ogg");
+  }
+  void TearDown() override {
+    audio.close();
+    df::LogManager::getInstance().shutDown();
+  }
+  std::string log() const { return testsupport::readFile("dragonfly.log"); }
+
+  // The files no output may accept: missing, not sound at all, and an Ogg header with no Vorbis.
+  void expectBadFilesRefused() {
+    struct Bad {
+      const char* path;
+      const char* says;
+    };
+    const Bad cases[] = {{"missing.ogg", "cannot open 'missing.ogg'"},
+                         {"notes.ogg", "'notes.ogg' is not an audio file"},
+                         {"fake.ogg", "'fake.ogg' is not an audio file"}};
+    for (const Bad& c : cases) {
+      std::string error;
+      EXPECT_EQ(audio.loadSound("bad", c.path, error), -1) << c.path;
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      error.clear();
+      EXPECT_EQ(audio.loadMusic("bad", c.path, error), -1) << c.path;
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    EXPECT_FALSE(audio.hasSound("bad"));
+    EXPECT_FALSE(audio.hasMusic("bad"));
+  }
+
+  testsupport::TempDir dir;
+  df::SfmlAudio audio;
+  df::Config config;
+};
+
+TEST_F(SfmlAudioTest, TwoLabelsOfOneFileSoundAtOnce) {
+  useDrivers("null");
+  std::string error;
+  ASSERT_EQ(audio.open(config, error), 0) << error;
+  ASSERT_FALSE(audio.isSilent()) << log();
+  ASSERT_EQ(audio.loadSound("one_jump", "tone.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("two_jump", "tone.ogg", error), 0) << error;
+  audio.playSound("one_jump", false);
+  audio.playSound("two_jump", false);
+  EXPECT_EQ(audio.soundStatus("one_jump"), Status::Playing);
+  EXPECT_EQ(audio.soundStatus("two_jump"), Status::Playing);
+  audio.stopSound("one_jump");
+  EXPECT_EQ(audio.soundStatus("one_jump"), Status::Stopped);
+  EXPECT_EQ(audio.soundStatus("two_jump"), Status::Playing) << "stopping one label stops only it";
+  audio.playSound("one_jump", true);
+  EXPECT_EQ(audio.soundStatus("one_jump"), Status::Playing);
+  audio.unloadSound("one_jump");
+  EXPECT_FALSE(audio.hasSound("one_jump"));
+  audio.playSound("one_jump", false);  // gone: nothing happens
+  EXPECT_EQ(audio.soundStatus("one_jump"), Status::Stopped);
+  EXPECT_EQ(countLines(log(), "No audio device"), 0);
+}
+
+TEST_F(SfmlAudioTest, MusicPausesResumesAndStops) {
+  useDrivers("null");
+  std::string error;
+  ASSERT_EQ(audio.open(config, error), 0) << error;
+  ASSERT_FALSE(audio.isSilent()) << log();
+  ASSERT_EQ(audio.loadMusic("title_music", "long.ogg", error), 0) << error;
+  EXPECT_EQ(audio.musicStatus("title_music"), Status::Stopped);
+  audio.playMusic("title_music", true);
+  EXPECT_EQ(audio.musicStatus("title_music"), Status::Playing);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the stream move on
+  audio.pauseMusic("title_music");
+  EXPECT_EQ(audio.musicStatus("title_music"), Status::Paused);
+  const float paused_at = audio.musicOffset("title_music");
+  EXPECT_GT(paused_at, 0.f);
+  audio.playMusic("title_music", true);
+  EXPECT_EQ(audio.musicStatus("title_music"), Status::Playing);
+  EXPECT_GE(audio.musicOffset("title_music"), paused_at) << "play after pause resumes";
+  audio.stopMusic("title_music");
+  EXPECT_EQ(audio.musicStatus("title_music"), Status::Stopped);
+  EXPECT_EQ(audio.musicOffset("title_music"), 0.f);
+  EXPECT_TRUE(audio.musicLoops("title_music"));
+  audio.playMusic("title_music", false);
+  EXPECT_FALSE(audio.musicLoops("title_music"));
+}
+
+TEST_F(SfmlAudioTest, VolumesComeFromTheSettingsWithin0To100) {
+  useDrivers("null");
+  struct Case {
+    int sound, music;
+    float expect_sound, expect_music;
+  };
+  const Case cases[] = {{100, 100, 100, 100}, {40, 70, 40, 70}, {0, 5, 0, 5}, {150, -20, 100, 0}};
+  for (const Case& c : cases) {
+    config.sound_volume = c.sound;
+    config.music_volume = c.music;
+    std::string error;
+    ASSERT_EQ(audio.open(config, error), 0) << error;
+    ASSERT_EQ(audio.loadSound("meow", "tone.ogg", error), 0) << error;
+    ASSERT_EQ(audio.loadMusic("bgm", "long.ogg", error), 0) << error;
+    EXPECT_FLOAT_EQ(audio.soundVolume("meow"), c.expect_sound) << c.sound;
+    EXPECT_FLOAT_EQ(audio.musicVolume("bgm"), c.expect_music) << c.music;
+    audio.close();
+  }
+}
+
+TEST_F(SfmlAudioTest, RefusesFilesThatDoNotDecode) {
+  useDrivers("null");
+  std::string error;
+  ASSERT_EQ(audio.open(config, error), 0) << error;
+  expectBadFilesRefused();
+}
+
+TEST_F(SfmlAudioTest, WithoutADeviceGoesSilentAndSaysSoOnce) {
+  useDrivers("no_such_driver");
+  StderrCapture err;
+  std::string error;
+  ASSERT_EQ(audio.open(config, error), 0) << error;
+  EXPECT_TRUE(audio.isSilent());
+  ASSERT_EQ(audio.loadSound("one_jump", "tone.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("two_jump", "tone.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadMusic("bgm_music", "long.ogg", error), 0) << error;
+  EXPECT_TRUE(audio.hasSound("one_jump"));
+  EXPECT_TRUE(audio.hasMusic("bgm_music"));
+  audio.playSound("one_jump", false);
+  audio.playSound("two_jump", true);
+  audio.playMusic("bgm_music", true);
+  audio.pauseMusic("bgm_music");
+  EXPECT_EQ(audio.soundStatus("one_jump"), Status::Stopped);
+  EXPECT_EQ(audio.musicStatus("bgm_music"), Status::Stopped);
+  // Opening, loading and playing leave one line, the one about the missing device.
+  const std::string text = log();
+  EXPECT_EQ(countLines(text, "\n"), 1) << text;
+  EXPECT_EQ(countLines(text, "SfmlAudio::open(): Warning! No audio device"), 1) << text;
+  expectBadFilesRefused();
+  audio.close();
+  EXPECT_EQ(countLines(log(), "OpenAL"), 0) << log();
+  EXPECT_EQ(err.finish(), "");
+}
+
+TEST_F(SfmlAudioTest, NothingTheAudioLibrariesSayReachesStderr) {
+  useDrivers(nullptr);
+  StderrCapture err;
+  std::string error;
+  ASSERT_EQ(audio.open(config, error), 0) << error;
+  ASSERT_EQ(audio.loadSound("laser", "tone.ogg", error), 0) << error;
+  audio.playSound("laser", false);
+  audio.close();
+  EXPECT_EQ(err.finish(), "");
+  EXPECT_EQ(countLines(log(), "No audio device"), audio.isSilent() ? 1 : 0) << log();
+}
+
+}  // namespace

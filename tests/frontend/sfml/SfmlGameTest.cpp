@@ -1,0 +1,184 @@
+// The whole game in the window under a private Xvfb: the title picture shows, F1 starts a match,
+// holding A moves player one left, the close button ends the program with status 0.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "EnvGuard.h"
+#include "TempDir.h"
+#include "XClient.h"
+#include "XvfbServer.h"
+
+namespace {
+
+using testsupport::Rgb;
+using testsupport::Screenshot;
+using testsupport::WindowRect;
+
+#ifdef POUNCE_GAME_PATH
+
+bool eventually(int seconds, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The game in the test's working folder, with standard input from /dev/null and its output in files.
+class Game {
+ public:
+  Game() {
+    m_pid = fork();
+    if (m_pid == 0) {
+      const int in = open("/dev/null", O_RDONLY);
+      const int out = open("game-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open("game-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      execl(POUNCE_GAME_PATH, POUNCE_GAME_PATH, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Game() {
+    if (m_pid > 0 && !m_done) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  // The exit status within `seconds`, or -1 when it is still running (or died by a signal).
+  int waitForExit(int seconds) {
+    int status = 0;
+    const bool ended = eventually(seconds, [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
+    if (!ended) return -1;
+    m_done = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  bool m_done = false;
+};
+
+class SfmlGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(xvfb.started()) << xvfb.failure();
+    dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
+    dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
+  }
+  void useFont() {
+    ASSERT_EQ(symlink(POUNCE_FONT_PATH, "df-font.ttf"), 0) << POUNCE_FONT_PATH << " is missing";
+  }
+  std::string log() const { return testsupport::readFile("dragonfly.log"); }
+
+  testsupport::EnvGuard env;
+  testsupport::XvfbServer& xvfb = testsupport::XvfbServer::shared();
+  testsupport::TempDir dir;
+};
+
+bool isCyan(Rgb p) { return p.r < 60 && p.g > 120 && p.b > 120; }
+
+// Player one is the cyan cat. Returns the mean column of cyan pixels below the top three rows of
+// cells (where the score displays are), and how many there are.
+double cyanColumn(const Screenshot& shot, const WindowRect& window, int& count) {
+  double sum = 0;
+  count = 0;
+  for (int y = window.y + 3 * 32; y < window.y + window.height; ++y) {
+    for (int x = window.x; x < window.x + window.width; ++x) {
+      if (isCyan(shot.at(x, y))) {
+        sum += x;
+        ++count;
+      }
+    }
+  }
+  return count ? sum / count : 0;
+}
+
+TEST_F(SfmlGameTest, TitleThenMatchThenPlayerOneRunsLeftThenTheWindowCloses) {
+  useFont();
+  dir.write("df-config.txt", "frontend = window\n");
+  Game game;
+  testsupport::XClient x;
+  ASSERT_TRUE(x.connected());
+  const unsigned long window = x.findWindow("Dragonfly", 30000);
+  ASSERT_NE(window, 0u) << "no window; log:\n" << log();
+  const WindowRect rect = x.rectOf(window);
+  ASSERT_EQ(rect.width, 1024);
+  ASSERT_EQ(rect.height, 768);
+
+  // The title picture: something drawn in the middle third of the window, nothing cyan yet.
+  Screenshot title;
+  ASSERT_TRUE(eventually(10, [&] {
+    title = x.capture();
+    return title.countOther(rect.x + rect.width / 3, rect.y + rect.height / 3, rect.width / 3,
+                            rect.height / 3, Rgb{0, 0, 0}) > 50;
+  })) << log();
+  int cyan = 0;
+  cyanColumn(title, rect, cyan);
+  EXPECT_EQ(cyan, 0);
+
+  // F1 starts a match: player one's cyan cat appears.
+  x.focus(window);
+  ASSERT_EQ(testsupport::xdotool("key F1"), 0);
+  Screenshot match;
+  ASSERT_TRUE(eventually(10, [&] {
+    match = x.capture();
+    cyanColumn(match, rect, cyan);
+    return cyan > 50;
+  })) << log();
+  EXPECT_GT(match.countDifferent(title), 1000);
+
+  // Holding A runs player one left by more than two cells.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the cat land
+  const double start_column = cyanColumn(x.capture(), rect, cyan);
+  ASSERT_EQ(testsupport::xdotool("keydown a"), 0);
+  double column = start_column;
+  const bool ran = eventually(10, [&] {
+    column = cyanColumn(x.capture(), rect, cyan);
+    return cyan > 50 && column < start_column - 2 * 12.8;
+  });
+  ASSERT_EQ(testsupport::xdotool("keyup a"), 0);
+  EXPECT_TRUE(ran) << "player one stayed near x=" << start_column << " (now " << column << ")";
+
+  // The close button ends the game, with status 0.
+  x.requestClose(window);
+  EXPECT_EQ(game.waitForExit(20), 0) << log();
+}
+
+TEST_F(SfmlGameTest, WithoutTheFontTheGameSaysWhyAndEnds) {
+  dir.write("df-config.txt", "frontend = window\n");
+  Game game;
+  EXPECT_EQ(game.waitForExit(30), 0);
+  EXPECT_NE(log().find("df-font.ttf"), std::string::npos) << log();
+}
+
+TEST_F(SfmlGameTest, WithNoDisplayAndNoTerminalAutoSaysWhyOnStderr) {
+  useFont();
+  dir.write("df-config.txt", "frontend = auto\n");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  Game game;
+  EXPECT_EQ(game.waitForExit(30), 0);
+  const std::string err = testsupport::readFile("game-stderr.txt");
+  EXPECT_NE(err.find("no front end can start"), std::string::npos) << err;
+  EXPECT_NE(log().find("no front end can start"), std::string::npos) << log();
+}
+
+#else
+
+TEST(SfmlGameTest, NeedsTheGame) { GTEST_SKIP() << "the game program is not part of this build"; }
+
+#endif
+
+}  // namespace
