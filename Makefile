@@ -26,6 +26,9 @@ test-sanitize: deps
 
 test: test-plain test-sanitize
 
+play: build
+	@BUILD=$(BUILD) bash scripts/play.sh
+
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
