@@ -11,7 +11,6 @@
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "df/Sound.h"
-#include "df/Sprite.h"
 
 Character::Character()
     : jump_duration(10),

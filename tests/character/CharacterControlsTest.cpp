@@ -221,6 +221,9 @@ TEST_F(CharacterKeyTest, JumpAndStompKeysDoNothingOnAWall) {
   }
 }
 
+// The moves behind the keys, called directly, and the per-step rules.
+using CharacterMoveTest = CatWorldTest;
+
 struct RunCase {
   const char* name;
   int state;
@@ -243,7 +246,7 @@ const RunCase RUN_CASES[] = {
     {"dashing on the ground runs", DASHING, false, -1.6f, -1.6f, 0, 0, 1},
 };
 
-TEST_F(CharacterKeyTest, RunDependsOnStateAndGround) {
+TEST_F(CharacterMoveTest, RunDependsOnStateAndGround) {
   for (const RunCase& c : RUN_CASES) {
     SCOPED_TRACE(c.name);
     Character* p_cat = makeCat(1, df::Vector(40, 10));
@@ -268,7 +271,7 @@ struct RefusalCase {
   bool can_jump;
 };
 
-TEST_F(CharacterKeyTest, RefusedJumpsChangeNothingAndPlayNothing) {
+TEST_F(CharacterMoveTest, RefusedJumpsChangeNothingAndPlayNothing) {
   const RefusalCase cases[] = {
       {"stunned", STANDING, DISABLED, false, true},
       {"firing", FIRING, READY, false, true},
@@ -292,7 +295,7 @@ TEST_F(CharacterKeyTest, RefusedJumpsChangeNothingAndPlayNothing) {
   }
 }
 
-TEST_F(CharacterKeyTest, JumpFromTheGroundMeowsThenPlaysTheJumpSound) {
+TEST_F(CharacterMoveTest, JumpFromTheGroundMeowsThenPlaysTheJumpSound) {
   Character* p_cat = makeCat(2, df::Vector(40, 10));
   p_cat->state = STANDING;
   p_cat->airborne = false;
@@ -306,7 +309,7 @@ TEST_F(CharacterKeyTest, JumpFromTheGroundMeowsThenPlaysTheJumpSound) {
   EXPECT_EQ(p_cat->state, JUMPING);
 }
 
-TEST_F(CharacterKeyTest, JumpInTheAirOnlyRestartsTheRisingCountdown) {
+TEST_F(CharacterMoveTest, JumpInTheAirOnlyRestartsTheRisingCountdown) {
   Character* p_cat = makeCat(1, df::Vector(40, 10));
   p_cat->state = JUMPING;
   p_cat->airborne = true;
@@ -320,7 +323,7 @@ TEST_F(CharacterKeyTest, JumpInTheAirOnlyRestartsTheRisingCountdown) {
   EXPECT_TRUE(soundsPlayed(*world).empty());
 }
 
-TEST_F(CharacterKeyTest, StompIsRefusedOnTheGroundAndWhileStunned) {
+TEST_F(CharacterMoveTest, StompIsRefusedOnTheGroundAndWhileStunned) {
   const RefusalCase cases[] = {
       {"on the ground", FALLING, READY, false, true},
       {"stunned", FALLING, DISABLED, true, true},
@@ -352,7 +355,7 @@ struct DashCase {
   bool want_airborne;
 };
 
-TEST_F(CharacterKeyTest, DashRefusalsAndWallJumps) {
+TEST_F(CharacterMoveTest, DashRefusalsAndWallJumps) {
   const DashCase cases[] = {
       {"stunned", STANDING, DISABLED, 0, 1, true, 0, 0, false},
       {"into a wall on the right", ON_WALL, READY, 1, 1, true, 0, 0, false},
@@ -394,7 +397,7 @@ TEST_F(CharacterKeyTest, DashRefusalsAndWallJumps) {
   }
 }
 
-TEST_F(CharacterKeyTest, ChargeStartsOnlyWhenReady) {
+TEST_F(CharacterMoveTest, ChargeStartsOnlyWhenReady) {
   const int powers[] = {CHARGING, DISABLED};
   for (int power : powers) {
     SCOPED_TRACE(power);
@@ -423,7 +426,7 @@ struct StepCase {
   float want_vx, want_vy;
 };
 
-TEST_F(CharacterKeyTest, VelocityAfterAStepByState) {
+TEST_F(CharacterMoveTest, VelocityAfterAStepByState) {
   // Start: velocity (0.7, 0.3), countdowns far from running out.
   const StepCase cases[] = {
       {"standing", STANDING, false, 0.7f, 0},
@@ -454,7 +457,7 @@ TEST_F(CharacterKeyTest, VelocityAfterAStepByState) {
   }
 }
 
-TEST_F(CharacterKeyTest, OnAWallTheCatFacesAwayAndMayNotJump) {
+TEST_F(CharacterMoveTest, OnAWallTheCatFacesAwayAndMayNotJump) {
   for (int side = 0; side <= 1; side++) {
     SCOPED_TRACE(side);
     Character* p_cat = makeCat(1, df::Vector(40, 10));
@@ -470,7 +473,7 @@ TEST_F(CharacterKeyTest, OnAWallTheCatFacesAwayAndMayNotJump) {
   }
 }
 
-TEST_F(CharacterKeyTest, DashEndingInTheAirMakesTheCatAirborne) {
+TEST_F(CharacterMoveTest, DashEndingInTheAirMakesTheCatAirborne) {
   Character* p_cat = makeCat(1, df::Vector(40, 10));
   p_cat->state = DASHING;
   p_cat->airborne = false;
