@@ -68,6 +68,10 @@ int GameManager::startUp() {
 
 int GameManager::startUp(const Config& config, FrontEnd front_end) {
   LogManager& log = LogManager::getInstance();
+  if (isStarted()) {
+    log.writeLog("GameManager::startUp(): Error! Already started; call shutDown first");
+    return -1;
+  }
   if (!log.isStarted()) log.startUp();
   for (const std::string& warning : config.warnings) {
     log.writeLog("GameManager::startUp(): Warning! %s", warning.c_str());

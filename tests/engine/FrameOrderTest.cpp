@@ -171,6 +171,11 @@ TEST_F(FrameOrderTest, RestartAfterShutDownGivesAFreshEngine) {
   step();
   EXPECT_EQ(1, game.getStepCount());
   EXPECT_EQ(1, parts.screen->framesPresented());  // the new front end's screen
+  // A second start-up without a shut-down is refused and leaves the running engine alone.
+  EXPECT_EQ(-1, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd()));
+  EXPECT_EQ(second, df::WorldManager::getInstance().objectWithId(second->getId()));
+  step();
+  EXPECT_EQ(2, parts.screen->framesPresented());
 }
 
 TEST(FrameOrderStartUpTest, ShutDownWithoutStartUpAndAfterAFailedStartIsSafe) {

@@ -94,7 +94,16 @@ TEST_F(HeadlessAudioTest, PauseThenPlayResumesAndStopThenPlayRestarts) {
   EXPECT_EQ(6u, audio.actions().size());
   EXPECT_TRUE(audio.actions()[0].music);
   EXPECT_EQ("pause", audio.actions()[1].action);
+  // Like a streaming player, play on a playing piece starts it over.
+  audio.playMusic("title music", true);
+  EXPECT_EQ(0, audio.musicPosition("title music"));
+  step();
+  EXPECT_EQ(1, audio.musicPosition("title music"));
   EXPECT_EQ(df::MUSIC_STOPPED, audio.musicStatus("never loaded"));
+  audio.playMusic("never loaded", true);
+  EXPECT_EQ(df::MUSIC_STOPPED, audio.musicStatus("never loaded"));
+  audio.playSound("never loaded", false);
+  EXPECT_FALSE(audio.isSounding("never loaded"));
 }
 
 TEST_F(EngineTest, HeadlessScreenKeepsTheLastFrameAndCounts) {
