@@ -301,6 +301,44 @@ TEST_F(CharacterCollisionTest, FiringHoldsTheCatUntilItsLaserEnds) {
   EXPECT_EQ(p_cat->state, STANDING);  // restored by the laser
 }
 
+TEST_F(CharacterCollisionTest, ADashWhileFiringReturnsToFiringWhenTheLaserEnds) {
+  Character* p_cat = standingCat();
+  p_cat->fireLaser(1);
+  world->step();
+  world->press(df::Keyboard::Q);
+  world->step();
+  EXPECT_EQ(p_cat->state, DASHING);
+  EXPECT_EQ(p_cat->saved_state, FIRING);
+  for (int i = 0; i < 20 && !world->objectsOfType("Laser").empty(); i++) world->step();
+  ASSERT_TRUE(world->objectsOfType("Laser").empty());
+  EXPECT_EQ(p_cat->state, FIRING);
+  // Held still from then on, though the direction keys still turn it.
+  const df::Vector where = p_cat->getPosition();
+  world->press(df::Keyboard::D);
+  world->step(3);
+  EXPECT_EQ(p_cat->state, FIRING);
+  EXPECT_EQ(p_cat->getPosition(), where);
+  EXPECT_EQ(p_cat->facing, 1);
+}
+
+TEST_F(CharacterCollisionTest, PressingAgainstTheSideOfAPlatformMeowsOnEveryFrame) {
+  Character* p_cat = standingCat(36);
+  makePlatform(df::Vector(50, 15));  // x 45 to 55: in the cat's way at its height
+  world->clearAudio();
+  world->press(df::Keyboard::D);
+  for (int i = 0; i < 10 && world->logCount("COLLISION EVENT 2: Terrain_Platform") < 2; i++) {
+    world->step();
+  }
+  const int touches_before = world->logCount("COLLISION EVENT 2: Terrain_Platform");
+  world->step(4);
+  const int touches = world->logCount("COLLISION EVENT 2: Terrain_Platform") - touches_before;
+  EXPECT_EQ(touches, 4);
+  EXPECT_EQ(p_cat->state, STANDING);
+  EXPECT_EQ(countStarting(soundsPlayed(*world), "one_meow_"),
+            world->logCount("COLLISION EVENT 2: Terrain_Platform") - 1);  // less the landing
+  EXPECT_LE(p_cat->getPosition().getX() + 3.5f, 45);
+}
+
 // Leaving the world.
 using CharacterDeathTest = CatWorldTest;
 
