@@ -1,0 +1,41 @@
+// The terminal as the engine's screen: each frame drawn with the changed cells only, centred
+// in the terminal; a terminal smaller than the frame shows a notice and waits until it fits.
+#ifndef DF_TERMINAL_SCREEN_H
+#define DF_TERMINAL_SCREEN_H
+
+#include <memory>
+
+#include "df/Color.h"
+#include "df/Screen.h"
+#include "terminal/AnsiRenderer.h"
+#include "terminal/TerminalSession.h"
+
+namespace df {
+
+class TerminalScreen : public Screen {
+ public:
+  explicit TerminalScreen(std::shared_ptr<TerminalSession> session);
+  ~TerminalScreen() override;
+
+  int open(const Config& config, std::string& error) override;
+  // Blocks while the terminal is too small, reading input meanwhile; returns without drawing
+  // when a close request or F3 arrives, so that the game can act on it, and does not block
+  // the frame in which the game got one.
+  void present(const CellGrid& frame) override;
+  void close() override;
+
+ private:
+  // True once the frame fits; false when a quit is waiting.
+  bool waitUntilFits(int width, int height);
+  void showNotice(int width, int height, int columns, int rows);
+
+  std::shared_ptr<TerminalSession> m_session;
+  AnsiRenderer m_renderer;
+  Color m_background = BLACK;
+  bool m_open = false;
+  long m_quit_keys_seen = 0;
+};
+
+}  // namespace df
+
+#endif

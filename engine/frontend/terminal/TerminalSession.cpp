@@ -1,0 +1,251 @@
+// Opening and closing the terminal (modes, alternate screen, protocol detection) and the
+// plain I/O on it: reading and decoding input, writing output, its size.
+#include "terminal/TerminalSession.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+
+#include "df/LogManager.h"
+#include "terminal/TerminalSignals.h"
+
+namespace df {
+
+namespace {
+
+// Answers to these arrive in order; the device attributes answer comes from every terminal.
+const char FEATURE_QUERIES[] = "\x1b[?u\x1b[?2026$p\x1b[c";
+const long DETECTION_TIMEOUT_MS = 300;
+
+const char LEGACY_NOTICE[] =
+    "This terminal cannot report key releases: a key counts as held while it auto-repeats, and "
+    "two players cannot hold keys at once (auto-repeat follows only the last key pressed); "
+    "kitty, foot, Ghostty, Alacritty or the window front end play properly.";
+
+bool g_session_taken = false;  // one terminal, one session at a time
+
+void writeFully(const std::string& bytes, int fd = STDOUT_FILENO) {
+  const char* data = bytes.data();
+  size_t len = bytes.size();
+  while (len > 0) {
+    ssize_t n = ::write(fd, data, len);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        struct pollfd out = {fd, POLLOUT, 0};
+        ::poll(&out, 1, 100);
+        continue;
+      }
+      return;
+    }
+    data += n;
+    len -= static_cast<size_t>(n);
+  }
+}
+
+struct termios rawModes(const struct termios& saved) {
+  struct termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;  // reads never block; poll() does the waiting
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+TerminalSession::~TerminalSession() {
+  if (m_users > 0) {
+    m_users = 1;
+    close();
+  }
+}
+
+long TerminalSession::nowMs() {
+  using namespace std::chrono;
+  return static_cast<long>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+int TerminalSession::open(std::string& error) {
+  if (m_users > 0) {
+    ++m_users;
+    return 0;
+  }
+  if (openTerminal(error) != 0) return -1;
+  m_users = 1;
+  return 0;
+}
+
+int TerminalSession::openTerminal(std::string& error) {
+  if (!isatty(STDIN_FILENO)) {
+    error = "the terminal front end needs a terminal, but standard input is not one";
+    return -1;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    error = "the terminal front end needs a terminal, but standard output is not one";
+    return -1;
+  }
+  if (g_session_taken) {
+    error = "the terminal is already in use by another terminal session";
+    return -1;
+  }
+  struct termios saved;
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+    error = "cannot read the terminal's settings";
+    return -1;
+  }
+  struct termios raw = rawModes(saved);
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+    error = "cannot switch the terminal to raw mode";
+    return -1;
+  }
+  g_session_taken = true;
+  m_input_ended = false;
+  m_queue.clear();
+
+  detectFeatures();
+  if (!m_kitty) {
+    // Raw mode: the line needs its own carriage return.
+    writeFully(std::string(LEGACY_NOTICE) + "\r\n", STDERR_FILENO);
+    LogManager::getInstance().writeLog("TerminalSession::open(): %s", LEGACY_NOTICE);
+  }
+
+  std::string enter = "\x1b[?1049h\x1b[?25l\x1b[2J";
+  if (m_kitty) enter += "\x1b[>11u";  // disambiguate, event types, all keys as escape codes
+  std::string restore;
+  if (m_kitty) restore += "\x1b[<u";
+  restore += "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+  terminal_signals::install(restore, saved, enter, raw);
+  writeFully(enter);
+  return 0;
+}
+
+void TerminalSession::detectFeatures() {
+  m_kitty = false;
+  m_sync = false;
+  writeFully(FEATURE_QUERIES);
+  long deadline = nowMs() + DETECTION_TIMEOUT_MS;
+  bool answered = false;
+  std::vector<DecodedInput> decoded;
+  while (!answered && !m_input_ended) {
+    long left = deadline - nowMs();
+    if (left <= 0) break;
+    pumpInput(static_cast<int>(left));
+    // Replies are taken out; keys typed meanwhile stay queued for the key source.
+    std::vector<DecodedInput> kept;
+    for (const DecodedInput& in : m_queue) {
+      switch (in.kind) {
+        case DecodedInput::KEYBOARD_FLAGS_REPLY: m_kitty = true; break;
+        case DecodedInput::MODE_REPLY:
+          if (in.value == 2026) m_sync = in.state == 1 || in.state == 2;
+          break;
+        case DecodedInput::DEVICE_ATTRIBUTES_REPLY: answered = true; break;
+        default: kept.push_back(in); break;
+      }
+    }
+    m_queue.swap(kept);
+  }
+}
+
+void TerminalSession::close() {
+  if (m_users <= 0) return;
+  if (--m_users > 0) return;
+  terminal_signals::restoreAndUninstall();
+  g_session_taken = false;
+  m_queue.clear();
+}
+
+bool TerminalSession::isOpen() const { return m_users > 0; }
+bool TerminalSession::kittyKeyboard() const { return m_kitty; }
+bool TerminalSession::synchronizedOutput() const { return m_sync; }
+
+void TerminalSession::pumpInput(int timeout_ms) {
+  if (m_input_ended) return;
+  struct pollfd in = {STDIN_FILENO, POLLIN, 0};
+  int ready = ::poll(&in, 1, timeout_ms < 0 ? 0 : timeout_ms);
+  if (ready <= 0) return;  // nothing, or interrupted by a signal (resize, resume)
+  if (in.revents & POLLIN) readAvailable();
+  if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) m_input_ended = true;
+}
+
+void TerminalSession::readAvailable() {
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;
+    if (n < 0) {
+      m_input_ended = true;  // EIO: the terminal hung up
+      return;
+    }
+    if (n == 0) return;
+    m_bytes_since_settle = true;
+    size_t first = m_queue.size();
+    m_decoder.feed(buffer, static_cast<size_t>(n), m_queue);
+    long now = nowMs();
+    for (size_t i = first; i < m_queue.size(); ++i) m_queue[i].arrived_ms = now;
+    if (static_cast<size_t>(n) < sizeof buffer) return;
+  }
+}
+
+void TerminalSession::settleInput() {
+  if (!m_bytes_since_settle && m_decoder.hasPending()) {
+    size_t first = m_queue.size();
+    m_decoder.flush(m_queue);
+    long now = nowMs();
+    for (size_t i = first; i < m_queue.size(); ++i) m_queue[i].arrived_ms = now;
+  }
+  m_bytes_since_settle = false;
+}
+
+void TerminalSession::takeInputs(std::vector<DecodedInput>& out) {
+  out.insert(out.end(), m_queue.begin(), m_queue.end());
+  m_queue.clear();
+}
+
+bool TerminalSession::quitQueued() const {
+  for (const DecodedInput& in : m_queue) {
+    if (in.kind == DecodedInput::CLOSE_REQUEST) return true;
+    if (in.kind == DecodedInput::KEY && in.key == Keyboard::F3 && in.type == KeyEventType::PRESS) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TerminalSession::inputEnded() const { return m_input_ended; }
+
+void TerminalSession::noteQuitKeyDelivered() { ++m_quit_keys; }
+long TerminalSession::quitKeysDelivered() const { return m_quit_keys; }
+
+void TerminalSession::write(const std::string& bytes) {
+  if (m_users > 0 && !bytes.empty()) writeFully(bytes);
+}
+
+bool TerminalSession::size(int& columns, int& rows) const {
+  struct winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  columns = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+bool TerminalSession::takeRedrawRequest() { return terminal_signals::takeRedrawRequest(); }
+
+long TerminalSession::resumeCount() const { return terminal_signals::resumeCount(); }
+
+void TerminalSession::suspend() {
+  if (m_users > 0) raise(SIGTSTP);
+}
+
+}  // namespace df

@@ -1,0 +1,192 @@
+// Handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT (restore, then die of the signal), crashes
+// (restore, then let the previous handler or the default action run), SIGTSTP / SIGCONT
+// (restore and stop; take the terminal again on resume) and SIGWINCH (redraw).
+#include "terminal/TerminalSignals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace df {
+namespace terminal_signals {
+
+namespace {
+
+const int TERMINATING[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+const int CRASHING[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+const int OTHERS[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+// Everything a handler reads lives here, filled before the handlers are installed.
+struct State {
+  volatile sig_atomic_t installed = 0;
+  volatile sig_atomic_t active = 0;     // the terminal is in the game's modes
+  volatile sig_atomic_t suspended = 0;  // given back by a SIGTSTP, to be taken again on SIGCONT
+  volatile sig_atomic_t redraw = 0;
+  volatile sig_atomic_t resumes = 0;
+  struct termios saved;
+  struct termios raw;
+  char restore[256];
+  size_t restore_len = 0;
+  char enter[256];
+  size_t enter_len = 0;
+  struct sigaction previous[NSIG];
+};
+
+State g_state;
+bool g_atexit_registered = false;
+
+void writeAll(const char* data, size_t len) {
+  while (len > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, data, len);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal is gone or refuses: nothing more can be done
+    }
+    data += n;
+    len -= static_cast<size_t>(n);
+  }
+}
+
+void leave() {
+  if (!g_state.active) return;
+  g_state.active = 0;
+  int saved_errno = errno;
+  writeAll(g_state.restore, g_state.restore_len);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_state.saved);
+  errno = saved_errno;
+}
+
+void enter() {
+  int saved_errno = errno;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_state.raw);
+  writeAll(g_state.enter, g_state.enter_len);
+  g_state.active = 1;
+  errno = saved_errno;
+}
+
+void onTerminate(int sig) {
+  leave();
+  signal(sig, SIG_DFL);
+  raise(sig);  // delivered when this handler returns, so the exit status names the signal
+}
+
+void onCrash(int sig, siginfo_t* info, void*) {
+  leave();
+  sigaction(sig, &g_state.previous[sig], nullptr);
+  const struct sigaction& previous = g_state.previous[sig];
+  if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) signal(sig, SIG_DFL);
+  // A fault of the program repeats when the handler returns and reaches the previous handler
+  // with its real details; a signal sent by kill or raise (abort) has to be sent again.
+  if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void onStop(int) {
+  leave();
+  g_state.suspended = 1;
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  if (g_state.suspended) {
+    // Not stopped: the kernel drops SIGTSTP for an orphaned process group (no shell to
+    // continue it), or SIGCONT's handler has yet to run. Either way, take the terminal again.
+    g_state.suspended = 0;
+    enter();
+    g_state.redraw = 1;
+  }
+  struct sigaction again;
+  std::memset(&again, 0, sizeof again);
+  again.sa_handler = onStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+}
+
+void onContinue(int) {
+  if (!g_state.installed) return;
+  if (g_state.suspended || !g_state.active) {
+    g_state.suspended = 0;
+    enter();
+  } else {
+    // Stopped by SIGSTOP: the modes may have been changed meanwhile; apply them again.
+    int saved_errno = errno;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_state.raw);
+    errno = saved_errno;
+  }
+  g_state.resumes = g_state.resumes + 1;
+  g_state.redraw = 1;
+}
+
+void onResize(int) { g_state.redraw = 1; }
+
+void restoreAtExit() { leave(); }
+
+void copyBytes(const std::string& from, char* to, size_t capacity, size_t& len) {
+  len = from.size() < capacity ? from.size() : capacity;
+  std::memcpy(to, from.data(), len);
+}
+
+void installOne(int sig, void (*handler)(int), int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, &g_state.previous[sig]);
+}
+
+}  // namespace
+
+void install(const std::string& restore_bytes, const struct termios& saved,
+             const std::string& enter_bytes, const struct termios& raw) {
+  copyBytes(restore_bytes, g_state.restore, sizeof g_state.restore, g_state.restore_len);
+  copyBytes(enter_bytes, g_state.enter, sizeof g_state.enter, g_state.enter_len);
+  g_state.saved = saved;
+  g_state.raw = raw;
+  g_state.suspended = 0;
+  g_state.redraw = 0;
+  g_state.active = 1;
+  if (!g_atexit_registered) {
+    std::atexit(restoreAtExit);
+    g_atexit_registered = true;
+  }
+  for (int sig : TERMINATING) installOne(sig, onTerminate, 0);
+  for (int sig : CRASHING) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = onCrash;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, &g_state.previous[sig]);
+  }
+  installOne(SIGTSTP, onStop, 0);
+  installOne(SIGCONT, onContinue, SA_RESTART);
+  installOne(SIGWINCH, onResize, SA_RESTART);
+  g_state.installed = 1;
+}
+
+void restoreAndUninstall() {
+  if (!g_state.installed) return;
+  leave();
+  g_state.installed = 0;
+  for (int sig : TERMINATING) sigaction(sig, &g_state.previous[sig], nullptr);
+  for (int sig : CRASHING) sigaction(sig, &g_state.previous[sig], nullptr);
+  for (int sig : OTHERS) sigaction(sig, &g_state.previous[sig], nullptr);
+}
+
+void restoreTerminal() { leave(); }
+
+bool takeRedrawRequest() {
+  if (!g_state.redraw) return false;
+  g_state.redraw = 0;
+  return true;
+}
+
+long resumeCount() { return g_state.resumes; }
+
+}  // namespace terminal_signals
+}  // namespace df

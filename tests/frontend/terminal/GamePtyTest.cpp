@@ -1,0 +1,87 @@
+// The game itself in a pseudo-terminal that speaks the kitty keyboard protocol: the title is
+// drawn, F1 starts a match, F3 quits, and the terminal is given back after a quit or SIGTERM.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "PtyTerminal.h"
+#include "TempDir.h"
+
+namespace {
+
+using testsupport::PtyTerminal;
+
+const int WAIT_MS = 15000;
+
+void expectGivenBack(const std::string& output) {
+  const std::string leave = "\x1b[?1049l";
+  size_t at = output.rfind(leave);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(at + leave.size(), output.size());
+  size_t show = output.rfind("\x1b[?25h");
+  size_t pop = output.rfind("\x1b[<u");
+  ASSERT_NE(show, std::string::npos);
+  ASSERT_NE(pop, std::string::npos);
+  EXPECT_LT(pop, show);
+  EXPECT_LT(show, at);
+  EXPECT_GT(pop, output.rfind("\x1b[>11u"));
+}
+
+class GameInTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef POUNCE_GAME_BINARY
+    GTEST_SKIP() << "the game program is not part of this build";
+#else
+    dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
+    dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
+    dir.write("df-config.txt", "frontend = terminal\n");
+    terminal = std::make_unique<PtyTerminal>(PtyTerminal::Options{});
+    std::string error;
+    ASSERT_TRUE(terminal->start(POUNCE_GAME_BINARY, {}, dir.path(), error)) << error;
+    ASSERT_TRUE(terminal->waitForText("POUNCE!", WAIT_MS))
+        << terminal->screen().text() << "\nlog:\n" << testsupport::readFile(dir.path() + "/dragonfly.log");
+#endif
+  }
+
+  int exitStatus() {
+    int status = -1;
+    EXPECT_TRUE(terminal->waitForExit(WAIT_MS, status)) << "the game did not end";
+    return status;
+  }
+
+  testsupport::TempDir dir;
+  std::unique_ptr<PtyTerminal> terminal;
+};
+
+TEST_F(GameInTerminal, F1StartsAMatch) {
+  EXPECT_FALSE(terminal->screen().contains("Player 1:"));
+  terminal->send("\x1b[P");
+  terminal->send("\x1b[1;1:3P");
+  EXPECT_TRUE(terminal->waitForText("Player 1:", WAIT_MS)) << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().contains("Player 2:"));
+}
+
+TEST_F(GameInTerminal, F3OnTheTitleQuitsWithStatusZero) {
+  terminal->send("\x1b[13~");
+  terminal->send("\x1b[13;1:3~");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectGivenBack(terminal->output());
+  EXPECT_FALSE(terminal->screen().alternateScreen());
+}
+
+TEST_F(GameInTerminal, SigtermGivesTheTerminalBackAndEndsWithTheSignal) {
+  terminal->signal(SIGTERM);
+  int status = exitStatus();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  expectGivenBack(terminal->output());
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Applies CSI H, J, m, ? h / l and the kitty push / pop to a grid of characters,
+// and prints plain characters with auto-wrap, the way a VT-style terminal does.
+#include "ScreenModel.h"
+
+#include <cstdlib>
+
+namespace testsupport {
+
+ScreenModel::ScreenModel(int columns, int rows) : m_columns(columns), m_rows(rows) {
+  m_cells.resize(static_cast<size_t>(columns * rows));
+}
+
+void ScreenModel::resize(int columns, int rows) {
+  m_columns = columns;
+  m_rows = rows;
+  m_cells.assign(static_cast<size_t>(columns * rows), ModelCell{});
+  m_x = m_y = 0;
+}
+
+void ScreenModel::clear() {
+  for (ModelCell& c : m_cells) c = ModelCell{' ', 7, m_bg};
+}
+
+void ScreenModel::put(char ch) {
+  if (m_pending_wrap) {
+    m_pending_wrap = false;
+    m_x = 0;
+    if (m_y + 1 < m_rows) ++m_y;
+  }
+  if (m_x < m_columns && m_y < m_rows) {
+    m_cells[static_cast<size_t>(m_y * m_columns + m_x)] = ModelCell{ch, m_fg, m_bg};
+  }
+  if (m_x + 1 >= m_columns) {
+    m_pending_wrap = true;
+  } else {
+    ++m_x;
+  }
+}
+
+void ScreenModel::sgr(const std::string& params) {
+  std::string field;
+  std::string all = params.empty() ? "0" : params;
+  all += ';';
+  for (char c : all) {
+    if (c != ';') {
+      field += c;
+      continue;
+    }
+    int n = field.empty() ? 0 : std::atoi(field.c_str());
+    if (n == 0) {
+      m_fg = 7;
+      m_bg = -1;
+    } else if (n >= 30 && n <= 37) {
+      m_fg = n - 30;
+    } else if (n >= 40 && n <= 47) {
+      m_bg = n - 40;
+    }
+    field.clear();
+  }
+}
+
+void ScreenModel::apply(const std::string& params, char final) {
+  if (!params.empty() && params[0] == '?') {
+    std::string mode = params.substr(1);
+    if (final == 'h' || final == 'l') {
+      bool on = final == 'h';
+      if (mode == "1049") {
+        m_alternate = on;
+        clear();
+      } else if (mode == "25") {
+        m_cursor_visible = on;
+      }
+    }
+    return;
+  }
+  if (!params.empty() && params[0] == '>' && final == 'u') {
+    ++m_kitty_depth;
+    return;
+  }
+  if (!params.empty() && params[0] == '<' && final == 'u') {
+    if (m_kitty_depth > 0) --m_kitty_depth;
+    return;
+  }
+  switch (final) {
+    case 'H': {
+      int row = 1;
+      int col = 1;
+      size_t semi = params.find(';');
+      if (!params.empty()) row = std::atoi(params.substr(0, semi).c_str());
+      if (semi != std::string::npos) col = std::atoi(params.substr(semi + 1).c_str());
+      m_y = (row < 1 ? 1 : row) - 1;
+      m_x = (col < 1 ? 1 : col) - 1;
+      if (m_y >= m_rows) m_y = m_rows - 1;
+      if (m_x >= m_columns) m_x = m_columns - 1;
+      m_pending_wrap = false;
+      break;
+    }
+    case 'J':
+      if (params == "2") clear();
+      break;
+    case 'm':
+      sgr(params);
+      break;
+    default:
+      break;
+  }
+}
+
+void ScreenModel::feed(const std::string& bytes) {
+  for (char ch : bytes) {
+    if (!m_sequence.empty()) {
+      m_sequence += ch;
+      unsigned char c = static_cast<unsigned char>(ch);
+      if (m_sequence.size() == 2) {
+        if (ch != '[') m_sequence.clear();  // two-byte escapes change nothing we model
+        continue;
+      }
+      if (c >= 0x40 && c <= 0x7e) {
+        apply(m_sequence.substr(2, m_sequence.size() - 3), ch);
+        m_sequence.clear();
+      }
+      continue;
+    }
+    if (ch == '\x1b') {
+      m_sequence = ch;
+    } else if (ch == '\r') {
+      m_x = 0;
+      m_pending_wrap = false;
+    } else if (ch == '\n') {
+      if (m_y + 1 < m_rows) ++m_y;
+      m_pending_wrap = false;
+    } else if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) {
+      put(ch);
+    }
+  }
+}
+
+std::string ScreenModel::rowText(int row) const {
+  std::string text;
+  for (int x = 0; x < m_columns; ++x) text += charAt(x, row);
+  return text;
+}
+
+std::string ScreenModel::text() const {
+  std::string all;
+  for (int y = 0; y < m_rows; ++y) all += rowText(y) + "\n";
+  return all;
+}
+
+bool ScreenModel::contains(const std::string& text) const {
+  for (int y = 0; y < m_rows; ++y) {
+    if (rowText(y).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+char ScreenModel::charAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_columns || y >= m_rows) return ' ';
+  return m_cells[static_cast<size_t>(y * m_columns + x)].ch;
+}
+
+int ScreenModel::foregroundAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_columns || y >= m_rows) return 7;
+  return m_cells[static_cast<size_t>(y * m_columns + x)].fg;
+}
+
+int ScreenModel::backgroundAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_columns || y >= m_rows) return -1;
+  return m_cells[static_cast<size_t>(y * m_columns + x)].bg;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,73 @@
+// A tiny program on the terminal front end for the pseudo-terminal tests: shows a title and
+// the key events it got, quits on F3 or a close request, and aborts on F2 when asked to.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "df/CellGrid.h"
+#include "df/Config.h"
+#include "terminal/TerminalFrontEnd.h"
+
+namespace {
+
+void drawText(df::CellGrid& grid, int x, int y, const std::string& text, df::Color color) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    grid.set(x + static_cast<int>(i), y, df::Cell{text[i], color});
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool abort_on_f2 = argc > 1 && std::strcmp(argv[1], "--abort-on-f2") == 0;
+  df::Config config;
+  df::FrontEnd front = df::makeTerminalFrontEnd(nullptr);
+  std::string error;
+  if (front.screen->open(config, error) != 0 || front.keys->open(config, error) != 0 ||
+      front.audio->open(config, error) != 0) {
+    std::fprintf(stderr, "terminal front end: %s\n", error.c_str());
+    return 2;
+  }
+  std::deque<std::string> events;
+  std::set<df::Keyboard::Key> held;
+  bool quit = false;
+  while (!quit) {
+    std::vector<df::KeyInput> inputs;
+    bool close_requested = false;
+    front.keys->poll(inputs, close_requested);
+    for (const df::KeyInput& in : inputs) {
+      bool pressed = in.action == df::KEY_PRESSED;
+      events.push_back(df::Keyboard::keyName(in.key) + (pressed ? "+" : "-"));
+      if (events.size() > 8) events.pop_front();
+      if (pressed) {
+        held.insert(in.key);
+      } else {
+        held.erase(in.key);
+      }
+      if (pressed && in.key == df::Keyboard::F3) quit = true;
+      if (pressed && in.key == df::Keyboard::F2 && abort_on_f2) std::abort();
+    }
+    if (close_requested) quit = true;
+
+    df::CellGrid grid(config.window_horizontal_chars, config.window_vertical_chars);
+    drawText(grid, 0, 0, "PROBE READY", df::GREEN);
+    std::string line = "events:";
+    for (const std::string& e : events) line += " " + e;
+    drawText(grid, 0, 2, line, df::WHITE);
+    line = "held:";
+    for (df::Keyboard::Key key : held) line += " " + df::Keyboard::keyName(key);
+    drawText(grid, 0, 3, line, df::YELLOW);
+    front.screen->present(grid);
+    usleep(20000);
+  }
+  front.audio->close();
+  front.keys->close();
+  front.screen->close();
+  return 0;
+}

@@ -1,0 +1,320 @@
+// The terminal front end end to end in a pseudo-terminal, through a tiny program of its own:
+// drawing, kitty and legacy keys, quitting, signals, suspension and a too-small terminal.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "PtyTerminal.h"
+#include "TempDir.h"
+
+namespace {
+
+using testsupport::PtyTerminal;
+
+const int WAIT_MS = 10000;
+
+const std::string POP_FLAGS = "\x1b[<u";
+const std::string PUSH_FLAGS = "\x1b[>11u";
+const std::string SHOW_CURSOR = "\x1b[?25h";
+const std::string LEAVE_ALTERNATE = "\x1b[?1049l";
+const std::string ENTER_ALTERNATE = "\x1b[?1049h";
+
+// The terminal was given back: flags popped (kitty only), attributes reset, cursor shown and
+// the alternate screen left, in that order, as the last thing written.
+void expectRestoredAtEnd(const std::string& output, bool kitty) {
+  size_t leave = output.rfind(LEAVE_ALTERNATE);
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_EQ(leave + LEAVE_ALTERNATE.size(), output.size()) << "something written after leaving";
+  size_t show = output.rfind(SHOW_CURSOR);
+  ASSERT_NE(show, std::string::npos);
+  EXPECT_LT(show, leave);
+  size_t reset = output.rfind("\x1b[0m");
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_LT(reset, show);
+  size_t pop = output.rfind(POP_FLAGS);
+  if (kitty) {
+    ASSERT_NE(pop, std::string::npos);
+    EXPECT_LT(pop, reset);
+    EXPECT_GT(pop, output.rfind(PUSH_FLAGS));
+  } else {
+    EXPECT_EQ(pop, std::string::npos);
+  }
+}
+
+class ProbeRun : public ::testing::Test {
+ protected:
+  void start(const PtyTerminal::Options& options, const std::vector<std::string>& args = {}) {
+    terminal = std::make_unique<PtyTerminal>(options);
+    std::string error;
+    ASSERT_TRUE(terminal->start(TERMINAL_PROBE_APP, args, dir.path(), error)) << error;
+  }
+  void startReady(const PtyTerminal::Options& options, const std::vector<std::string>& args = {}) {
+    start(options, args);
+    ASSERT_TRUE(terminal->waitForText("PROBE READY", WAIT_MS)) << terminal->screen().text();
+  }
+  int exitStatus() {
+    int status = -1;
+    EXPECT_TRUE(terminal->waitForExit(WAIT_MS, status)) << "the program did not end";
+    return status;
+  }
+
+  testsupport::TempDir dir;
+  std::unique_ptr<PtyTerminal> terminal;
+};
+
+TEST_F(ProbeRun, KittyTerminalGetsFlagsPushedInTheAlternateScreenAndReleasesReported) {
+  startReady(PtyTerminal::Options{});
+  const std::string& out = terminal->output();
+  size_t enter = out.find(ENTER_ALTERNATE);
+  ASSERT_NE(enter, std::string::npos);
+  EXPECT_GT(out.find(PUSH_FLAGS), enter);
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
+  EXPECT_TRUE(terminal->screen().alternateScreen());
+  EXPECT_FALSE(terminal->screen().cursorVisible());
+  EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 1);
+  EXPECT_EQ(terminal->screen().foregroundAt(0, 0), 2);  // the title is green
+
+  terminal->send("\x1b[P\x1b[1;1:3P");  // F1 pressed and released
+  EXPECT_TRUE(terminal->waitForText("events: F1+ F1-", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[57441;2u");  // Left Shift down
+  EXPECT_TRUE(terminal->waitForText("held: LEFTSHIFT", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[57441;2:2u\x1b[57441;1:3u");  // a repeat, then up
+  EXPECT_TRUE(terminal->waitForText("F1+ F1- LEFTSHIFT+ LEFTSHIFT-", WAIT_MS))
+      << terminal->screen().text();
+  EXPECT_FALSE(terminal->screen().contains("held: LEFTSHIFT"));
+}
+
+TEST_F(ProbeRun, F3QuitsWithStatusZeroAndGivesTheTerminalBack) {
+  startReady(PtyTerminal::Options{});
+  terminal->send("\x1b[13~");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectRestoredAtEnd(terminal->output(), true);
+  EXPECT_FALSE(terminal->screen().alternateScreen());
+  EXPECT_TRUE(terminal->screen().cursorVisible());
+  EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 0);
+}
+
+TEST_F(ProbeRun, CtrlCIsACloseRequest) {
+  startReady(PtyTerminal::Options{});
+  terminal->send("\x1b[99;5u");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectRestoredAtEnd(terminal->output(), true);
+}
+
+class ProbeSignal : public ProbeRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProbeSignal, RestoresThenDiesOfTheSignal) {
+  startReady(PtyTerminal::Options{});
+  terminal->signal(GetParam());
+  int status = exitStatus();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  expectRestoredAtEnd(terminal->output(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                              : info.param == SIGINT ? "SIGINT"
+                                                                     : "SIGHUP");
+                         });
+
+TEST_F(ProbeRun, ACrashStillGivesTheTerminalBack) {
+  startReady(PtyTerminal::Options{}, {"--abort-on-f2"});
+  terminal->send("\x1b[Q");  // F2: the program aborts
+  int status = exitStatus();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  size_t leave = terminal->output().rfind(LEAVE_ALTERNATE);
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_GT(leave, terminal->output().rfind(PUSH_FLAGS));
+  EXPECT_FALSE(terminal->screen().alternateScreen());
+  EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 0);
+}
+
+// Under a job-control shell Ctrl+Z stops the program with the terminal given back (modes
+// restored, alternate screen left, flags popped); continuing it takes the terminal again.
+TEST_F(ProbeRun, CtrlZSuspendsAndContinueTakesTheTerminalAgain) {
+  PtyTerminal::Options options;
+  options.job_control = true;
+  startReady(options);
+  terminal->send("\x1b[57441;2u");  // Left Shift held while suspending
+  ASSERT_TRUE(terminal->waitForText("held: LEFTSHIFT", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[122;5u");    // Ctrl+Z
+  ASSERT_TRUE(terminal->waitForText("[stopped, modes restored]", WAIT_MS))
+      << terminal->screen().text();
+  EXPECT_FALSE(terminal->screen().alternateScreen());
+  EXPECT_TRUE(terminal->screen().cursorVisible());
+  EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 0);
+  size_t stopped_at = terminal->output().size();
+
+  terminal->send("fg\r");
+  ASSERT_TRUE(terminal->waitForText("PROBE READY", WAIT_MS)) << terminal->screen().text();
+  std::string after = terminal->output().substr(stopped_at);
+  EXPECT_NE(after.find(ENTER_ALTERNATE), std::string::npos);
+  EXPECT_NE(after.find(PUSH_FLAGS), std::string::npos);
+  EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 1);
+  // The shift key's release went to the shell meanwhile: it was let go on suspending.
+  EXPECT_TRUE(terminal->waitForText("LEFTSHIFT+ LEFTSHIFT-", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[13~");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectRestoredAtEnd(terminal->output(), true);
+}
+
+// Without job control (an orphaned process group) the kernel will not stop the program:
+// Ctrl+Z gives the terminal back and takes it again at once, and the program goes on.
+TEST_F(ProbeRun, CtrlZWithoutJobControlGoesOn) {
+  startReady(PtyTerminal::Options{});
+  size_t before = terminal->output().size();
+  terminal->send("\x1b[122;5u");
+  ASSERT_TRUE(terminal->waitFor(
+      [&] {
+        std::string after = terminal->output().substr(before);
+        size_t leave = after.find(LEAVE_ALTERNATE);
+        return leave != std::string::npos && after.find(ENTER_ALTERNATE, leave) != std::string::npos;
+      },
+      WAIT_MS));
+  ASSERT_TRUE(terminal->waitForText("PROBE READY", WAIT_MS)) << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().alternateScreen());
+  EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 1);
+  terminal->send("\x1b[13~");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ProbeRun, SynchronizedOutputIsUsedWhenTheTerminalHasIt) {
+  PtyTerminal::Options options;
+  options.synchronized = true;
+  startReady(options);
+  EXPECT_NE(terminal->output().find("\x1b[?2026h"), std::string::npos);
+  terminal->send("\x1b[13~");
+  exitStatus();
+  expectRestoredAtEnd(terminal->output(), true);
+  EXPECT_NE(terminal->output().rfind("\x1b[?2026l"), std::string::npos);
+}
+
+TEST_F(ProbeRun, WithoutSynchronizedOutputNoneIsBegun) {
+  startReady(PtyTerminal::Options{});
+  EXPECT_EQ(terminal->output().find("\x1b[?2026h"), std::string::npos);
+}
+
+struct LegacyCase {
+  const char* name;
+  bool device_attributes;  // false: a terminal that answers nothing (the wait times out)
+};
+
+class LegacyProbe : public ProbeRun, public ::testing::WithParamInterface<LegacyCase> {};
+
+TEST_P(LegacyProbe, WarnsAndEmulatesHeldKeys) {
+  PtyTerminal::Options options;
+  options.kitty = false;
+  options.device_attributes = GetParam().device_attributes;
+  startReady(options);
+  const std::string& out = terminal->output();
+  size_t notice = out.find("cannot report key releases");
+  ASSERT_NE(notice, std::string::npos);
+  EXPECT_LT(notice, out.find(ENTER_ALTERNATE));
+  EXPECT_EQ(out.find(PUSH_FLAGS), std::string::npos);
+
+  terminal->send("d");
+  ASSERT_TRUE(terminal->waitForText("held: D", WAIT_MS)) << terminal->screen().text();
+  // No repeat follows: the emulation lets go after its grace period.
+  EXPECT_TRUE(terminal->waitForText("events: D+ D-", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1bOR");  // legacy F3
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectRestoredAtEnd(terminal->output(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, LegacyProbe,
+                         ::testing::Values(LegacyCase{"Answering", true},
+                                           LegacyCase{"Silent", false}),
+                         [](const ::testing::TestParamInfo<LegacyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(ProbeRun, LegacyCtrlCByteCloses) {
+  PtyTerminal::Options options;
+  options.kitty = false;
+  startReady(options);
+  terminal->send("\x03");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectRestoredAtEnd(terminal->output(), false);
+}
+
+TEST_F(ProbeRun, ATooSmallTerminalWaitsUntilItIsEnlarged) {
+  PtyTerminal::Options options;
+  options.columns = 60;
+  options.rows = 20;
+  start(options);
+  ASSERT_TRUE(terminal->waitForText("Terminal too small.", WAIT_MS)) << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().contains("at least 80x24"));
+  EXPECT_TRUE(terminal->screen().contains("it is 60x20 now"));
+  EXPECT_FALSE(terminal->screen().contains("PROBE READY"));
+  terminal->resize(100, 30);
+  ASSERT_TRUE(terminal->waitForText("PROBE READY", WAIT_MS)) << terminal->screen().text();
+  // Centred: (100 - 80) / 2 columns and (30 - 24) / 2 rows in.
+  EXPECT_EQ(terminal->screen().rowText(3).substr(10, 11), "PROBE READY");
+}
+
+TEST_F(ProbeRun, F3QuitsWhileWaitingForALargerTerminal) {
+  PtyTerminal::Options options;
+  options.columns = 40;
+  options.rows = 10;
+  start(options);
+  ASSERT_TRUE(terminal->waitForText("Terminal too small.", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[13~");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectRestoredAtEnd(terminal->output(), true);
+}
+
+// Not a terminal: the program is started with its input from /dev/null and its output into
+// a pipe; opening must fail with a one-line reason.
+TEST(TerminalFrontEnd, RefusesToOpenWithoutATerminal) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null_fd = ::open("/dev/null", O_RDONLY);
+    dup2(null_fd, STDIN_FILENO);
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    dup2(pipe_fds[1], STDERR_FILENO);
+    ::close(pipe_fds[0]);
+    execl(TERMINAL_PROBE_APP, TERMINAL_PROBE_APP, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(pipe_fds[1]);
+  std::string text;
+  char buffer[512];
+  ssize_t n;
+  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(text,
+            "terminal front end: the terminal front end needs a terminal, but standard input is "
+            "not one\n");
+}
+
+}  // namespace
