@@ -12,10 +12,10 @@
 
 TEST(EntryPoint, AFailedEngineStartStillExitsWithZero) {
   testsupport::TempDir dir;
-  // No window can open without a display, so the engine's start fails.
-  dir.write("df-config.txt", "frontend = window\n");
+  // With no configuration the engine picks a front end by itself: no display for a window and
+  // no terminal on standard input and output leave it none, so its start fails.
   std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                        std::string(POUNCE_PROGRAM) + "' > output.txt 2>&1";
+                        std::string(POUNCE_PROGRAM) + "' < /dev/null > output.txt 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << testsupport::readFile(dir.path() + "/output.txt");

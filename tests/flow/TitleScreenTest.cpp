@@ -61,7 +61,7 @@ TEST(TitleScreen, DrawsOnlyThePictureAnimatedEveryTwoSteps) {
   std::string corners;
   for (int i = 0; i < 6; i++) {
     game.step(1);
-    EXPECT_NE(game.row(12).find("| POUNCE! |"), std::string::npos) << game.screenText();
+    EXPECT_NE(game.row(12).find("[ POUNCE! ]"), std::string::npos) << game.screenText();
     corners += game.row(11).substr(35, 1);
   }
   EXPECT_EQ(corners, "++**++");
