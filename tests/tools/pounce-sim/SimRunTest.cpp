@@ -141,6 +141,7 @@ TEST_F(SimRunTest, FramesOptionSetsTheLengthOfTheRun) {
 }
 
 TEST_F(SimRunTest, MalformedInputLineStopsBeforeTheFirstFrame) {
+  std::filesystem::remove("data/dragonfly.log");
   simtest::SimResult result = run("1 press F1\n\n3 press Q W\n", 10);
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("keys.txt:3:"), std::string::npos) << result.err;
@@ -215,7 +216,8 @@ TEST_F(SimRunTest, EmptyDataFolderStillReachesTheTitleScreenWhoseKeysAct) {
 }
 
 TEST_F(SimRunTest, ScreenPrintsTheGridAfterThoseFrames) {
-  simtest::SimResult result = run("", 6, {"--screen", "5", "--screen", "2", "--screen", "99"});
+  simtest::SimResult result =
+      run("1 press F1\n2 release F1\n", 21, {"--screen", "20", "--screen", "2", "--screen", "99"});
   ASSERT_EQ(result.status, 0) << result.err;
   std::istringstream out(result.out);
   std::vector<std::string> lines;
@@ -223,12 +225,27 @@ TEST_F(SimRunTest, ScreenPrintsTheGridAfterThoseFrames) {
   while (std::getline(out, line)) lines.push_back(line);
   ASSERT_EQ(lines.size(), 2u * 25u);
   EXPECT_EQ(lines[0], "--- frame 2 ---");
-  EXPECT_EQ(lines[25], "--- frame 5 ---");
+  EXPECT_EQ(lines[25], "--- frame 20 ---");
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (i % 25 != 0) EXPECT_EQ(lines[i].size(), 80u) << "line " << i;
+    if (i % 25 != 0) {
+      EXPECT_EQ(lines[i].size(), 80u) << "line " << i;
+    }
   }
-  // The title picture stands in the centre of the view, row 12.
-  EXPECT_NE(lines[1 + 12].find("POUNCE!"), std::string::npos) << lines[1 + 12];
+  // Frame 20: the score displays on row 1 (label, blank, value), the platforms on rows 19 and 20, and both cats
+  // standing (their top rows read player, facing and pose: "1>S", "2<S").
+  const std::vector<std::string> rows(lines.begin() + 26, lines.begin() + 50);
+  EXPECT_NE(rows[1].find("Player 1:  0"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[1].find("Player 2:  0"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[19].find("=========="), std::string::npos) << rows[19];
+  EXPECT_NE(rows[20].find("##########"), std::string::npos) << rows[20];
+  bool one = false;
+  bool two = false;
+  for (const std::string& row : rows) {
+    one = one || row.find("1>S") != std::string::npos;
+    two = two || row.find("2<S") != std::string::npos;
+  }
+  EXPECT_TRUE(one);
+  EXPECT_TRUE(two);
 }
 
 }  // namespace
