@@ -2,6 +2,7 @@
 // and the presses and releases they must give.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ const Timeline TIMELINES[] = {
     {"a release runs out before a later key arrives, in order",
      {{0, A}, {FIRST + 10, D}}, "A+ A- D+"},
 };
+
+void PrintTo(const Timeline& t, std::ostream* os) { *os << t.name; }
 
 class HeldKeyTimelines : public ::testing::TestWithParam<Timeline> {};
 

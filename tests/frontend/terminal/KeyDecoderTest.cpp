@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,6 +127,8 @@ const Case CASES[] = {
     {"UTF-8 text skipped", "\xc3\xa9x", "X"},
     {"mixed kitty and plain", "a\x1b[97;1:3ub", "A A- B"},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
 

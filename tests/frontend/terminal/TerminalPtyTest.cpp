@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "PtyTerminal.h"
@@ -215,6 +216,8 @@ struct LegacyCase {
   const char* name;
   bool device_attributes;  // false: a terminal that answers nothing (the wait times out)
 };
+
+void PrintTo(const LegacyCase& c, std::ostream* os) { *os << c.name; }
 
 class LegacyProbe : public ProbeRun, public ::testing::WithParamInterface<LegacyCase> {};
 
