@@ -15,6 +15,13 @@ const float kFarAway = 1.0e7f;
 bool usable(float v) { return std::isfinite(v) && std::fabs(v) < kFarAway; }
 }  // namespace
 
+void SpatialGrid::setEdges(Entry& entry, const Box& box) {
+  entry.x0 = box.getCorner().getX();
+  entry.y0 = box.getCorner().getY();
+  entry.x1 = entry.x0 + box.getHorizontal();
+  entry.y1 = entry.y0 + box.getVertical();
+}
+
 SpatialGrid::SpatialGrid(float cell_size) : m_cell(cell_size) {}
 
 std::int64_t SpatialGrid::key(int cx, int cy) {
@@ -74,12 +81,13 @@ void SpatialGrid::place(Object* p_o, int id, const Box& world_box) {
   auto found = m_where.find(p_o);
   if (found == m_where.end()) {
     Entry& entry = m_where[p_o];
-    entry = Entry{p_o, id, world_box, r};
+    entry = Entry{p_o, id, 0, 0, 0, 0, r};
+    setEdges(entry, world_box);
     file(&entry);
     return;
   }
   Entry& entry = found->second;
-  entry.box = world_box;
+  setEdges(entry, world_box);
   const Range& old = entry.range;
   bool same_cells = old.wide == r.wide &&
                     (r.wide || (old.x0 == r.x0 && old.y0 == r.y0 && old.x1 == r.x1 && old.y1 == r.y1));
@@ -106,8 +114,13 @@ bool SpatialGrid::holds(const Object* p_o) const { return m_where.count(p_o) != 
 
 void SpatialGrid::touching(const Box& world_box, const Object* except,
                            std::vector<std::pair<int, Object*>>& out) const {
+  const float ax0 = world_box.getCorner().getX(), ay0 = world_box.getCorner().getY();
+  const float ax1 = ax0 + world_box.getHorizontal(), ay1 = ay0 + world_box.getVertical();
   auto test = [&](const Entry* p_entry) {
-    if (p_entry->object != except && world_box.intersects(p_entry->box)) out.emplace_back(p_entry->id, p_entry->object);
+    if (p_entry->object == except) return;
+    if (ax0 <= p_entry->x1 && p_entry->x0 <= ax1 && ay0 <= p_entry->y1 && p_entry->y0 <= ay1) {
+      out.emplace_back(p_entry->id, p_entry->object);
+    }
   };
   for (const Entry* p_entry : m_wide) test(p_entry);
   Range r = rangeOf(world_box);
@@ -122,7 +135,13 @@ void SpatialGrid::touching(const Box& world_box, const Object* except,
     for (int cx = r.x0; cx <= r.x1; ++cx) {
       auto cell = m_cells.find(key(cx, cy));
       if (cell == m_cells.end()) continue;
-      for (const Entry* p_entry : cell->second) test(p_entry);
+      for (const Entry* p_entry : cell->second) {
+        // An entry filed in several of these cells is taken only in the first cell the two
+        // ranges share, so each object is tested and reported once.
+        const Range& e = p_entry->range;
+        if (cx != std::max(r.x0, e.x0) || cy != std::max(r.y0, e.y0)) continue;
+        test(p_entry);
+      }
     }
   }
 }

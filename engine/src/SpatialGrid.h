@@ -25,8 +25,8 @@ class SpatialGrid {
   void clear();
   bool holds(const Object* p_o) const;
 
-  // Appends (id, object) for every filed object other than `except` whose box touches the box
-  // (touching edges count). Unordered; an object filed in several cells may appear more than once.
+  // Appends (id, object), once each, for every filed object other than `except` whose box touches
+  // the box (touching edges count, as in Box::intersects). Unordered.
   void touching(const Box& world_box, const Object* except, std::vector<std::pair<int, Object*>>& out) const;
 
  private:
@@ -37,10 +37,11 @@ class SpatialGrid {
   struct Entry {
     Object* object;
     int id;
-    Box box;
+    float x0, y0, x1, y1;  // the box's edges, computed as Box::intersects does
     Range range;
   };
   Range rangeOf(const Box& box) const;
+  static void setEdges(Entry& entry, const Box& box);
   static std::int64_t key(int cx, int cy);
   void unfile(const Entry* p_entry);
   void file(const Entry* p_entry);

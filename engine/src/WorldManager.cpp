@@ -203,15 +203,15 @@ void WorldManager::draw() {
 
 namespace {
 // The active solid objects other than p_o whose boxes touch p_o's box placed at `where`,
-// in creation order, each once. The grid holds exactly the active solid objects of the world.
+// in creation order. The grid holds exactly the active solid objects of the world.
 void findHits(const SpatialGrid& grid, const Object* p_o, Vector where, std::vector<Object*>& hits) {
-  std::vector<std::pair<int, Object*>> found;
+  // Only used inside this call, so one buffer serves every move, even nested ones.
+  static std::vector<std::pair<int, Object*>> found;
+  found.clear();
   grid.touching(p_o->getWorldBox(where), p_o, found);
   std::sort(found.begin(), found.end());
   hits.clear();
-  for (size_t i = 0; i < found.size(); ++i) {
-    if (i == 0 || found[i].second != found[i - 1].second) hits.push_back(found[i].second);
-  }
+  for (const auto& hit : found) hits.push_back(hit.second);
 }
 }  // namespace
 

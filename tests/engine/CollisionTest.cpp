@@ -2,6 +2,7 @@
 // HARD against SOFT, SPECTRAL, the order of the events, and "df::out".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,53 @@ TEST_F(CollisionTest, MoveObjectReportsBlockingToItsCaller) {
   mover->setPosition(df::Vector(12, 5));
   EXPECT_EQ(df::Vector(12, 5), mover->getPosition());
   EXPECT_EQ(2u, trace.size());
+}
+
+TEST_F(CollisionTest, GetCollisionsAgreesWithTestingEveryObject) {
+  // Boxes of many sizes, on and off whole cells, some huge, some far outside the world,
+  // some inactive or spectral; every query must find exactly what a test of every object finds.
+  std::srand(12345);
+  auto pick = [](float low, float high) {
+    return low + (high - low) * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+  };
+  auto snap = [](float v) { return std::rand() % 3 == 0 ? static_cast<float>(static_cast<int>(v)) : v; };
+  std::vector<TestObject*> objects;
+  for (int i = 0; i < 300; ++i) {
+    auto* p = new TestObject("o" + std::to_string(i));
+    float w = std::rand() % 20 == 0 ? pick(30, 2000) : snap(pick(0, 9));
+    float h = std::rand() % 20 == 0 ? pick(30, 2000) : snap(pick(0, 5));
+    p->setBox(df::Box(df::Vector(snap(pick(-3, 0)), snap(pick(-3, 0))), w, h));
+    p->setPosition(df::Vector(snap(pick(-20, 100)), snap(pick(-10, 40))));
+    if (std::rand() % 10 == 0) p->setActive(false);
+    if (std::rand() % 10 == 0) p->setSolidness(df::SPECTRAL);
+    if (std::rand() % 4 == 0) p->setSolidness(df::SOFT);
+    objects.push_back(p);
+  }
+  df::WorldManager& world = df::WorldManager::getInstance();
+  int total_hits = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (TestObject* mover : objects) {
+      df::Vector where(snap(pick(-20, 100)), snap(pick(-10, 40)));
+      std::vector<df::Object*> expected;
+      for (TestObject* other : objects) {
+        if (other == mover || !other->isActive() || !other->isSolid()) continue;
+        if (mover->getWorldBox(where).intersects(other->getWorldBox())) expected.push_back(other);
+      }
+      df::ObjectList got = world.getCollisions(mover, where);
+      std::vector<df::Object*> got_list;
+      for (int i = 0; i < got.getCount(); ++i) got_list.push_back(got.at(i));
+      ASSERT_EQ(expected, got_list) << "round " << round << ", mover " << mover->getType();
+      total_hits += got.getCount();
+    }
+    // Move, resize and switch some objects between rounds so the grid has to keep up.
+    for (TestObject* p : objects) {
+      if (std::rand() % 2) p->setPosition(df::Vector(snap(pick(-20, 100)), snap(pick(-10, 40))));
+      if (std::rand() % 5 == 0) p->setBox(df::Box(df::Vector(-1, -1), snap(pick(0, 12)), snap(pick(0, 6))));
+      if (std::rand() % 8 == 0) p->setActive(!p->isActive());
+      if (std::rand() % 8 == 0) p->setSolidness(p->isSolid() ? df::SPECTRAL : df::HARD);
+    }
+  }
+  EXPECT_GT(total_hits, 1000);  // the data really does overlap
 }
 
 }  // namespace
