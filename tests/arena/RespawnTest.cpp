@@ -123,16 +123,29 @@ TEST(Respawn, DeletedEarlyStillBringsTheCat) {
   EXPECT_EQ(cats[0]->getPosition(), df::Vector(50, 5));
 }
 
-TEST(Respawn, ShutDownWithAPendingComebackLeavesNothingBehind) {
-  GameWorld game;
+TEST(Respawn, ShutDownEndsTheComebackChainAfterOneStage) {
+  // Without marker sprites every marker made writes a warning, so the log counts them.
+  GameWorldOptions options;
+  options.remove = {"sprites/one_respawn-spr.txt", "sprites/two_respawn-spr.txt"};
+  GameWorld game(options);
   ASSERT_TRUE(game.started());
+  const std::string marker_made = "Respawn::Respawn(): Warning! Sprite 'respawn' not found";
   Character* p_cat = new Character();
   p_cat->player = 1;
   p_cat->setPosition(df::Vector(20, 10));
   new DeathEffect(2);
   new Respawn(1);
   game.step(1);
-  game.shutDown();  // must end: none of the successors made now may join a world
+  ASSERT_EQ(game.logCount(marker_made), 1);
+  ASSERT_EQ(game.logCount("CHARACTER MADE!"), 1);
+  game.shutDown();
+
+  // The objects still in the world make their successors as usual: the cat a death effect,
+  // the effect a marker, the marker a cat. Those successors never join the world and make
+  // nothing in turn, so the chain stops there.
+  EXPECT_EQ(game.logCount("DeathEffect::DeathEffect(): ONE TYPE"), 1);
+  EXPECT_EQ(game.logCount(marker_made), 2);
+  EXPECT_EQ(game.logCount("CHARACTER MADE!"), 2);
 
   // A fresh engine starts with an empty world.
   df::HeadlessParts parts{};
