@@ -74,6 +74,15 @@ void BM_ChangedCellsOnly(benchmark::State& state) {
   }
   state.counters["bytes_per_frame"] = bytes / rendered;
   state.counters["frames"] = benchmark::Counter(rendered, benchmark::Counter::kIsRate);
+  // The same frames drawn in full, for comparison.
+  double full = 0;
+  df::AnsiRenderer reference;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    reference.invalidate();
+    full += static_cast<double>(reference.render(frames[i], df::BLACK).size());
+  }
+  state.counters["full_redraw_bytes_per_frame"] = full / static_cast<double>(frames.size() - 1);
+  state.counters["share_of_full_redraw"] = (bytes / rendered) / (full / static_cast<double>(frames.size() - 1));
 }
 
 void BM_FullRedrawEveryFrame(benchmark::State& state) {

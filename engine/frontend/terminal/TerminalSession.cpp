@@ -189,23 +189,22 @@ void TerminalSession::readAvailable() {
       return;
     }
     if (n == 0) return;
-    m_bytes_since_settle = true;
     size_t first = m_queue.size();
     m_decoder.feed(buffer, static_cast<size_t>(n), m_queue);
     long now = nowMs();
+    m_last_bytes_ms = now;
     for (size_t i = first; i < m_queue.size(); ++i) m_queue[i].arrived_ms = now;
     if (static_cast<size_t>(n) < sizeof buffer) return;
   }
 }
 
 void TerminalSession::settleInput() {
-  if (!m_bytes_since_settle && m_decoder.hasPending()) {
-    size_t first = m_queue.size();
-    m_decoder.flush(m_queue);
-    long now = nowMs();
-    for (size_t i = first; i < m_queue.size(); ++i) m_queue[i].arrived_ms = now;
-  }
-  m_bytes_since_settle = false;
+  if (!m_decoder.hasPending()) return;
+  long now = nowMs();
+  if (now - m_last_bytes_ms < SETTLE_MS) return;
+  size_t first = m_queue.size();
+  m_decoder.flush(m_queue);
+  for (size_t i = first; i < m_queue.size(); ++i) m_queue[i].arrived_ms = now;
 }
 
 void TerminalSession::takeInputs(std::vector<DecodedInput>& out) {

@@ -29,8 +29,10 @@ class TerminalSession {
 
   // Reads what the terminal sent, waiting up to timeout_ms for the first byte, and decodes it.
   void pumpInput(int timeout_ms);
-  // Once no bytes came since the last call, settles a half-read sequence (a lone ESC).
+  // Settles a half-read sequence (a lone ESC is the Escape key) once no byte followed it
+  // for SETTLE_MS: the rest of a real sequence arrives within a few milliseconds.
   void settleInput();
+  static const long SETTLE_MS = 50;
   // Moves the decoded inputs out, in arrival order.
   void takeInputs(std::vector<DecodedInput>& out);
   // A close request or an F3 press is waiting to be taken.
@@ -65,7 +67,7 @@ class TerminalSession {
   bool m_kitty = false;
   bool m_sync = false;
   bool m_input_ended = false;
-  bool m_bytes_since_settle = false;
+  long m_last_bytes_ms = 0;
   long m_quit_keys = 0;
   KeyDecoder m_decoder;
   std::vector<DecodedInput> m_queue;

@@ -250,6 +250,14 @@ INSTANTIATE_TEST_SUITE_P(Terminals, LegacyProbe,
                            return std::string(info.param.name);
                          });
 
+TEST_F(ProbeRun, ALoneEscByteBecomesTheEscapeKeyOnceNothingFollows) {
+  PtyTerminal::Options options;
+  options.kitty = false;
+  startReady(options);
+  terminal->send("\x1b");
+  EXPECT_TRUE(terminal->waitForText("events: ESCAPE+", WAIT_MS)) << terminal->screen().text();
+}
+
 TEST_F(ProbeRun, LegacyCtrlCByteCloses) {
   PtyTerminal::Options options;
   options.kitty = false;
