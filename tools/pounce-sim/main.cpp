@@ -39,6 +39,20 @@ std::string fromStartFolder(const std::string& path) {
   return ec ? path : absolute.string();
 }
 
+// The engine's own reason, the first error line of its log; the log is closed by then.
+std::string startFailure() {
+  std::ifstream in(df::LOGFILE_NAME);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string::size_type at = line.find("Error!");
+    if (at != std::string::npos) {
+      std::string::size_type name = line.rfind(' ', at >= 2 ? at - 2 : 0);
+      return line.substr(name == std::string::npos ? 0 : name + 1);
+    }
+  }
+  return "see " + df::LOGFILE_NAME;
+}
+
 void printScreen(long frame) {
   const df::CellGrid& grid = df::DisplayManager::getInstance().getShownGrid();
   std::cout << "--- frame " << frame << " ---\n";
@@ -88,7 +102,7 @@ int main(int argc, char** argv) {
   if (game.startUp(config, df::makeHeadlessFrontEnd(&parts)) != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();
-    std::cerr << "pounce-sim: the engine did not start (its log, dragonfly.log, says why)\n";
+    std::cerr << "pounce-sim: the engine did not start: " << startFailure() << '\n';
     return 0;
   }
   log.setFlush(true);

@@ -192,6 +192,38 @@ TEST_F(SimRunTest, SameSeedGivesTheSameTraceByteForByte) {
   EXPECT_TRUE(differs);
 }
 
+TEST_F(SimRunTest, DataFolderSettingsAreReadAndSeedOptionOverridesTheirs) {
+  dir.write("data/df-config.txt",
+            "window_horizontal_chars = 100\nrandom_seed = 11\nframe_time = soon\n");
+  simtest::SimResult wide = run("1 press F1\n2 release F1\n", 3, {"--screen", "1"});
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  // The settings' warning is shown, and the run goes on.
+  EXPECT_NE(wide.err.find("df-config.txt:3:"), std::string::npos) << wide.err;
+  std::istringstream out(wide.out);
+  std::string line;
+  std::getline(out, line);
+  EXPECT_EQ(line, "--- frame 1 ---");
+  std::getline(out, line);
+  EXPECT_EQ(line.size(), 100u);
+  std::vector<JsonValue> trace = readTrace("trace.jsonl");
+  ASSERT_EQ(objectsOfType(trace[0], "Character").size(), 2u);
+  EXPECT_EQ((*objectsOfType(trace[0], "Character")[0])["x"].asFloat(), 40.0f);
+  EXPECT_EQ((*objectsOfType(trace[0], "Character")[1])["x"].asFloat(), 60.0f);
+
+  // The settings' seed, and --seed in its place.
+  dir.write("data/df-config.txt", "random_seed = 11\n");
+  ASSERT_EQ(run(LIVELY_KEYS, 90).status, 0);
+  std::string seeded_by_file = testsupport::readFile("trace.jsonl");
+  ASSERT_EQ(run(LIVELY_KEYS, 90, {"--seed", "12"}).status, 0);
+  std::string overridden = testsupport::readFile("trace.jsonl");
+  ASSERT_NE(overridden, seeded_by_file);  // these two seeds pick other sound variants
+  std::filesystem::remove("data/df-config.txt");
+  ASSERT_EQ(run(LIVELY_KEYS, 90, {"--seed", "11"}).status, 0);
+  EXPECT_EQ(testsupport::readFile("trace.jsonl"), seeded_by_file);
+  ASSERT_EQ(run(LIVELY_KEYS, 90, {"--seed", "12"}).status, 0);
+  EXPECT_EQ(testsupport::readFile("trace.jsonl"), overridden);
+}
+
 TEST_F(SimRunTest, EmptyDataFolderStillReachesTheTitleScreenWhoseKeysAct) {
   std::filesystem::create_directory("empty");
   dir.write("keys.txt", "2 press F1\n3 release F1\n");
