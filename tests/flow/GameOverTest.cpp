@@ -11,6 +11,7 @@
 #include "character/Character.h"
 #include "df/EventKeyboard.h"
 #include "df/EventStep.h"
+#include "df/GameManager.h"
 #include "df/Music.h"
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
@@ -293,4 +294,31 @@ TEST(GameOver, EventHandlerTakesOnlySteps) {
   p_screen->time_to_live = 1;
   p_screen->step();
   EXPECT_TRUE(df::WorldManager::getInstance().isMarked(p_screen));
+}
+
+TEST(GameOver, KeysDoNotEndItAndF3RemovesTheWinnerSilently) {
+  GameWorld game(titleOptions());
+  ASSERT_TRUE(game.started());
+  startMatch(game);
+  win(1);
+  game.step(10);
+  game.clearAudio();
+  game.tap(df::Keyboard::F3);
+  game.step(1);
+  // F3 reaches the frozen winner, which goes without a death effect or death sound...
+  EXPECT_TRUE(game.objectsOfType("Character").empty());
+  game.step(10);
+  EXPECT_TRUE(game.objectsOfType("DeathEffect").empty());
+  EXPECT_TRUE(game.objectsOfType("Respawn").empty());
+  for (const df::AudioAction& action : game.audio()) {
+    EXPECT_EQ(action.label.find("death"), std::string::npos) << action.label;
+  }
+  // ...and neither quits the game nor shortens the screen, which still has its full time.
+  EXPECT_FALSE(df::GameManager::getInstance().getGameOver());
+  GameOver* p_screen = static_cast<GameOver*>(game.only("GameOver"));
+  ASSERT_NE(p_screen, nullptr);
+  EXPECT_EQ(p_screen->time_to_live, 100 - 21);
+  game.step(p_screen->time_to_live + 1);
+  EXPECT_TRUE(game.objectsOfType("GameOver").empty());
+  EXPECT_TRUE(title(game)->isActive());
 }
