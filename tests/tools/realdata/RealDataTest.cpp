@@ -1,0 +1,143 @@
+// The game played on the committed sprites/ and sounds/: cats stand on the floor with no gap,
+// a stomp from the top of a jump scores, a laser across the floor stuns, a wall is clung to.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameWorld.h"
+#include "TempDir.h"
+#include "character/Character.h"
+#include "character/CharacterState.h"
+#include "character/PowerState.h"
+#include "df/Keyboard.h"
+#include "df/Sprite.h"
+#include "flow/Points.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Key = df::Keyboard::Key;
+
+// A game whose working folder holds copies of the real data files.
+testsupport::GameWorldOptions realData() {
+  testsupport::GameWorldOptions options;
+  options.fixture = "";
+  options.populate = true;
+  const fs::path source = POUNCE_SOURCE_DIR;
+  for (const char* folder : {"sprites", "sounds"}) {
+    for (const auto& e : fs::recursive_directory_iterator(source / folder)) {
+      if (!e.is_regular_file()) continue;
+      options.write.emplace_back(fs::relative(e.path(), source).generic_string(),
+                                 testsupport::readFile(e.path().string()));
+    }
+  }
+  return options;
+}
+
+class RealData : public ::testing::Test {
+ protected:
+  RealData() : world(realData()) {}
+
+  // F1 on the title screen, then time for both cats to fall onto the floor.
+  void startMatch() {
+    ASSERT_TRUE(world.started());
+    world.tap(df::Keyboard::F1);
+    world.step(45);
+    ASSERT_NE(cat(1), nullptr);
+    ASSERT_NE(cat(2), nullptr);
+  }
+
+  Character* cat(int player) const {
+    for (Character* c : world.all<Character>("Character")) {
+      if (c->player == player) return c;
+    }
+    return nullptr;
+  }
+
+  int score(int player) const {
+    for (Points* p : world.all<Points>("ViewObject")) {
+      if (p->player == player) return p->getValue();
+    }
+    return -1;
+  }
+
+  // Steps one frame at a time until done() holds; false when it never did within `limit` frames.
+  template <class Done>
+  bool stepUntil(Done done, int limit) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      world.step();
+    }
+    return done();
+  }
+
+  testsupport::GameWorld world;
+};
+
+TEST_F(RealData, CatsStandOnTheFloorWithNoGap) {
+  ASSERT_NO_FATAL_FAILURE(startMatch());
+  const std::string floor_row = world.row(19);
+  for (int player : {1, 2}) {
+    Character* c = cat(player);
+    EXPECT_EQ(c->state, STANDING) << player;
+    const float bottom = c->getPosition().getY() + c->getBox().getCorner().getY() + c->getBox().getVertical();
+    EXPECT_GT(bottom, 18.0f) << player;
+    EXPECT_LE(bottom, 19.0f) << player;
+    // The row right above the floor holds the cat's feet.
+    const int x = static_cast<int>(c->getPosition().getX());
+    const std::string feet = world.row(18).substr(static_cast<size_t>(x - 4), 9);
+    EXPECT_NE(feet.find_first_not_of(' '), std::string::npos) << "player " << player << " floats: '" << feet << "'";
+    EXPECT_EQ(floor_row.substr(static_cast<size_t>(x - 4), 9), std::string(9, '=')) << player;
+  }
+}
+
+TEST_F(RealData, AStompFromTheTopOfAJumpScores) {
+  ASSERT_NO_FATAL_FAILURE(startMatch());
+  Character* one = cat(1);
+  // Walk up to the other cat, stopping short of it.
+  world.press(df::Keyboard::D);
+  ASSERT_TRUE(stepUntil([&] { return one->getPosition().getX() >= 37.0f; }, 20));
+  world.release(df::Keyboard::D);
+  world.step(2);
+  ASSERT_EQ(one->state, STANDING);
+  // Jump straight up; at the top, drift right over the other cat, then dive.
+  world.tap(df::Keyboard::W);
+  ASSERT_TRUE(stepUntil([&] { return one->state == FALLING; }, 15));
+  world.press(df::Keyboard::D);
+  world.step(2);
+  world.release(df::Keyboard::D);
+  world.tap(df::Keyboard::S);
+  ASSERT_TRUE(stepUntil([&] { return score(1) == 1; }, 15)) << world.screenText();
+  EXPECT_EQ(score(2), 0);
+  EXPECT_EQ(world.objectsOfType("DeathEffect").size(), 1u);
+}
+
+TEST_F(RealData, ALaserAcrossTheFloorStunsTheOtherCat) {
+  ASSERT_NO_FATAL_FAILURE(startMatch());
+  world.tap(df::Keyboard::F);
+  ASSERT_TRUE(stepUntil([&] { return !world.objectsOfType("Laser").empty(); }, 30));
+  EXPECT_EQ(cat(1)->state, FIRING);
+  ASSERT_TRUE(stepUntil([&] { return cat(2)->power == DISABLED; }, 5)) << world.screenText();
+  EXPECT_EQ(score(1), 0);  // a laser stuns but does not score
+}
+
+TEST_F(RealData, RunningIntoAWallClingsToIt) {
+  ASSERT_NO_FATAL_FAILURE(startMatch());
+  Character* one = cat(1);
+  world.press(df::Keyboard::A);
+  ASSERT_TRUE(stepUntil([&] { return one->state == ON_WALL; }, 30)) << world.screenText();
+  world.release(df::Keyboard::A);
+  world.step(3);
+  EXPECT_EQ(one->state, ON_WALL);
+  EXPECT_EQ(one->wall_side, 0);
+  ASSERT_NE(one->getSprite(), nullptr);
+  EXPECT_EQ(one->getSprite()->getLabel(), "one_character_right_wall");
+  // Clinging right beside the wall block (x 3 to 5), not inside it nor away from it.
+  const float left = one->getPosition().getX() + one->getBox().getCorner().getX();
+  EXPECT_GE(left, 5.0f);
+  EXPECT_LT(left, 7.0f);
+}
+
+}  // namespace
