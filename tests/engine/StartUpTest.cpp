@@ -2,11 +2,18 @@
 // a front end that cannot be had, configuration warnings in the log, and the random seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "EngineFixture.h"
+#include "df/CellGrid.h"
 #include "df/DisplayManager.h"
+#include "df/KeySource.h"
+#include "df/Screen.h"
 #include "df/LogManager.h"
 #include "df/WorldManager.h"
 
@@ -65,6 +72,73 @@ TEST(StartUpTest, WithoutAFileTheDefaultsAndAutoGiveHeadlessHere) {
   game.step();
   game.shutDown();
   EXPECT_EQ(nullptr, game.getFrontEnd().screen.get());
+}
+
+// Front-end parts that can be told to fail on open, and that note what was opened and closed.
+struct PartLog {
+  std::string events;
+};
+
+class FakeScreen : public df::Screen {
+ public:
+  FakeScreen(PartLog* log, bool fail) : m_log(log), m_fail(fail) {}
+  int open(const df::Config&, std::string& error) override {
+    if (m_fail) {
+      error = "no display here";
+      return -1;
+    }
+    m_log->events += "screen open;";
+    return 0;
+  }
+  void present(const df::CellGrid&) override {}
+  void close() override { m_log->events += "screen close;"; }
+
+ private:
+  PartLog* m_log;
+  bool m_fail;
+};
+
+class FakeKeys : public df::KeySource {
+ public:
+  FakeKeys(PartLog* log, bool fail) : m_log(log), m_fail(fail) {}
+  int open(const df::Config&, std::string& error) override {
+    if (m_fail) {
+      error = "no keyboard here";
+      return -1;
+    }
+    m_log->events += "keys open;";
+    return 0;
+  }
+  void poll(std::vector<df::KeyInput>&, bool&) override {}
+  void close() override { m_log->events += "keys close;"; }
+
+ private:
+  PartLog* m_log;
+  bool m_fail;
+};
+
+TEST(StartUpTest, AFrontEndPartThatWillNotOpenStopsStartUpAndWhatOpenedIsClosed) {
+  struct Case {
+    bool screen_fails, keys_fails;
+    const char* reason;
+    const char* events;
+  } cases[] = {
+      {true, false, "no display here", ""},
+      {false, true, "no keyboard here", "screen open;screen close;"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    PartLog parts;
+    df::FrontEnd front_end = df::makeHeadlessFrontEnd();
+    front_end.screen = std::make_unique<FakeScreen>(&parts, c.screen_fails);
+    front_end.keys = std::make_unique<FakeKeys>(&parts, c.keys_fails);
+    df::GameManager& game = df::GameManager::getInstance();
+    EXPECT_EQ(-1, game.startUp(enginetest::headlessConfig(), std::move(front_end))) << c.reason;
+    game.shutDown();  // safe after a failed start, and closes nothing twice
+    EXPECT_EQ(c.events, parts.events) << c.reason;
+    std::string log = testsupport::readFile("dragonfly.log");
+    EXPECT_NE(std::string::npos, log.find(c.reason)) << log;
+  }
 }
 
 }  // namespace
