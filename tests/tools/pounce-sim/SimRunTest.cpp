@@ -150,13 +150,18 @@ TEST_F(SimRunTest, MalformedInputLineStopsBeforeTheFirstFrame) {
   EXPECT_FALSE(std::filesystem::exists("data/dragonfly.log"));
 }
 
-TEST_F(SimRunTest, MissingInputFileAndDataFolderAreRefused) {
+TEST_F(SimRunTest, MissingInputFileDataFolderOrTraceFolderAreRefused) {
+  std::filesystem::remove("data/dragonfly.log");
   simtest::SimResult no_input = runSim({"--input", "nowhere.txt", "--data", "data"});
   EXPECT_EQ(no_input.status, 2);
   EXPECT_NE(no_input.err.find("nowhere.txt"), std::string::npos) << no_input.err;
   simtest::SimResult no_data = runSim({"--data", "no-such-folder"});
   EXPECT_EQ(no_data.status, 2);
   EXPECT_NE(no_data.err.find("no-such-folder"), std::string::npos) << no_data.err;
+  simtest::SimResult no_trace = runSim({"--data", "data", "--trace", "no-such-folder/t.jsonl"});
+  EXPECT_EQ(no_trace.status, 2);
+  EXPECT_NE(no_trace.err.find("no-such-folder/t.jsonl"), std::string::npos) << no_trace.err;
+  EXPECT_FALSE(std::filesystem::exists("data/dragonfly.log"));
 }
 
 TEST_F(SimRunTest, BadArgumentsGiveStatus2AndTheUsageLine) {

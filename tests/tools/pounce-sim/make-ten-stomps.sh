@@ -16,7 +16,8 @@ cd "$(dirname "$0")"
 #   T+31  A released.
 # The tenth stomp ends the match; the game-over screen then stays 2 x 50 steps.
 {
-  echo "# Ten stomps by player one on player two: see make-ten-stomps.sh for the timing."
+  echo "# A whole match: ten stomps by player one on player two, then a second match starts."
+  echo "# Written by make-ten-stomps.sh, which explains the timing of each round."
   echo "1 press F1"
   echo "2 release F1"
   echo "20 press A"
