@@ -78,15 +78,15 @@ int main(int argc, char** argv) {
     return refuse(error, false);
   }
 
-  std::ofstream trace_file;
-  if (!options.trace_file.empty()) {
-    trace_file.open(fromStartFolder(options.trace_file), std::ios::out | std::ios::trunc);
-    if (!trace_file) return refuse("cannot write the trace file '" + options.trace_file + "'", false);
-  }
-
+  const std::string trace_path = fromStartFolder(options.trace_file);
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     return refuse("cannot enter the data folder '" + options.data_dir + "': " + std::strerror(errno),
                   false);
+  }
+  std::ofstream trace_file;
+  if (!trace_path.empty()) {
+    trace_file.open(trace_path, std::ios::out | std::ios::trunc);
+    if (!trace_file) return refuse("cannot write the trace file '" + options.trace_file + "'", false);
   }
 
   df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);

@@ -155,8 +155,9 @@ TEST_F(SimRunTest, MissingInputFileDataFolderOrTraceFolderAreRefused) {
   simtest::SimResult no_input = runSim({"--input", "nowhere.txt", "--data", "data"});
   EXPECT_EQ(no_input.status, 2);
   EXPECT_NE(no_input.err.find("nowhere.txt"), std::string::npos) << no_input.err;
-  simtest::SimResult no_data = runSim({"--data", "no-such-folder"});
+  simtest::SimResult no_data = runSim({"--data", "no-such-folder", "--trace", "trace.jsonl"});
   EXPECT_EQ(no_data.status, 2);
+  EXPECT_FALSE(std::filesystem::exists("trace.jsonl"));
   EXPECT_NE(no_data.err.find("no-such-folder"), std::string::npos) << no_data.err;
   simtest::SimResult no_trace = runSim({"--data", "data", "--trace", "no-such-folder/t.jsonl"});
   EXPECT_EQ(no_trace.status, 2);
