@@ -117,11 +117,9 @@ TEST(TitleScreen, OtherKeysAreTakenAndDoNothingOtherEventsAreDeclined) {
 TEST(TitleScreen, OnePressHeldDownStartsExactlyOneMatch) {
   GameWorld game(titleOptions());
   ASSERT_TRUE(game.started());
-  game.step(1);
-  game.press(df::Keyboard::F1);
-  game.step(5);  // held down for five frames
-  game.release(df::Keyboard::F1);
-  game.step(1);
+  game.pressAt(2, df::Keyboard::F1);
+  game.releaseAt(7, df::Keyboard::F1);  // held down in frames 2 to 6
+  game.step(8);
   EXPECT_EQ(game.objectsOfType("Terrain_Platform").size(), 7u);
   EXPECT_EQ(game.objectsOfType("Terrain_Wall").size(), 2u);
   EXPECT_EQ(game.objectsOfType("ViewObject").size(), 2u);

@@ -64,6 +64,14 @@ void GameWorld::tap(df::Keyboard::Key key) {
   m_parts.keys->schedule(frame() + 2, key, df::KEY_RELEASED);
 }
 
+void GameWorld::pressAt(long frame, df::Keyboard::Key key) {
+  m_parts.keys->schedule(frame, key, df::KEY_PRESSED);
+}
+
+void GameWorld::releaseAt(long frame, df::Keyboard::Key key) {
+  m_parts.keys->schedule(frame, key, df::KEY_RELEASED);
+}
+
 std::vector<df::Object*> GameWorld::objects() const {
   df::ObjectList list = df::WorldManager::getInstance().getAllObjects(true);
   std::vector<df::Object*> result;

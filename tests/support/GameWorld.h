@@ -50,6 +50,9 @@ class GameWorld {
   void release(df::Keyboard::Key key);
   // Press at the next frame, release at the one after it.
   void tap(df::Keyboard::Key key);
+  // Presses and releases in the input phase of a given frame (frames count from 1).
+  void pressAt(long frame, df::Keyboard::Key key);
+  void releaseAt(long frame, df::Keyboard::Key key);
 
   // Objects of the world in creation order, active and inactive ones.
   std::vector<df::Object*> objects() const;
