@@ -1,7 +1,8 @@
 // A tiny program on the terminal front end for the pseudo-terminal tests: shows a title and
-// the key events it got, quits on F3 or a close request, and aborts on F2 when asked to.
+// the key events it got, quits on F3 or a close request, and crashes on F2 when asked to.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,8 @@ void drawText(df::CellGrid& grid, int x, int y, const std::string& text, df::Col
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool abort_on_f2 = argc > 1 && std::strcmp(argv[1], "--abort-on-f2") == 0;
+  // "--abort-on-f2": F2 calls abort(); "--fault-on-f2": F2 writes through a bad pointer.
+  std::string crash_mode = argc > 1 ? argv[1] : "";
   df::Config config;
   df::FrontEnd front = df::makeTerminalFrontEnd(nullptr);
   std::string error;
@@ -51,7 +53,13 @@ int main(int argc, char** argv) {
         held.erase(in.key);
       }
       if (pressed && in.key == df::Keyboard::F3) quit = true;
-      if (pressed && in.key == df::Keyboard::F2 && abort_on_f2) std::abort();
+      if (pressed && in.key == df::Keyboard::F2) {
+        if (crash_mode == "--abort-on-f2") std::abort();
+        if (crash_mode == "--fault-on-f2") {
+          volatile std::uintptr_t address = 16;  // unmapped, and not null for the sanitizers
+          *reinterpret_cast<volatile int*>(address) = 1;
+        }
+      }
     }
     if (close_requested) quit = true;
 

@@ -130,17 +130,32 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal, ::testing::Values(SIGTERM, SIGINT
                                                                      : "SIGHUP");
                          });
 
-TEST_F(ProbeRun, ACrashStillGivesTheTerminalBack) {
+TEST_F(ProbeRun, AnAbortStillGivesTheTerminalBack) {
   startReady(PtyTerminal::Options{}, {"--abort-on-f2"});
   terminal->send("\x1b[Q");  // F2: the program aborts
   int status = exitStatus();
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), SIGABRT);
-  size_t leave = terminal->output().rfind(LEAVE_ALTERNATE);
+  expectRestoredAtEnd(terminal->output(), true);
+}
+
+// A real fault: the terminal is given back first, then the fault reaches whoever handled it
+// before (the default action, or a sanitizer's report), so the run must not end well.
+TEST_F(ProbeRun, AFaultStillGivesTheTerminalBack) {
+  startReady(PtyTerminal::Options{}, {"--fault-on-f2"});
+  terminal->send("\x1b[Q");
+  int status = exitStatus();
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const std::string& out = terminal->output();
+  size_t leave = out.rfind(LEAVE_ALTERNATE);
   ASSERT_NE(leave, std::string::npos);
-  EXPECT_GT(leave, terminal->output().rfind(PUSH_FLAGS));
+  EXPECT_GT(leave, out.rfind(PUSH_FLAGS));
+  EXPECT_GT(out.rfind(POP_FLAGS), out.rfind(PUSH_FLAGS));
   EXPECT_FALSE(terminal->screen().alternateScreen());
   EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 0);
+  if (WIFSIGNALED(status)) {  // SIGABRT when a sanitizer reports the fault and aborts
+    EXPECT_TRUE(WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT) << WTERMSIG(status);
+  }
 }
 
 // Under a job-control shell Ctrl+Z stops the program with the terminal given back (modes
