@@ -18,7 +18,7 @@
 namespace df {
 
 namespace {
-// Rounds of shut-down deletion before giving up on destructors that keep creating objects.
+// Deletions at shut-down before giving up on destructors that keep creating objects.
 const long kShutDownDeleteCap = 1000000;
 
 bool byId(const Object* a, int id) { return a->getId() < id; }
@@ -73,7 +73,7 @@ void WorldManager::shutDown() {
   }
   if (!s.objects.empty() || !s.limbo.empty()) {
     LogManager::getInstance().writeLog(
-        "WorldManager::shutDown(): Warning! Destructors kept creating objects; %d left undeleted after %ld",
+        "WorldManager::shutDown(): Warning! Destructors kept creating objects; %d left undeleted after %ld deletions",
         static_cast<int>(s.objects.size() + s.limbo.size()), deleted);
     for (Object* p_o : s.objects) p_o->m_in_world = false;
     for (Object* p_o : s.limbo) p_o->m_in_world = false;
@@ -177,11 +177,12 @@ void WorldManager::update() {
 int WorldManager::markForDelete(Object* p_o) {
   if (p_o == nullptr) return -1;
   State& s = *m_state;
-  if (s.find(p_o) == s.objects.end()) {
+  // Compare pointers only: a caller may hold a pointer to an object that is already gone.
+  if (std::find(s.objects.begin(), s.objects.end(), p_o) == s.objects.end()) {
     // Objects made during shut-down are deleted by it anyway.
     if (std::find(s.limbo.begin(), s.limbo.end(), p_o) != s.limbo.end()) return 0;
-    LogManager::getInstance().writeLog("WorldManager::markForDelete(): Warning! Object %d is not in the world",
-                                       p_o->getId());
+    LogManager::getInstance().writeLog("WorldManager::markForDelete(): Warning! Object %p is not in the world",
+                                       static_cast<const void*>(p_o));
     return -1;
   }
   if (p_o->m_marked) return 0;
@@ -190,7 +191,10 @@ int WorldManager::markForDelete(Object* p_o) {
   return 0;
 }
 
-bool WorldManager::isMarked(const Object* p_o) const { return p_o != nullptr && p_o->m_marked; }
+bool WorldManager::isMarked(const Object* p_o) const {
+  const std::deque<Object*>& marked = m_state->marked;
+  return p_o != nullptr && std::find(marked.begin(), marked.end(), p_o) != marked.end();
+}
 
 void WorldManager::draw() {
   const std::vector<Object*> snapshot = m_state->objects;

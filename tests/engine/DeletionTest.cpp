@@ -82,6 +82,9 @@ TEST_F(DeletionTest, MarkingAnObjectNotInTheWorldIsRefused) {
   world.markForDelete(p);
   step();
   EXPECT_EQ(-1, world.markForDelete(nullptr));
+  // A pointer to an object already deleted is refused without touching it.
+  EXPECT_EQ(-1, world.markForDelete(p));
+  EXPECT_FALSE(world.isMarked(p));
   // An object deleted directly leaves the world and the queue.
   TestObject* q = make("q");
   world.markForDelete(q);
