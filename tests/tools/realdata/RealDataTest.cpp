@@ -1,5 +1,6 @@
-// The game played on the committed sprites/ and sounds/: cats stand on the floor with no gap,
-// a stomp from the top of a jump scores, a laser across the floor stuns, a wall is clung to.
+// The game on the committed sprites/ and sounds/: the title shows, cats stand on the floor,
+// a stomp from the top of a jump scores, a laser across the floor stuns, a wall is clung to,
+// a knocked-out cat is back within 2 seconds and the game-over picture leaves the winner in sight.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "character/PowerState.h"
 #include "df/Keyboard.h"
 #include "df/Sprite.h"
+#include "df/SpriteFile.h"
+#include "flow/GameOver.h"
 #include "flow/Points.h"
 
 namespace {
@@ -76,6 +79,25 @@ class RealData : public ::testing::Test {
   testsupport::GameWorld world;
 };
 
+// Row y of frame 0 of a committed sprite file.
+std::string spriteRow(const std::string& path, int y) {
+  std::string error;
+  std::unique_ptr<df::Sprite> s = df::SpriteFile::load(std::string(POUNCE_SOURCE_DIR) + "/" + path, error);
+  if (!s) return error;
+  std::string row;
+  for (int x = 0; x < s->getWidth(); x++) row += s->getFrame(0).getCell(x, y);
+  return row;
+}
+
+TEST_F(RealData, TheTitleFillsTheScreenWithItsKeys) {
+  ASSERT_TRUE(world.started());
+  world.step();
+  // The 80 x 24 title picture is drawn whole, corner at (0, 0).
+  for (int y = 0; y < 24; y++) EXPECT_EQ(world.row(y), spriteRow("sprites/gamestart-spr.txt", y)) << "row " << y;
+  EXPECT_NE(world.screenText().find("F1  start"), std::string::npos);
+  EXPECT_NE(world.screenText().find("F3  quit"), std::string::npos);
+}
+
 TEST_F(RealData, CatsStandOnTheFloorWithNoGap) {
   ASSERT_NO_FATAL_FAILURE(startMatch());
   const std::string floor_row = world.row(19);
@@ -138,6 +160,28 @@ TEST_F(RealData, RunningIntoAWallClingsToIt) {
   const float left = one->getPosition().getX() + one->getBox().getCorner().getX();
   EXPECT_GE(left, 5.0f);
   EXPECT_LT(left, 7.0f);
+}
+
+TEST_F(RealData, AKnockedOutCatIsBackWithinTwoSeconds) {
+  ASSERT_NO_FATAL_FAILURE(startMatch());
+  world.tap(df::Keyboard::F3);  // knocks out both cats
+  ASSERT_TRUE(stepUntil([&] { return world.objectsOfType("Character").empty(); }, 3));
+  const long gone = world.frame();
+  ASSERT_TRUE(stepUntil([&] { return world.objectsOfType("Character").size() == 2; }, 60));
+  EXPECT_LT(world.frame() - gone, 60);
+}
+
+TEST_F(RealData, TheGameOverPictureLeavesTheWinnerInSight) {
+  ASSERT_NO_FATAL_FAILURE(startMatch());
+  new GameOver(1);
+  world.step(2);  // the first step shows the frozen winner's firing pose, the second draws it
+  // The frozen winner stands at (40, 5): 8 rows from row 1, 9 columns from 36.
+  ASSERT_EQ(world.objectsOfType("Character").size(), 1u);
+  for (int y = 0; y < 8; y++) {
+    EXPECT_EQ(world.row(1 + y).substr(36, 9), spriteRow("sprites/one/one_character_right_firing-spr.txt", y))
+        << "row " << 1 + y << "\n" << world.screenText();
+  }
+  EXPECT_NE(world.screenText().find("#####"), std::string::npos);  // the big letters show too
 }
 
 }  // namespace
