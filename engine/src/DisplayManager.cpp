@@ -1,6 +1,5 @@
-// Draws characters, strings and sprite frames into the frame's cell grid, in view coordinates,
-// and hands each finished grid to the front end's screen.
-// Every world-to-cell conversion goes through toCell so all drawing rounds the same way.
+// Draws characters, strings and sprite frames into the frame's cell grid in view coordinates, all
+// rounded by toCell, and hands each finished grid to the front end's screen.
 #include "df/DisplayManager.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
-// The input phase of a frame: polls the key source, delivers presses and releases in arrival
-// order, then one held-down event per key still down, in key-code order.
-// A press of a key already down and a release of a key not down are dropped (no key repeat).
+// The input phase: polls the key source, delivers presses and releases in arrival order, then one
+// held-down event per key still down in key-code order; repeats and stray releases are dropped.
 #include "df/InputManager.h"
 
 #include <vector>

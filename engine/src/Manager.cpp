@@ -1,6 +1,5 @@
-// The managers' common part: started flag, type name and the table of event interests.
-// onEvent delivers to a snapshot of the registered objects, skipping any that went inactive
-// or withdrew their interest while the delivery was under way.
+// The managers' common part: started flag, type name and the table of event interests; onEvent
+// delivers to a snapshot, skipping objects that went inactive or withdrew meanwhile.
 #include "df/Manager.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
-// The base of every game object: identity, position, velocity, solidness, altitude, sprite
-// animation, box and event interests. Joins the world when constructed and leaves it when destroyed;
-// every change that moves its box tells the world so the collision grid stays current.
+// The base of every game object: identity, motion, solidness, altitude, sprite animation, box and
+// interests. Joins the world when made; every change of its box is passed on to the collision grid.
 #include "df/Object.h"
 
 #include <algorithm>

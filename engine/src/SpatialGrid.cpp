@@ -1,6 +1,5 @@
-// Buckets objects by the grid cells their boxes cover; boxes are closed, so a box whose edge
-// lies on a cell border is filed in both neighbouring cells and touching boxes always share one.
-// Boxes covering many cells, or with coordinates out of range, go to one list that every query scans.
+// Buckets objects by the grid cells their closed boxes cover, so touching boxes always share a cell;
+// boxes too big or too far out for cells go to one list that every query scans.
 #include "SpatialGrid.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
-// The world: objects in creation order, movement with collisions and "df::out", the deletion
-// queue, drawing by altitude, and the boundary and view boxes.
-// Objects are kept sorted by id (ids only grow), so lookups by id are binary searches.
+// The world: objects in creation order (sorted by id), movement with collisions and "df::out",
+// the deletion queue, drawing by altitude, and the boundary and view boxes.
 #include "df/WorldManager.h"
 
 #include <algorithm>

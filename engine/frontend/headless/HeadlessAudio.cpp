@@ -1,6 +1,5 @@
-// The null audio output: checks that files look like Ogg files, plays nothing, and records
-// every action with its frame. Music keeps a status and a position counted in frames, modelled
-// on a streaming player: play resumes a paused piece, restarts a playing or stopped one.
+// The null audio output: checks files look like Ogg, plays nothing, records every action with its
+// frame, and models music like a streaming player (play resumes a paused piece, restarts others).
 #include "headless/HeadlessAudio.h"
 
 #include <fstream>
