@@ -1,7 +1,11 @@
-// The program itself: when the engine cannot start it logs the failure, shuts down
-// and still exits with status 0, having loaded nothing.
+// The program itself: F3 on the title screen ends it with status 0, and when the engine
+// cannot start it logs the failure, shuts down and still exits with status 0, having loaded nothing.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -25,6 +29,56 @@ TEST(EntryPoint, AFailedEngineStartStillExitsWithZero) {
   // and the title screen would have missed its picture.
   EXPECT_EQ(log.find("sprites/"), std::string::npos) << log;
   EXPECT_EQ(log.find("GameStart::GameStart()"), std::string::npos) << log;
+}
+
+namespace {
+
+// Reads what the program writes to its terminal for up to `polls` waits of 100 ms, until
+// `wanted` has appeared (or, with an empty `wanted`, until the program has ended).
+bool readUntil(int fd, pid_t pid, const std::string& wanted, std::string& output, int& status, int polls) {
+  for (int i = 0; i < polls; i++) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) {
+      char buffer[4096];
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) output.append(buffer, static_cast<size_t>(n));
+    }
+    if (!wanted.empty() && output.find(wanted) != std::string::npos) return true;
+    if (wanted.empty() && waitpid(pid, &status, WNOHANG) == pid) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(EntryPoint, F3OnTheTitleScreenQuitsWithZero) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("tests/fixtures/game", ".");
+  dir.write("df-config.txt", "frontend = terminal\n");
+  int fd = -1;
+  pid_t pid = forkpty(&fd, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("TERM", "xterm", 1);
+    execl(POUNCE_PROGRAM, "pounce", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string output;
+  int status = 0;
+  // The title picture on the terminal shows the game loop is running.
+  bool titled = readUntil(fd, pid, "POUNCE!", output, status, 100);
+  EXPECT_TRUE(titled) << output;
+  const char f3[] = "\x1bOR";
+  ASSERT_EQ(write(fd, f3, 3), 3);
+  bool ended = readUntil(fd, pid, "", output, status, 100);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(fd);
+  ASSERT_TRUE(ended) << "still running after F3";
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 #endif
