@@ -10,6 +10,7 @@
 #include "df/EventCollision.h"
 #include "df/EventKeyboard.h"
 #include "df/EventStep.h"
+#include "df/LogManager.h"
 #include "df/WorldManager.h"
 
 namespace {
@@ -66,6 +67,25 @@ TEST_F(FrameOrderTest, PhasesRunInOrderAndEveryoneSeesTheFrameNumber) {
   EXPECT_EQ(expected, trace);
   EXPECT_EQ(2, parts.screen->framesPresented());
   EXPECT_EQ('#', shownRow(5)[6]);
+}
+
+TEST_F(FrameOrderTest, LogLinesCarryTheNumberOfTheFrameTheyAreWrittenIn) {
+  df::LogManager::getInstance().setFlush(true);
+  auto* p = new TestObject;
+  p->registerInterest(df::KEYBOARD_EVENT);
+  p->registerInterest(df::STEP_EVENT);
+  p->on_event = [](TestObject&, const df::Event* e) {
+    df::LogManager::getInstance().writeLog("saw %s", e->getType().c_str());
+    return 1;
+  };
+  parts.keys->schedule(3, df::Keyboard::K, df::KEY_PRESSED);
+  step(3);
+  std::string log = testsupport::readFile("dragonfly.log");
+  for (const char* line : {"frame 1: saw df::step", "frame 2: saw df::step", "frame 3: saw df::keyboard",
+                           "frame 3: saw df::step"}) {
+    EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
+  }
+  EXPECT_EQ(std::string::npos, log.find("frame 2: saw df::keyboard")) << log;
 }
 
 TEST_F(FrameOrderTest, MarkedInStepHandlerMovesAndCollidesOnceMore) {
