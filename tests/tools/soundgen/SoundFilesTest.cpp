@@ -66,6 +66,16 @@ TEST(SoundFiles, EffectsHaveSimilarLoudness) {
   }
 }
 
+TEST(SoundFiles, MusicPeaksAtItsOwnLevelUnderTheEffects) {
+  for (const char* name : {"title_music", "bgm_music"}) {
+    Wave w;
+    long rate = 0;
+    std::string error;
+    ASSERT_TRUE(OggDecoder::decode(testsupport::readFile(SOUNDS + name + ".ogg"), w, rate, error)) << name;
+    EXPECT_NEAR(toDb(w.peak()), SoundCatalogue::MUSIC_PEAK_DB, 0.5f) << name;
+  }
+}
+
 TEST(SoundFiles, ShortEffectsRegenerateToTheCommittedBytes) {
   for (const char* name : {"meow_2", "jump_3", "dash_1", "hit_1"}) {
     const SoundEntry* e = SoundCatalogue::find(name);
