@@ -112,6 +112,8 @@ int TerminalSession::openTerminal(std::string& error) {
   g_session_taken = true;
   m_input_ended = false;
   m_queue.clear();
+  // From here on every way out restores the saved modes, even during the detection wait.
+  terminal_signals::install("", saved, "", raw);
 
   detectFeatures();
   if (!m_kitty) {
@@ -125,7 +127,7 @@ int TerminalSession::openTerminal(std::string& error) {
   std::string restore;
   if (m_kitty) restore += "\x1b[<u";
   restore += "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
-  terminal_signals::install(restore, saved, enter, raw);
+  terminal_signals::setSequences(restore, enter);
   writeFully(enter);
   return 0;
 }
@@ -136,7 +138,6 @@ void TerminalSession::detectFeatures() {
   writeFully(FEATURE_QUERIES);
   long deadline = nowMs() + DETECTION_TIMEOUT_MS;
   bool answered = false;
-  std::vector<DecodedInput> decoded;
   while (!answered && !m_input_ended) {
     long left = deadline - nowMs();
     if (left <= 0) break;

@@ -169,6 +169,16 @@ void install(const std::string& restore_bytes, const struct termios& saved,
   g_state.installed = 1;
 }
 
+void setSequences(const std::string& restore_bytes, const std::string& enter_bytes) {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  copyBytes(restore_bytes, g_state.restore, sizeof g_state.restore, g_state.restore_len);
+  copyBytes(enter_bytes, g_state.enter, sizeof g_state.enter, g_state.enter_len);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 void restoreAndUninstall() {
   if (!g_state.installed) return;
   leave();

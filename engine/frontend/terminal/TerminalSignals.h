@@ -14,6 +14,9 @@ namespace terminal_signals {
 // after a suspension (enter bytes, raw modes), then installs the handlers.
 void install(const std::string& restore_bytes, const struct termios& saved,
              const std::string& enter_bytes, const struct termios& raw);
+// Replaces the restore and enter bytes (once the terminal's features are known), with the
+// signals blocked meanwhile so that no handler sees half of them.
+void setSequences(const std::string& restore_bytes, const std::string& enter_bytes);
 // Gives the terminal back now (if not already) and removes the handlers.
 void restoreAndUninstall();
 // Gives the terminal back; safe inside a signal handler; does nothing when not installed.

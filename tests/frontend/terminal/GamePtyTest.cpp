@@ -17,7 +17,9 @@ using testsupport::PtyTerminal;
 
 const int WAIT_MS = 15000;
 
-void expectGivenBack(const std::string& output) {
+void expectGivenBack(const PtyTerminal& terminal) {
+  EXPECT_TRUE(terminal.cookedModes()) << "the terminal was left in raw mode";
+  const std::string& output = terminal.output();
   const std::string leave = "\x1b[?1049l";
   size_t at = output.rfind(leave);
   ASSERT_NE(at, std::string::npos);
@@ -72,7 +74,7 @@ TEST_F(GameInTerminal, F3OnTheTitleQuitsWithStatusZero) {
   int status = exitStatus();
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  expectGivenBack(terminal->output());
+  expectGivenBack(*terminal);
   EXPECT_FALSE(terminal->screen().alternateScreen());
 }
 
@@ -81,7 +83,7 @@ TEST_F(GameInTerminal, SigtermGivesTheTerminalBackAndEndsWithTheSignal) {
   int status = exitStatus();
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  expectGivenBack(terminal->output());
+  expectGivenBack(*terminal);
 }
 
 }  // namespace

@@ -113,6 +113,12 @@ bool PtyTerminal::start(const std::string& program, const std::vector<std::strin
   return true;
 }
 
+bool PtyTerminal::cookedModes() const {
+  struct termios modes;
+  if (m_master < 0 || tcgetattr(m_master, &modes) != 0) return false;
+  return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO) && (modes.c_oflag & OPOST);
+}
+
 void PtyTerminal::send(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {

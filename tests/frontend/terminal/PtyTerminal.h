@@ -47,6 +47,9 @@ class PtyTerminal {
   // Waits until the program is stopped (SIGTSTP and the like).
   bool waitForStop(int timeout_ms);
 
+  // The terminal's line modes are the usual ones (canonical input, echo), as before the run.
+  bool cookedModes() const;
+
   const std::string& output() const { return m_output; }
   const ScreenModel& screen() const { return m_screen; }
   pid_t pid() const { return m_pid; }

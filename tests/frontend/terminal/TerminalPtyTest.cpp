@@ -28,7 +28,9 @@ const std::string ENTER_ALTERNATE = "\x1b[?1049h";
 
 // The terminal was given back: flags popped (kitty only), attributes reset, cursor shown and
 // the alternate screen left, in that order, as the last thing written.
-void expectRestoredAtEnd(const std::string& output, bool kitty) {
+void expectRestoredAtEnd(const PtyTerminal& terminal, bool kitty) {
+  EXPECT_TRUE(terminal.cookedModes()) << "the terminal was left in raw mode";
+  const std::string& output = terminal.output();
   size_t leave = output.rfind(LEAVE_ALTERNATE);
   ASSERT_NE(leave, std::string::npos);
   EXPECT_EQ(leave + LEAVE_ALTERNATE.size(), output.size()) << "something written after leaving";
@@ -80,6 +82,7 @@ TEST_F(ProbeRun, KittyTerminalGetsFlagsPushedInTheAlternateScreenAndReleasesRepo
   EXPECT_FALSE(terminal->screen().cursorVisible());
   EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 1);
   EXPECT_EQ(terminal->screen().foregroundAt(0, 0), 2);  // the title is green
+  EXPECT_FALSE(terminal->cookedModes());
 
   terminal->send("\x1b[P\x1b[1;1:3P");  // F1 pressed and released
   EXPECT_TRUE(terminal->waitForText("events: F1+ F1-", WAIT_MS)) << terminal->screen().text();
@@ -97,7 +100,7 @@ TEST_F(ProbeRun, F3QuitsWithStatusZeroAndGivesTheTerminalBack) {
   int status = exitStatus();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  expectRestoredAtEnd(terminal->output(), true);
+  expectRestoredAtEnd(*terminal, true);
   EXPECT_FALSE(terminal->screen().alternateScreen());
   EXPECT_TRUE(terminal->screen().cursorVisible());
   EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 0);
@@ -109,7 +112,7 @@ TEST_F(ProbeRun, CtrlCIsACloseRequest) {
   int status = exitStatus();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  expectRestoredAtEnd(terminal->output(), true);
+  expectRestoredAtEnd(*terminal, true);
 }
 
 class ProbeSignal : public ProbeRun, public ::testing::WithParamInterface<int> {};
@@ -120,7 +123,7 @@ TEST_P(ProbeSignal, RestoresThenDiesOfTheSignal) {
   int status = exitStatus();
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), GetParam());
-  expectRestoredAtEnd(terminal->output(), true);
+  expectRestoredAtEnd(*terminal, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
@@ -136,7 +139,7 @@ TEST_F(ProbeRun, AnAbortStillGivesTheTerminalBack) {
   int status = exitStatus();
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), SIGABRT);
-  expectRestoredAtEnd(terminal->output(), true);
+  expectRestoredAtEnd(*terminal, true);
 }
 
 // A real fault: the terminal is given back first, then the fault reaches whoever handled it
@@ -186,11 +189,28 @@ TEST_F(ProbeRun, CtrlZSuspendsAndContinueTakesTheTerminalAgain) {
   int status = exitStatus();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  expectRestoredAtEnd(terminal->output(), true);
+  expectRestoredAtEnd(*terminal, true);
 }
 
 // Without job control (an orphaned process group) the kernel will not stop the program:
 // Ctrl+Z gives the terminal back and takes it again at once, and the program goes on.
+// A signal while the start-up queries are still unanswered (a silent terminal makes the
+// front end wait for them) still leaves the modes as they were.
+TEST_F(ProbeRun, ASignalDuringTheStartUpQueriesRestoresTheModes) {
+  PtyTerminal::Options options;
+  options.kitty = false;
+  options.device_attributes = false;
+  start(options);
+  ASSERT_TRUE(terminal->waitFor(
+      [&] { return terminal->output().find("\x1b[c") != std::string::npos; }, WAIT_MS));
+  terminal->signal(SIGTERM);
+  int status = exitStatus();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(terminal->cookedModes());
+  EXPECT_EQ(terminal->output().find(ENTER_ALTERNATE), std::string::npos);
+}
+
 TEST_F(ProbeRun, CtrlZWithoutJobControlGoesOn) {
   startReady(PtyTerminal::Options{});
   size_t before = terminal->output().size();
@@ -218,7 +238,7 @@ TEST_F(ProbeRun, SynchronizedOutputIsUsedWhenTheTerminalHasIt) {
   EXPECT_NE(terminal->output().find("\x1b[?2026h"), std::string::npos);
   terminal->send("\x1b[13~");
   exitStatus();
-  expectRestoredAtEnd(terminal->output(), true);
+  expectRestoredAtEnd(*terminal, true);
   EXPECT_NE(terminal->output().rfind("\x1b[?2026l"), std::string::npos);
 }
 
@@ -255,7 +275,7 @@ TEST_P(LegacyProbe, WarnsAndEmulatesHeldKeys) {
   int status = exitStatus();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  expectRestoredAtEnd(terminal->output(), false);
+  expectRestoredAtEnd(*terminal, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, LegacyProbe,
@@ -281,7 +301,7 @@ TEST_F(ProbeRun, LegacyCtrlCByteCloses) {
   int status = exitStatus();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  expectRestoredAtEnd(terminal->output(), false);
+  expectRestoredAtEnd(*terminal, false);
 }
 
 TEST_F(ProbeRun, ATooSmallTerminalWaitsUntilItIsEnlarged) {
@@ -309,7 +329,7 @@ TEST_F(ProbeRun, F3QuitsWhileWaitingForALargerTerminal) {
   int status = exitStatus();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  expectRestoredAtEnd(terminal->output(), true);
+  expectRestoredAtEnd(*terminal, true);
 }
 
 // Not a terminal: the program is started with its input from /dev/null and its output into
