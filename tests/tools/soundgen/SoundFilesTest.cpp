@@ -76,12 +76,11 @@ TEST(SoundFiles, MusicPeaksAtItsOwnLevelUnderTheEffects) {
   }
 }
 
-TEST(SoundFiles, ShortEffectsRegenerateToTheCommittedBytes) {
-  for (const char* name : {"meow_2", "jump_3", "dash_1", "hit_1"}) {
-    const SoundEntry* e = SoundCatalogue::find(name);
-    ASSERT_NE(e, nullptr) << name;
-    EXPECT_TRUE(SoundCatalogue::build(*e) == testsupport::readFile(SOUNDS + name + ".ogg"))
-        << name << " differs from the committed file: run soundgen sounds";
+// All of them, the music too: rendering is quick enough (about a second, also under the sanitizers).
+TEST(SoundFiles, EveryFileRegeneratesToTheCommittedBytes) {
+  for (const SoundEntry& e : SoundCatalogue::all()) {
+    EXPECT_TRUE(SoundCatalogue::build(e) == testsupport::readFile(SOUNDS + e.name + ".ogg"))
+        << e.name << " differs from the committed file: run soundgen sounds";
   }
 }
 
