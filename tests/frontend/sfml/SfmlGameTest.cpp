@@ -46,6 +46,10 @@ class Game {
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
+      // Under the sanitizers: Mesa's GL driver never frees a few bytes and is unloaded by exit,
+      // so no suppression can name them. The game's own leaks are checked by the headless tests.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
       execl(POUNCE_GAME_PATH, POUNCE_GAME_PATH, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -153,7 +157,7 @@ TEST_F(SfmlGameTest, TitleThenMatchThenPlayerOneRunsLeftThenTheWindowCloses) {
 
   // The close button ends the game, with status 0.
   x.requestClose(window);
-  EXPECT_EQ(game.waitForExit(20), 0) << log();
+  EXPECT_EQ(game.waitForExit(20), 0) << testsupport::readFile("game-stderr.txt");
 }
 
 TEST_F(SfmlGameTest, WithoutTheFontTheGameSaysWhyAndEnds) {

@@ -2,6 +2,7 @@
 // pipe, so tests running side by side never fight over a number.
 #include "XvfbServer.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -63,6 +64,10 @@ XvfbServer::XvfbServer(int width, int height) {
 }
 
 XvfbServer& XvfbServer::shared() {
+  // Mesa unloads its drivers when the display closes; kept loaded, the few bytes they never
+  // free at exit are reported under their own names, which the sanitizer runs can set aside.
+  for (const char* driver : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(driver, RTLD_NOW | RTLD_NODELETE);
   static XvfbServer server(2100, 1600);
   if (server.started()) setenv("DISPLAY", server.display().c_str(), 1);
   return server;
