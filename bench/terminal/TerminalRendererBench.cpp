@@ -15,11 +15,12 @@ const int HEIGHT = 24;
 const int FRAMES = 300;
 
 void drawText(df::CellGrid& grid, int x, int y, const std::string& text, df::Color color) {
-  for (size_t i = 0; i < text.size(); ++i) grid.set(x + static_cast<int>(i), y, df::Cell{text[i], color});
+  for (size_t i = 0; i < text.size(); ++i)
+    grid.set(x + static_cast<int>(i), y, df::Cell{text[i], color});
 }
 
 void drawArena(df::CellGrid& grid) {
-  const int platforms[][3] = {{5, 20, 70}, {10, 8, 24}, {10, 56, 72}, {14, 30, 50},
+  const int platforms[][3] = {{5, 20, 70},  {10, 8, 24},  {10, 56, 72}, {14, 30, 50},
                               {17, 10, 26}, {17, 54, 70}, {7, 34, 46}};
   for (const auto& p : platforms) {
     for (int x = p[1]; x <= p[2]; ++x) grid.set(x, p[0], df::Cell{'=', df::GREEN});
@@ -82,7 +83,8 @@ void BM_ChangedCellsOnly(benchmark::State& state) {
     full += static_cast<double>(reference.render(frames[i], df::BLACK).size());
   }
   state.counters["full_redraw_bytes_per_frame"] = full / static_cast<double>(frames.size() - 1);
-  state.counters["share_of_full_redraw"] = (bytes / rendered) / (full / static_cast<double>(frames.size() - 1));
+  state.counters["share_of_full_redraw"] =
+      (bytes / rendered) / (full / static_cast<double>(frames.size() - 1));
 }
 
 void BM_FullRedrawEveryFrame(benchmark::State& state) {

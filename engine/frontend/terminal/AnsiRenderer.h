@@ -39,7 +39,7 @@ class AnsiRenderer {
   Color m_background = BLACK;
   int m_cursor_x = -1;  // grid coordinates of the terminal's cursor; -1: not known
   int m_cursor_y = -1;
-  int m_fg = -1;        // foreground colour in force; -1: not known
+  int m_fg = -1;  // foreground colour in force; -1: not known
 };
 
 }  // namespace df

@@ -27,17 +27,28 @@ Key charKey(int c) {
     case '*': return Keyboard::NUM8;
     case '(': return Keyboard::NUM9;
     case ')': return Keyboard::NUM0;
-    case ';': case ':': return Keyboard::SEMICOLON;
-    case ',': case '<': return Keyboard::COMMA;
-    case '.': case '>': return Keyboard::PERIOD;
-    case '/': case '?': return Keyboard::SLASH;
-    case '-': case '_': return Keyboard::MINUS;
-    case '=': case '+': return Keyboard::EQUAL;
-    case '\'': case '"': return Keyboard::QUOTE;
-    case '`': case '~': return Keyboard::TILDE;
-    case '[': case '{': return Keyboard::LEFTBRACKET;
-    case ']': case '}': return Keyboard::RIGHTBRACKET;
-    case '\\': case '|': return Keyboard::BACKSLASH;
+    case ';':
+    case ':': return Keyboard::SEMICOLON;
+    case ',':
+    case '<': return Keyboard::COMMA;
+    case '.':
+    case '>': return Keyboard::PERIOD;
+    case '/':
+    case '?': return Keyboard::SLASH;
+    case '-':
+    case '_': return Keyboard::MINUS;
+    case '=':
+    case '+': return Keyboard::EQUAL;
+    case '\'':
+    case '"': return Keyboard::QUOTE;
+    case '`':
+    case '~': return Keyboard::TILDE;
+    case '[':
+    case '{': return Keyboard::LEFTBRACKET;
+    case ']':
+    case '}': return Keyboard::RIGHTBRACKET;
+    case '\\':
+    case '|': return Keyboard::BACKSLASH;
     default: return Keyboard::UNDEFINED_KEY;
   }
 }
@@ -48,7 +59,8 @@ Key kittyCodeKey(long code) {
     case 27: return Keyboard::ESCAPE;
     case 13: return Keyboard::RETURN;
     case 9: return Keyboard::TAB;
-    case 127: case 8: return Keyboard::BACKSPACE;
+    case 127:
+    case 8: return Keyboard::BACKSPACE;
     case 57362: return Keyboard::PAUSE;
     case 57414: return Keyboard::RETURN;  // keypad Enter
     case 57417: return Keyboard::LEFTARROW;
@@ -77,10 +89,12 @@ Key kittyCodeKey(long code) {
 // The number in "CSI number ~".
 Key tildeKey(long number) {
   switch (number) {
-    case 1: case 7: return Keyboard::HOME;
+    case 1:
+    case 7: return Keyboard::HOME;
     case 2: return Keyboard::INSERT;
     case 3: return Keyboard::DELETE;
-    case 4: case 8: return Keyboard::END;
+    case 4:
+    case 8: return Keyboard::END;
     case 5: return Keyboard::PAGEUP;
     case 6: return Keyboard::PAGEDOWN;
     case 11: return Keyboard::F1;
@@ -233,8 +247,10 @@ void decodeControlByte(unsigned char c, std::vector<DecodedInput>& out) {
     case 3: out.push_back(controlInput(DecodedInput::CLOSE_REQUEST)); return;
     case 26: out.push_back(controlInput(DecodedInput::SUSPEND_REQUEST)); return;
     case 9: out.push_back(keyInput(Keyboard::TAB, KeyEventType::PRESS, false)); return;
-    case 10: case 13: out.push_back(keyInput(Keyboard::RETURN, KeyEventType::PRESS, false)); return;
-    case 8: case 127: out.push_back(keyInput(Keyboard::BACKSPACE, KeyEventType::PRESS, false)); return;
+    case 10:
+    case 13: out.push_back(keyInput(Keyboard::RETURN, KeyEventType::PRESS, false)); return;
+    case 8:
+    case 127: out.push_back(keyInput(Keyboard::BACKSPACE, KeyEventType::PRESS, false)); return;
     default: break;
   }
   if (c >= 1 && c <= 26) {  // Ctrl+letter
@@ -294,8 +310,8 @@ std::size_t decodeAt(const std::string& buf, std::size_t pos, std::vector<Decode
     if (i + 1 >= n) return 0;
     char which = buf[i + 1];
     if (which >= 'A' && which <= 'E') {
-      out.push_back(keyInput(static_cast<Key>(Keyboard::F1 + (which - 'A')), KeyEventType::PRESS,
-                             false));
+      out.push_back(
+          keyInput(static_cast<Key>(Keyboard::F1 + (which - 'A')), KeyEventType::PRESS, false));
     }
     return i + 2 - pos;
   }

@@ -15,10 +15,10 @@ enum class KeyEventType { PRESS, REPEAT, RELEASE };
 
 struct DecodedInput {
   enum Kind {
-    KEY,                      // key and type are set
-    CLOSE_REQUEST,            // Ctrl+C
-    SUSPEND_REQUEST,          // Ctrl+Z
-    KEYBOARD_FLAGS_REPLY,     // CSI ? flags u: the terminal speaks the kitty protocol; value = flags
+    KEY,                   // key and type are set
+    CLOSE_REQUEST,         // Ctrl+C
+    SUSPEND_REQUEST,       // Ctrl+Z
+    KEYBOARD_FLAGS_REPLY,  // CSI ? flags u: the terminal speaks the kitty protocol; value = flags
     DEVICE_ATTRIBUTES_REPLY,  // CSI ? ... c: the answer to the primary device attributes query
     MODE_REPLY,               // CSI ? mode ; state $ y: mode in value, state in state
   };

@@ -1,4 +1,5 @@
-// Silent audio: loading checks that the file can be read; playing does nothing.
+// Silent audio: loading checks that the file can be read, so a missing file is still
+// reported by name; playing, pausing and stopping do nothing.
 #include "terminal/SilentAudio.h"
 
 #include <fstream>
@@ -25,8 +26,7 @@ void SilentAudio::close() {
   m_music.clear();
 }
 
-int SilentAudio::loadSound(const std::string& label, const std::string& path,
-                           std::string& error) {
+int SilentAudio::loadSound(const std::string& label, const std::string& path, std::string& error) {
   if (checkReadable(path, error) != 0) return -1;
   m_sounds.insert(label);
   return 0;
@@ -36,8 +36,7 @@ void SilentAudio::unloadSound(const std::string& label) { m_sounds.erase(label);
 void SilentAudio::playSound(const std::string&, bool) {}
 void SilentAudio::stopSound(const std::string&) {}
 
-int SilentAudio::loadMusic(const std::string& label, const std::string& path,
-                           std::string& error) {
+int SilentAudio::loadMusic(const std::string& label, const std::string& path, std::string& error) {
   if (checkReadable(path, error) != 0) return -1;
   m_music.insert(label);
   return 0;

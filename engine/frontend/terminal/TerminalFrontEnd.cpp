@@ -1,4 +1,5 @@
-// The terminal front end's parts put together around one shared session.
+// The terminal front end's parts put together around one shared session; the caller's
+// audio output, or a silent one when it gives none.
 #include "terminal/TerminalFrontEnd.h"
 
 #include <utility>

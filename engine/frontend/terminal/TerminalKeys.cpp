@@ -1,4 +1,5 @@
-// Polls the terminal session for decoded input and turns it into presses and releases.
+// Polls the terminal session for decoded input and turns it into presses and releases:
+// kitty reports as they come, everything else through the held-key emulation.
 #include "terminal/TerminalKeys.h"
 
 #include <utility>

@@ -1,6 +1,5 @@
-// Handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT (restore, then die of the signal), crashes
-// (restore, then let the previous handler or the default action run), SIGTSTP / SIGCONT
-// (restore and stop; take the terminal again on resume) and SIGWINCH (redraw).
+// Handlers: termination signals and crashes restore the terminal and then die of the signal;
+// SIGTSTP restores and stops, SIGCONT takes the terminal again, SIGWINCH asks for a redraw.
 #include "terminal/TerminalSignals.h"
 
 #include <signal.h>

@@ -1,9 +1,8 @@
 // The game itself in a pseudo-terminal that speaks the kitty keyboard protocol: the title is
 // drawn, F1 starts a match, F3 quits, and the terminal is given back after a quit or SIGTERM.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -46,7 +45,8 @@ class GameInTerminal : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(terminal->start(POUNCE_GAME_BINARY, {}, dir.path(), error)) << error;
     ASSERT_TRUE(terminal->waitForText("POUNCE!", WAIT_MS))
-        << terminal->screen().text() << "\nlog:\n" << testsupport::readFile(dir.path() + "/dragonfly.log");
+        << terminal->screen().text() << "\nlog:\n"
+        << testsupport::readFile(dir.path() + "/dragonfly.log");
 #endif
   }
 

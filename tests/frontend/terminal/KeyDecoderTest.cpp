@@ -26,14 +26,18 @@ std::string describe(const std::vector<DecodedInput>& inputs) {
       case DecodedInput::KEY:
         text += df::Keyboard::keyName(in.key);
         if (in.reports_release) {
-          text += in.type == KeyEventType::PRESS ? "+" : in.type == KeyEventType::REPEAT ? "~" : "-";
+          text += in.type == KeyEventType::PRESS    ? "+"
+                  : in.type == KeyEventType::REPEAT ? "~"
+                                                    : "-";
         } else if (in.type != KeyEventType::PRESS) {
           text += "(legacy form with an event type)";
         }
         break;
       case DecodedInput::CLOSE_REQUEST: text += "CLOSE"; break;
       case DecodedInput::SUSPEND_REQUEST: text += "SUSPEND"; break;
-      case DecodedInput::KEYBOARD_FLAGS_REPLY: text += "FLAGS(" + std::to_string(in.value) + ")"; break;
+      case DecodedInput::KEYBOARD_FLAGS_REPLY:
+        text += "FLAGS(" + std::to_string(in.value) + ")";
+        break;
       case DecodedInput::DEVICE_ATTRIBUTES_REPLY: text += "DA"; break;
       case DecodedInput::MODE_REPLY:
         text += "MODE(" + std::to_string(in.value) + "," + std::to_string(in.state) + ")";
@@ -123,7 +127,8 @@ const Case CASES[] = {
     {"SS3 arrows", "\x1bOA\x1bOD", "UPARROW LEFTARROW"},
     {"Linux console F1 and F5", "\x1b[[A\x1b[[E", "F1 F5"},
     {"alt+letter", "\x1bk", "K"},
-    {"punctuation", ",./-='`[]\\", "COMMA PERIOD SLASH MINUS EQUAL QUOTE TILDE LEFTBRACKET RIGHTBRACKET BACKSLASH"},
+    {"punctuation", ",./-='`[]\\",
+     "COMMA PERIOD SLASH MINUS EQUAL QUOTE TILDE LEFTBRACKET RIGHTBRACKET BACKSLASH"},
     {"UTF-8 text skipped", "\xc3\xa9x", "X"},
     {"mixed kitty and plain", "a\x1b[97;1:3ub", "A A- B"},
 };

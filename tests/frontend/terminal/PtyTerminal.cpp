@@ -1,4 +1,5 @@
-// forkpty-based terminal for the end-to-end tests; every wait is bounded by its timeout.
+// forkpty-based terminal for the end-to-end tests, with an optional job-control shell;
+// every wait is bounded by its timeout.
 #include "PtyTerminal.h"
 
 #include <poll.h>
@@ -56,7 +57,8 @@ const char* const QUERIES[] = {"\x1b[?u", "\x1b[?2026$p", "\x1b[c"};
     struct termios modes;
     tcgetattr(STDIN_FILENO, &modes);
     bool restored = (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
-    const char* note = restored ? "\r\n[stopped, modes restored]\r\n" : "\r\n[stopped, modes raw]\r\n";
+    const char* note =
+        restored ? "\r\n[stopped, modes restored]\r\n" : "\r\n[stopped, modes raw]\r\n";
     ssize_t ignored = write(STDOUT_FILENO, note, strlen(note));
     (void)ignored;
     char c = 0;

@@ -18,9 +18,9 @@ class PtyTerminal {
   struct Options {
     int columns = 80;
     int rows = 24;
-    bool kitty = true;             // answer CSI ? u with CSI ? 0 u
-    bool device_attributes = true; // answer CSI c
-    bool synchronized = false;     // report mode 2026 as supported
+    bool kitty = true;              // answer CSI ? u with CSI ? 0 u
+    bool device_attributes = true;  // answer CSI c
+    bool synchronized = false;      // report mode 2026 as supported
     // Run the program under a minimal job-control shell, as a foreground job of its own, so
     // that Ctrl+Z can stop it: when it stops, the shell prints "[stopped, modes restored]"
     // (or "[stopped, modes raw]") and continues it once a line is typed.

@@ -98,11 +98,8 @@ void ScreenModel::apply(const std::string& params, char final) {
     case 'J':
       if (params == "2") clear();
       break;
-    case 'm':
-      sgr(params);
-      break;
-    default:
-      break;
+    case 'm': sgr(params); break;
+    default: break;
   }
 }
 

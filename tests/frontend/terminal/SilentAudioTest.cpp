@@ -1,4 +1,5 @@
-// The silent audio output: a file that can be read loads, a missing one is refused by name.
+// The silent audio output: a file that can be read loads, a missing one is refused by name,
+// and unloading forgets the label.
 #include <gtest/gtest.h>
 
 #include "TempDir.h"

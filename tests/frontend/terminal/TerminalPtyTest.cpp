@@ -1,11 +1,10 @@
 // The terminal front end end to end in a pseudo-terminal, through a tiny program of its own:
 // drawing, kitty and legacy keys, quitting, signals, suspension and a too-small terminal.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
@@ -169,7 +168,7 @@ TEST_F(ProbeRun, CtrlZSuspendsAndContinueTakesTheTerminalAgain) {
   startReady(options);
   terminal->send("\x1b[57441;2u");  // Left Shift held while suspending
   ASSERT_TRUE(terminal->waitForText("held: LEFTSHIFT", WAIT_MS)) << terminal->screen().text();
-  terminal->send("\x1b[122;5u");    // Ctrl+Z
+  terminal->send("\x1b[122;5u");  // Ctrl+Z
   ASSERT_TRUE(terminal->waitForText("[stopped, modes restored]", WAIT_MS))
       << terminal->screen().text();
   EXPECT_FALSE(terminal->screen().alternateScreen());
@@ -219,7 +218,8 @@ TEST_F(ProbeRun, CtrlZWithoutJobControlGoesOn) {
       [&] {
         std::string after = terminal->output().substr(before);
         size_t leave = after.find(LEAVE_ALTERNATE);
-        return leave != std::string::npos && after.find(ENTER_ALTERNATE, leave) != std::string::npos;
+        return leave != std::string::npos &&
+               after.find(ENTER_ALTERNATE, leave) != std::string::npos;
       },
       WAIT_MS));
   ASSERT_TRUE(terminal->waitForText("PROBE READY", WAIT_MS)) << terminal->screen().text();
@@ -352,7 +352,8 @@ TEST(TerminalFrontEnd, RefusesToOpenWithoutATerminal) {
   std::string text;
   char buffer[512];
   ssize_t n;
-  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(n));
   ::close(pipe_fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
