@@ -89,6 +89,14 @@ std::string spriteRow(const std::string& path, int y) {
   return row;
 }
 
+TEST_F(RealData, EveryFileLoadsWithoutAComplaint) {
+  ASSERT_TRUE(world.started());
+  const std::string log = world.log();
+  EXPECT_EQ(log.find("cannot load"), std::string::npos) << log;
+  EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+}
+
 TEST_F(RealData, TheTitleFillsTheScreenWithItsKeys) {
   ASSERT_TRUE(world.started());
   world.step();
