@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Effects.h"
+#include "Music.h"
 #include "OggDecoder.h"
 #include "SoundCatalogue.h"
 #include "TempDir.h"
@@ -63,6 +64,22 @@ TEST(SoundFiles, EffectsHaveSimilarLoudness) {
     std::string error;
     ASSERT_TRUE(OggDecoder::decode(testsupport::readFile(SOUNDS + e.name + ".ogg"), w, rate, error)) << e.name;
     EXPECT_NEAR(toDb(w.rms()), SoundCatalogue::EFFECT_RMS_DB, 2.5f) << e.name;
+  }
+}
+
+TEST(SoundFiles, MusicFilesHoldWholeBarsAndNothingMore) {
+  struct Piece {
+    const char* name;
+    Song song;
+  } pieces[] = {{"title_music", titleSong()}, {"bgm_music", matchSong()}};
+  for (const Piece& p : pieces) {
+    Wave w;
+    long rate = 0;
+    std::string error;
+    ASSERT_TRUE(OggDecoder::decode(testsupport::readFile(SOUNDS + p.name + ".ogg"), w, rate, error)) << p.name;
+    // A sixteenth lasts 15 / bpm seconds; 16 of them make a bar. Padding would break the loop.
+    const double bars_samples = static_cast<double>(p.song.chords.size()) * 16 * 15.0 / p.song.bpm * SAMPLE_RATE;
+    EXPECT_EQ(w.size(), static_cast<int>(std::lround(bars_samples))) << p.name;
   }
 }
 
