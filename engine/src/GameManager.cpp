@@ -59,6 +59,10 @@ int GameManager::startUp() {
   std::string error;
   FrontEnd front_end = openFrontEnd(config, error);
   if (!front_end.screen || !front_end.keys || !front_end.audio) {
+    // The settings' warnings may explain the failure, so they come first here too.
+    for (const std::string& warning : config.warnings) {
+      log.writeLog("GameManager::startUp(): Warning! %s", warning.c_str());
+    }
     log.writeLog("GameManager::startUp(): Error! No front end: %s", error.c_str());
     std::fprintf(stderr, "Cannot start: %s\n", error.c_str());
     return -1;

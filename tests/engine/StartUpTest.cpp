@@ -48,7 +48,7 @@ TEST(StartUpTest, ReadsTheConfigurationFileAndSizesTheWorld) {
 
 TEST(StartUpTest, AnUnavailableFrontEndFailsWithAReason) {
   testsupport::TempDir dir;
-  dir.write("df-config.txt", "frontend = window\n");
+  dir.write("df-config.txt", "frontend = window\nframe_tme = 20\n");
   df::GameManager& game = df::GameManager::getInstance();
   testing::internal::CaptureStderr();
   EXPECT_EQ(-1, game.startUp());
@@ -58,6 +58,7 @@ TEST(StartUpTest, AnUnavailableFrontEndFailsWithAReason) {
   EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
   std::string log = testsupport::readFile("dragonfly.log");
   EXPECT_NE(std::string::npos, log.find("window")) << log;
+  EXPECT_NE(std::string::npos, log.find("frame_tme")) << log;  // the settings' warnings are logged too
   EXPECT_FALSE(game.isStarted());
   EXPECT_FALSE(df::WorldManager::getInstance().isStarted());
 }
