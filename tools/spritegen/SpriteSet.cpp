@@ -60,8 +60,8 @@ const std::vector<std::string>& SpriteSet::poses() {
 std::string SpriteSet::playerWord(int player) { return player == 1 ? "one" : "two"; }
 
 std::string SpriteSet::fileText(const MadeSprite& made) {
-  return "# " + made.label + ": made by tools/spritegen from art/" + made.art + "; edit the art, not this file.\n" +
-         df::SpriteFile::write(made.sprite);
+  return "# " + made.label + ", made by tools/spritegen from tools/spritegen/art/" + made.art + ".\n" +
+         "# Edit the art and run spritegen again rather than changing this file.\n" + df::SpriteFile::write(made.sprite);
 }
 
 std::vector<MadeSprite> SpriteSet::build(const std::string& art_dir, std::vector<std::string>& problems) {
