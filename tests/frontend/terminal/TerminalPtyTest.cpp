@@ -93,6 +93,18 @@ TEST_F(ProbeRun, KittyTerminalGetsFlagsPushedInTheAlternateScreenAndReleasesRepo
   EXPECT_FALSE(terminal->screen().contains("held: LEFTSHIFT"));
 }
 
+// The program presents the same frame every 20 ms: once it is drawn, nothing more is written.
+TEST_F(ProbeRun, RepeatedIdenticalFramesWriteNothing) {
+  startReady(PtyTerminal::Options{});
+  size_t drawn = terminal->output().size();
+  EXPECT_FALSE(terminal->waitFor([&] { return terminal->output().size() != drawn; }, 300))
+      << "written while idle: " << terminal->output().substr(drawn);
+  terminal->send("\x1b[113u");  // Q pressed: exactly that change is drawn
+  ASSERT_TRUE(terminal->waitForText("held: Q", WAIT_MS)) << terminal->screen().text();
+  std::string change = terminal->output().substr(drawn);
+  EXPECT_LT(change.size(), 40u) << change;
+}
+
 TEST_F(ProbeRun, F3QuitsWithStatusZeroAndGivesTheTerminalBack) {
   startReady(PtyTerminal::Options{});
   terminal->send("\x1b[13~");
