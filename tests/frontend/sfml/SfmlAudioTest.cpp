@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "OggWriter.h"
@@ -176,6 +177,33 @@ TEST_F(SfmlAudioTest, RefusesFilesThatDoNotDecode) {
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   expectBadFilesRefused();
+}
+
+TEST_F(SfmlAudioTest, EveryCommittedSoundAndMusicDecodesAndPlays) {
+  useDrivers("null");
+  std::string error;
+  ASSERT_EQ(audio.open(config, error), 0) << error;
+  ASSERT_FALSE(audio.isSilent()) << log();
+  const std::filesystem::path folder = std::filesystem::path(POUNCE_SOURCE_DIR) / "sounds";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".ogg") continue;
+    ++files;
+    const std::string name = entry.path().stem().string();
+    const bool music = name.size() > 6 && name.compare(name.size() - 6, 6, "_music") == 0;
+    if (music) {
+      ASSERT_EQ(audio.loadMusic(name, entry.path().string(), error), 0) << error;
+      audio.playMusic(name, true);
+      EXPECT_EQ(audio.musicStatus(name), Status::Playing) << name;
+      audio.stopMusic(name);
+    } else {
+      ASSERT_EQ(audio.loadSound(name, entry.path().string(), error), 0) << error;
+      audio.playSound(name, false);
+      EXPECT_EQ(audio.soundStatus(name), Status::Playing) << name;
+    }
+  }
+  EXPECT_GT(files, 0) << "no .ogg files in " << folder;
+  EXPECT_EQ(log().find("SFML:"), std::string::npos) << log();
 }
 
 TEST_F(SfmlAudioTest, WithoutADeviceGoesSilentAndSaysSoOnce) {
