@@ -279,10 +279,13 @@ std::size_t decodeAt(const std::string& buf, std::size_t pos, std::vector<Decode
   if (pos + 1 >= n) return 0;
   unsigned char next = static_cast<unsigned char>(buf[pos + 1]);
   if (next == 'O') {
-    if (pos + 2 >= n) return 0;
-    Key key = letterKey(buf[pos + 2]);
+    // ESC O X, or ESC O mods X as some older terminals send with modifiers.
+    std::size_t end = pos + 2;
+    while (end < n && ((buf[end] >= '0' && buf[end] <= '9') || buf[end] == ';')) ++end;
+    if (end >= n) return (n - pos > KeyDecoder::MAX_SEQUENCE) ? n - pos : 0;
+    Key key = letterKey(buf[end]);
     if (key != Keyboard::UNDEFINED_KEY) out.push_back(keyInput(key, KeyEventType::PRESS, false));
-    return 3;
+    return end + 1 - pos;
   }
   if (next != '[') {
     if (next >= 32 && next < 127) {  // Alt+character

@@ -125,6 +125,8 @@ const Case CASES[] = {
     {"ctrl+a byte", "\x01", "A"},
     {"SS3 F1 to F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", "F1 F2 F3 F4"},
     {"SS3 arrows", "\x1bOA\x1bOD", "UPARROW LEFTARROW"},
+    {"SS3 with a modifier digit", "\x1bO2P\x1bO5S", "F1 F4"},
+    {"SS3 unknown final", "\x1bOzq", "Q"},
     {"Linux console F1 and F5", "\x1b[[A\x1b[[E", "F1 F5"},
     {"alt+letter", "\x1bk", "K"},
     {"punctuation", ",./-='`[]\\",
