@@ -3,7 +3,6 @@
 #include "sfml/SfmlWindow.h"
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 
 #include "df/Config.h"
