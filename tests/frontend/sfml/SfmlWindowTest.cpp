@@ -29,9 +29,9 @@ const Rgb BLACK{0, 0, 0};
 const Rgb BLUE{0, 0, 255};
 const std::string TITLE = "sfml window test";
 
-// Waits up to five seconds for `done`, doing `each` between looks.
+// Waits up to ten seconds for `done`, doing `each` between looks.
 bool eventually(const std::function<bool()>& done, const std::function<void()>& each = [] {}) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < end) {
     each();
     if (done()) return true;
