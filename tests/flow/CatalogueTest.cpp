@@ -2,8 +2,8 @@
 // each sound has its own voice per player, and a game with no data at all still runs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "df/Sound.h"
 #include "df/Sprite.h"
 #include "flow/GameStart.h"
+#include "flow/Startup.h"
 
 using testsupport::GameWorld;
 using testsupport::GameWorldOptions;
@@ -129,44 +130,79 @@ TEST(Catalogue, FixtureFramesAreTheOnesTheTestsRelyOn) {
   }
 }
 
-TEST(Catalogue, LoadsInCatalogueOrder) {
-  // With no data at all, every load fails and the engine names each file in the log,
-  // in the order the loader asked for them.
+TEST(Catalogue, LoadsEveryFileUnderItsLabelInCatalogueOrder) {
+  // Loading the catalogue a second time finds every label taken; the engine then names the
+  // file and the label it was asked for, so the log shows each pair in the loader's order.
+  GameWorld game;
+  ASSERT_TRUE(game.started());
+  loadResources();
+
+  std::vector<std::string> expected;
+  auto add = [&expected](const char* kind, const std::string& file, const std::string& label) {
+    expected.push_back(std::string("ResourceManager::load") + kind + "(): cannot load '" + file +
+                       "': label '" + label + "' is already in use");
+  };
+  const char* poses[] = {"standing", "standing_disabled", "wall",    "falling",
+                         "jumping",  "stomping",          "running", "running_disabled"};
+  for (std::string player : {"one", "two"}) {
+    auto character = [&](const std::string& facing, const std::string& pose) {
+      std::string label = player + "_character_" + facing + "_" + pose;
+      add("Sprite", "sprites/" + player + "/" + label + "-spr.txt", label);
+    };
+    for (const char* pose : poses) character("right", pose);
+    for (const char* pose : poses) character("left", pose);
+    character("right", "firing");
+    character("left", "firing");
+  }
+  const char* others[][2] = {
+      {"sprites/one_laser-spr.txt", "one_laser"},
+      {"sprites/two_laser-spr.txt", "two_laser"},
+      {"sprites/one_respawn-spr.txt", "one_respawn"},
+      {"sprites/two_respawn-spr.txt", "two_respawn"},
+      {"sprites/terrain_simple-spr.txt", "terrain_simple"},
+      {"sprites/terrain_wall-spr.txt", "terrain_wall"},
+      {"sprites/gamestart-spr.txt", "gamestart"},
+      {"sprites/one/one_deatheffect-spr.txt", "one_deatheffect"},
+      {"sprites/two/two_deatheffect-spr.txt", "two_deatheffect"},
+      {"sprites/one_gameover-spr.txt", "one_gameover"},
+      {"sprites/two_gameover-spr.txt", "two_gameover"},
+  };
+  for (const auto& other : others) add("Sprite", other[0], other[1]);
+  for (const std::string& name : soundNames()) {
+    add("Sound", "sounds/" + name + ".ogg", "one_" + name);
+    add("Sound", "sounds/" + name + ".ogg", "two_" + name);
+  }
+  add("Music", "sounds/title_music.ogg", "title music");
+  add("Music", "sounds/bgm_music.ogg", "bgm music");
+
+  std::vector<std::string> logged;
+  std::istringstream in(game.log());
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t at = line.find("ResourceManager::load");
+    if (at != std::string::npos) logged.push_back(line.substr(at));
+  }
+  ASSERT_EQ(expected.size(), 47u + 42u + 2u);
+  EXPECT_EQ(logged, expected);
+}
+
+TEST(Catalogue, AFailedLoadDoesNotStopTheOnesAfterIt) {
+  // The very first sprite and the first sound are missing; everything after them still loads.
   GameWorldOptions options;
-  options.fixture = "";
+  options.remove = {"sprites/one/one_character_right_standing-spr.txt", "sounds/meow_1.ogg"};
   GameWorld game(options);
   ASSERT_TRUE(game.started());
-  std::string log = game.log();
-
-  std::vector<std::string> files;
-  for (const Resource& sprite : spriteCatalogue()) files.push_back(sprite.file);
-  // Firing comes after the eight other poses of both facings, for each player.
-  auto firing_last = [](const std::string& a, const std::string& b) {
-    auto player = [](const std::string& f) { return f.find("sprites/two/") == 0 ? 1 : 0; };
-    auto firing = [](const std::string& f) { return f.find("firing") != std::string::npos ? 1 : 0; };
-    return std::make_pair(player(a), firing(a)) < std::make_pair(player(b), firing(b));
-  };
-  std::stable_sort(files.begin(), files.begin() + 36, firing_last);
-  // The other sprites come in the order of the catalogue's table.
-  std::vector<std::string> others = {
-      "sprites/one_laser-spr.txt",      "sprites/two_laser-spr.txt",
-      "sprites/one_respawn-spr.txt",    "sprites/two_respawn-spr.txt",
-      "sprites/terrain_simple-spr.txt", "sprites/terrain_wall-spr.txt",
-      "sprites/gamestart-spr.txt",      "sprites/one/one_deatheffect-spr.txt",
-      "sprites/two/two_deatheffect-spr.txt", "sprites/one_gameover-spr.txt",
-      "sprites/two_gameover-spr.txt"};
-  files.resize(36);
-  files.insert(files.end(), others.begin(), others.end());
-  for (const std::string& name : soundNames()) files.push_back("sounds/" + name + ".ogg");
-  files.push_back("sounds/title_music.ogg");
-  files.push_back("sounds/bgm_music.ogg");
-
-  size_t at = 0;
-  for (const std::string& file : files) {
-    size_t found = log.find(file, at);
-    ASSERT_NE(found, std::string::npos) << file << " not logged after the file before it";
-    at = found + file.size();
+  df::ResourceManager& resources = df::ResourceManager::getInstance();
+  for (const Resource& sprite : spriteCatalogue()) {
+    bool missing = sprite.label == "one_character_right_standing";
+    EXPECT_EQ(resources.getSprite(sprite.label) == nullptr, missing) << sprite.label;
   }
+  for (const std::string& name : soundNames()) {
+    for (std::string prefix : {"one_", "two_"}) {
+      EXPECT_EQ(resources.getSound(prefix + name) == nullptr, name == "meow_1") << prefix + name;
+    }
+  }
+  EXPECT_NE(resources.getMusic("bgm music"), nullptr);
 }
 
 TEST(Catalogue, EachSoundHasOneVoicePerPlayer) {

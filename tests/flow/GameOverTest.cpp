@@ -322,3 +322,73 @@ TEST(GameOver, KeysDoNotEndItAndF3RemovesTheWinnerSilently) {
   EXPECT_TRUE(game.objectsOfType("GameOver").empty());
   EXPECT_TRUE(title(game)->isActive());
 }
+
+TEST(GameOver, TheTitleMusicResumesWhereItWasPaused) {
+  GameWorld game(titleOptions());
+  ASSERT_TRUE(game.started());
+  game.step(7);
+  game.press(df::Keyboard::F1);
+  game.step(1);
+  df::HeadlessAudio& audio = *game.parts().audio;
+  ASSERT_EQ(audio.musicStatus("title music"), df::MUSIC_PAUSED);
+  const long paused_at = audio.musicPosition("title music");
+  EXPECT_GT(paused_at, 0);
+
+  game.step(20);
+  win(1);
+  EXPECT_EQ(audio.musicStatus("title music"), df::MUSIC_PLAYING);
+  EXPECT_EQ(audio.musicPosition("title music"), paused_at);
+  game.step(3);
+  EXPECT_EQ(audio.musicPosition("title music"), paused_at + 3);
+}
+
+TEST(GameOver, AKeyReleasedJustAfterTheTitleComesBackActsOnTheRelease) {
+  struct Case {
+    df::Keyboard::Key key;
+    size_t platforms_after;
+    bool quits;
+  } cases[] = {{df::Keyboard::F1, 7, false}, {df::Keyboard::F3, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(df::Keyboard::keyName(c.key));
+    GameWorld game(titleOptions());
+    ASSERT_TRUE(game.started());
+    startMatch(game);
+    win(1);
+    game.step(50);
+    game.press(c.key);  // pressed during the game-over screen, held to its end
+    game.step(1);
+    while (!game.objectsOfType("GameOver").empty()) game.step(1);
+    ASSERT_TRUE(title(game)->isActive());
+    EXPECT_TRUE(game.objectsOfType("Terrain_Platform").empty());
+    EXPECT_FALSE(df::GameManager::getInstance().getGameOver());
+
+    // Released in the first frame of the title screen: no held-down event comes after it.
+    game.release(c.key);
+    game.step(1);
+    EXPECT_EQ(game.objectsOfType("Terrain_Platform").size(), c.platforms_after);
+    EXPECT_EQ(df::GameManager::getInstance().getGameOver(), c.quits);
+  }
+}
+
+TEST(GameOver, TheFrozenWinnersLaserGivesItsSavedStateBackWhenItRunsOut) {
+  GameWorld game(titleOptions());
+  ASSERT_TRUE(game.started());
+  startMatch(game);
+  Character* p_winner = catOf(game, 1);
+  ASSERT_NE(p_winner, nullptr);
+  const int before = p_winner->state;
+  ASSERT_NE(before, FIRING);
+  p_winner->fireLaser(1);
+  Laser* p_laser = static_cast<Laser*>(game.only("Laser"));
+  ASSERT_NE(p_laser, nullptr);
+
+  win(1);
+  EXPECT_EQ(p_winner->state, FIRING);
+  EXPECT_EQ(p_winner->saved_state, before);
+  EXPECT_FALSE(df::WorldManager::getInstance().isMarked(p_laser));
+  game.step(p_laser->time_to_live - 1);
+  EXPECT_EQ(p_winner->state, FIRING);
+  game.step(1);
+  EXPECT_EQ(p_winner->state, before);
+  EXPECT_EQ(p_winner->getPosition(), df::Vector(40, 5));
+}
