@@ -32,6 +32,8 @@ const PlayerCase PLAYERS[] = {
     {2, 80, 50, 0, "two_respawn"},
     {1, 100, 40, 1, "one_respawn"},
     {2, 100, 60, 0, "two_respawn"},
+    {1, 81, 30.5f, 1, "one_respawn"},  // half cells are kept, not rounded away
+    {2, 81, 50.5f, 0, "two_respawn"},
 };
 
 GameWorldOptions worldOfWidth(int width) {

@@ -11,6 +11,7 @@
 #include "character/Character.h"
 #include "df/EventKeyboard.h"
 #include "df/EventStep.h"
+#include "df/EventView.h"
 #include "df/GameManager.h"
 #include "df/Music.h"
 #include "df/Sprite.h"
@@ -286,7 +287,10 @@ TEST(GameOver, EventHandlerTakesOnlySteps) {
   int before = p_screen->time_to_live;
   df::EventStep step(1);
   df::EventKeyboard key(df::Keyboard::F3, df::KEY_PRESSED);
+  df::EventView view("", 5, false);
   EXPECT_EQ(p_screen->eventHandler(&key), 0);
+  EXPECT_EQ(p_screen->eventHandler(&view), 0);
+  EXPECT_EQ(p_screen->getValue(), 0);
   EXPECT_EQ(p_screen->time_to_live, before);
   EXPECT_EQ(p_screen->eventHandler(&step), 1);
   EXPECT_EQ(p_screen->time_to_live, before - 1);

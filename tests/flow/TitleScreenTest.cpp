@@ -7,6 +7,7 @@
 #include "GameWorld.h"
 #include "df/EventKeyboard.h"
 #include "df/EventStep.h"
+#include "df/EventView.h"
 #include "df/GameManager.h"
 #include "df/Music.h"
 #include "df/ResourceManager.h"
@@ -109,6 +110,10 @@ TEST(TitleScreen, OtherKeysAreTakenAndDoNothingOtherEventsAreDeclined) {
   }
   df::EventStep step(1);
   EXPECT_EQ(p_title->eventHandler(&step), 0);
+  // A view event naming its (empty) label is declined too, and leaves its value alone.
+  df::EventView view("", 5, false);
+  EXPECT_EQ(p_title->eventHandler(&view), 0);
+  EXPECT_EQ(p_title->getValue(), 0);
   EXPECT_EQ(game.objects().size(), 1u);
   EXPECT_TRUE(p_title->isActive());
   EXPECT_FALSE(df::GameManager::getInstance().getGameOver());
