@@ -72,31 +72,24 @@ TEST(TitleScreen, DrawsOnlyThePictureAnimatedEveryTwoSteps) {
   EXPECT_EQ(game.row(10).find_first_not_of(' '), std::string::npos);
 }
 
-TEST(TitleScreen, F1ActsOnPressHoldAndRelease) {
-  for (df::EventKeyboardAction action : {df::KEY_PRESSED, df::KEY_DOWN, df::KEY_RELEASED}) {
-    SCOPED_TRACE(action);
-    GameWorld game(titleOptions());
-    ASSERT_TRUE(game.started());
-    GameStart* p_title = title(game);
-    df::EventKeyboard key(df::Keyboard::F1, action);
-    EXPECT_EQ(p_title->eventHandler(&key), 1);
-    EXPECT_FALSE(p_title->isActive());
-    EXPECT_EQ(game.objectsOfType("Terrain_Platform").size(), 7u);
-    EXPECT_FALSE(df::GameManager::getInstance().getGameOver());
-  }
-}
-
-TEST(TitleScreen, F3SetsGameOverOnPressHoldAndRelease) {
-  for (df::EventKeyboardAction action : {df::KEY_PRESSED, df::KEY_DOWN, df::KEY_RELEASED}) {
-    SCOPED_TRACE(action);
-    GameWorld game(titleOptions());
-    ASSERT_TRUE(game.started());
-    GameStart* p_title = title(game);
-    df::EventKeyboard key(df::Keyboard::F3, action);
-    EXPECT_EQ(p_title->eventHandler(&key), 1);
-    EXPECT_TRUE(df::GameManager::getInstance().getGameOver());
-    EXPECT_TRUE(p_title->isActive());
-    EXPECT_TRUE(game.objectsOfType("Terrain_Platform").empty());
+TEST(TitleScreen, F1StartsAndF3QuitsOnPressHoldAndRelease) {
+  struct Case {
+    df::Keyboard::Key key;
+    size_t platforms;  // 7 once a match has started
+    bool quits;
+  } cases[] = {{df::Keyboard::F1, 7, false}, {df::Keyboard::F3, 0, true}};
+  for (const Case& c : cases) {
+    for (df::EventKeyboardAction action : {df::KEY_PRESSED, df::KEY_DOWN, df::KEY_RELEASED}) {
+      SCOPED_TRACE(df::Keyboard::keyName(c.key) + " action " + std::to_string(action));
+      GameWorld game(titleOptions());
+      ASSERT_TRUE(game.started());
+      GameStart* p_title = title(game);
+      df::EventKeyboard key(c.key, action);
+      EXPECT_EQ(p_title->eventHandler(&key), 1);
+      EXPECT_EQ(game.objectsOfType("Terrain_Platform").size(), c.platforms);
+      EXPECT_EQ(p_title->isActive(), c.platforms == 0);
+      EXPECT_EQ(df::GameManager::getInstance().getGameOver(), c.quits);
+    }
   }
 }
 
