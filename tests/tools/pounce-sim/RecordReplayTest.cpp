@@ -1,0 +1,105 @@
+// A recorded game replays to the same trace: a played game with record_file set, seeded from the
+// clock, is run again from its recording and the seed on the recording's first line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SimRun.h"
+#include "TempDir.h"
+
+namespace {
+
+using simtest::JsonValue;
+using simtest::objectsOfType;
+
+// Player one stomps player two (the timing of ten-stomps.txt's first round), player two fires a
+// charged laser and both run, jump and dash in between.
+const char* const PLAYED_KEYS =
+    "1 press F1\n"
+    "2 release F1\n"
+    "20 press A\n"
+    "22 release A\n"
+    "24 press D\n"
+    "25 press W\n"
+    "26 release W\n"
+    "36 press S\n"
+    "36 release D\n"
+    "37 release S\n"
+    "37 press A\n"
+    "55 release A\n"
+    "70 press J\n"
+    "72 press H\n"
+    "74 release J\n"
+    "90 release H\n"
+    "95 press L\n"
+    "96 press I\n"
+    "97 release I\n"
+    "104 release L\n"
+    "106 press E\n"
+    "107 release E\n"
+    "110 press SEMICOLON\n"
+    "111 press W\n"
+    "112 release W\n"
+    "125 release SEMICOLON\n";
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+long scoreOf(const JsonValue& line, long player) {
+  for (const JsonValue* points : objectsOfType(line, "ViewObject")) {
+    if ((*points)["player"].asInt() == player) return (*points)["value"].asInt();
+  }
+  return -1;
+}
+
+TEST(RecordReplayTest, ARecordedGameReplaysToTheSameTrace) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("tests/fixtures/game", "data");
+  std::string config = testsupport::readFile("data/df-config.txt");
+  dir.write("data/df-config.txt", config + "\nrecord_file=keys-recorded.txt\n");
+  dir.write("played.txt", PLAYED_KEYS);
+
+  // No seed given: the clock seeds the game and the recording keeps it.
+  simtest::SimResult played =
+      simtest::runSim({"--data", "data", "--frames", "160", "--input", "played.txt", "--trace", "t1.jsonl"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string recording = testsupport::readFile("data/keys-recorded.txt");
+  std::vector<std::string> recorded = lines(recording);
+  ASSERT_GE(recorded.size(), 2u) << recording;
+  ASSERT_EQ(recorded[0].rfind("# seed ", 0), 0u) << recorded[0];
+  const std::string seed = recorded[0].substr(7);
+  // Every delivered key is there, in the played order and frames.
+  std::vector<std::string> keys(recorded.begin() + 1, recorded.end());
+  EXPECT_EQ(keys, lines(PLAYED_KEYS));
+
+  // The played game did what the keys ask: a stomp scored and a laser flew.
+  std::vector<JsonValue> t1 = simtest::readTrace("t1.jsonl");
+  ASSERT_EQ(t1.size(), 160u);
+  bool scored = false;
+  bool laser = false;
+  for (const JsonValue& frame : t1) {
+    scored = scored || scoreOf(frame, 1) == 1;
+    laser = laser || !objectsOfType(frame, "Laser").empty();
+  }
+  EXPECT_TRUE(scored);
+  EXPECT_TRUE(laser);
+
+  dir.write("data/df-config.txt", config);
+  dir.write("replay.txt", recording);
+  simtest::SimResult replayed = simtest::runSim(
+      {"--data", "data", "--frames", "160", "--seed", seed, "--input", "replay.txt", "--trace", "t2.jsonl"});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  const std::string first = testsupport::readFile("t1.jsonl");
+  const std::string second = testsupport::readFile("t2.jsonl");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == second) << "the replay's trace differs from the played game's";
+}
+
+}  // namespace
