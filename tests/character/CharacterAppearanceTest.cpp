@@ -34,6 +34,9 @@ TEST_F(CharacterModelTest, StartsFallingFacingRightWithNoSpriteAndLogsItsMaking)
   EXPECT_EQ(p_cat->getSprite(), nullptr);
   EXPECT_EQ(p_cat->getVelocity(), df::Vector(0, 0));
   EXPECT_EQ(world->logCount("CHARACTER MADE!"), 1);
+  // Collisions need no registration: the engine refuses the cat's and says so.
+  EXPECT_EQ(world->logCount("Event df::collision handled automatically."), 1);
+  EXPECT_EQ(world->logCount("Event 'df::collision' not valid for this Manager"), 1);
 }
 
 TEST_F(CharacterModelTest, SetPlayerTakesOnlyOneOrTwoAndAlwaysSaysTrue) {

@@ -30,6 +30,13 @@ TEST_F(CharacterCollisionTest, FallingOntoAPlatformLogsMeowsOnceAndStands) {
   EXPECT_EQ(world->logCount("COLLISION EVENT~!!!"), 1);
   EXPECT_EQ(world->logCount("COLLISION EVENT 1: Character"), 1);
   EXPECT_EQ(world->logCount("COLLISION EVENT 2: Terrain_Platform"), 1);
+  const std::string log = world->log();
+  const size_t handled = log.find("COLLISION EVENT~!!!");
+  const size_t first = log.find("COLLISION EVENT 1: Character");
+  const size_t second = log.find("COLLISION EVENT 2: Terrain_Platform");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(handled, first);
+  EXPECT_LT(first, second);
   const std::vector<std::string> sounds = soundsPlayed(*world);
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_EQ(sounds[0].rfind("one_meow_", 0), 0u) << sounds[0];
@@ -55,6 +62,7 @@ struct WallCase {
   const char* name;
   float cat_x;
   float vx;
+  int side_before;
   int wall_side;
   int facing;
 };
@@ -62,15 +70,18 @@ struct WallCase {
 TEST_F(CharacterCollisionTest, WallContactSetsTheSideAndTheCatFacesAway) {
   // Wall at x = 40 (39 to 41, y 5 to 19); cats start beside it or above it, falling.
   const WallCase cases[] = {
-      {"moving right into a wall on the right", 35, 1.6f, 1, 0},
-      {"moving left into a wall on the left", 45, -1.6f, 0, 1},
-      {"landing on top of the wall", 40, 0, 0, 1},  // equal x keeps the side it had
+      {"moving right into a wall on the right", 35, 1.6f, 0, 1, 0},
+      {"moving left into a wall on the left", 45, -1.6f, 1, 0, 1},
+      // Equal x keeps the side it had, either way.
+      {"landing on top of the wall, side 0 before", 40, 0, 0, 0, 1},
+      {"landing on top of the wall, side 1 before", 40, 0, 1, 1, 0},
   };
   for (const WallCase& c : cases) {
     SCOPED_TRACE(c.name);
     df::Object* p_wall = makeWall(df::Vector(40, 12));
     const float y = c.vx == 0 ? 0.5f : 10;
     Character* p_cat = makeCat(1, df::Vector(c.cat_x, y));
+    p_cat->wall_side = c.side_before;
     p_cat->facing = c.wall_side;  // towards the wall
     world->step();
     p_cat->setVelocity(df::Vector(c.vx, 0.8f));
@@ -205,6 +216,18 @@ TEST_F(CharacterStompTest, EitherHandlerAppliesTheRuleToTheMover) {
     df::WorldManager::getInstance().markForDelete(p_other);
     world->step();
   }
+}
+
+TEST_F(CharacterStompTest, AVictimAlreadyMarkedInTheSameUpdateStillScores) {
+  Character* p_stomper = makeCat(1, df::Vector(40, victim->getPosition().getY() - 8));
+  p_stomper->state = STOMPING;
+  df::WorldManager::getInstance().markForDelete(victim);  // as F3 would have
+  df::EventCollision event(p_stomper, victim, p_stomper->getPosition());
+  p_stomper->eventHandler(&event);
+  EXPECT_EQ(listener->players, std::vector<int>{1});
+  world->step();
+  EXPECT_EQ(world->objectsOfType("Character").size(), 1u);
+  EXPECT_EQ(world->objectsOfType("DeathEffect").size(), 1u);  // deleted once
 }
 
 TEST_F(CharacterCollisionTest, ALaserHitStunsForEightyStepsWithTheSharedHitSound) {

@@ -8,6 +8,8 @@
 #include "CatWorld.h"
 #include "df/EventKeyboard.h"
 #include "df/Keyboard.h"
+#include "df/ResourceManager.h"
+#include "df/Sprite.h"
 
 namespace cattest {
 namespace {
@@ -263,50 +265,89 @@ TEST_F(CharacterMoveTest, RunDependsOnStateAndGround) {
   }
 }
 
-struct RefusalCase {
+void perform(Character* c, Operation op) {
+  switch (op) {
+    case JUMP:
+      c->jump();
+      break;
+    case STOMP:
+      c->stomp();
+      break;
+    case DASH_LEFT:
+      c->dash(df::Vector(-1, 0));
+      break;
+    case DASH_RIGHT:
+      c->dash(df::Vector(1, 0));
+      break;
+    case CHARGE:
+      c->startCharge();
+      break;
+    default:
+      break;
+  }
+}
+
+struct MoveCase {
   const char* name;
+  int player;
+  Operation op;
   int state;
   int power;
   bool airborne;
   bool can_jump;
+  int wall_side;
+  // Beginnings of the labels of the sounds started, in order; empty for a refused move.
+  std::vector<std::string> sounds;
 };
 
-TEST_F(CharacterMoveTest, RefusedJumpsChangeNothingAndPlayNothing) {
-  const RefusalCase cases[] = {
-      {"stunned", STANDING, DISABLED, false, true},
-      {"firing", FIRING, READY, false, true},
-      {"no jump allowed", STANDING, READY, false, false},
-      {"stomping", STOMPING, READY, false, true},
-  };
-  for (const RefusalCase& c : cases) {
+// A refused move changes nothing and plays nothing; one that goes ahead requests its sounds
+// in this order.
+const MoveCase MOVES[] = {
+    {"jump while stunned", 1, JUMP, STANDING, DISABLED, false, true, 0, {}},
+    {"jump while firing", 1, JUMP, FIRING, READY, false, true, 0, {}},
+    {"jump not allowed", 1, JUMP, STANDING, READY, false, false, 0, {}},
+    {"jump while stomping", 1, JUMP, STOMPING, READY, false, true, 0, {}},
+    {"stomp on the ground", 1, STOMP, FALLING, READY, false, true, 0, {}},
+    {"stomp while stunned", 1, STOMP, FALLING, DISABLED, true, true, 0, {}},
+    {"dash while stunned", 1, DASH_RIGHT, STANDING, DISABLED, false, true, 0, {}},
+    {"dash into a wall on the right", 1, DASH_RIGHT, ON_WALL, READY, false, true, 1, {}},
+    {"dash into a wall on the left", 2, DASH_LEFT, ON_WALL, READY, false, true, 0, {}},
+    {"charge while charging", 1, CHARGE, STANDING, CHARGING, false, true, 0, {}},
+    {"charge while stunned", 2, CHARGE, STANDING, DISABLED, false, true, 0, {}},
+    {"jump from the ground", 2, JUMP, STANDING, READY, false, true, 0, {"two_meow_", "two_jump_"}},
+    {"stomp in the air", 1, STOMP, FALLING, READY, true, false, 0, {"one_stomp_1"}},
+    {"stomp while charging", 2, STOMP, JUMPING, CHARGING, true, false, 0, {"two_stomp_1"}},
+    {"dash on the ground", 1, DASH_LEFT, STANDING, READY, false, true, 0, {"one_meow_", "one_dash_"}},
+    {"dash off a wall", 2, DASH_RIGHT, ON_WALL, READY, false, true, 0, {"two_meow_", "two_dash_"}},
+    {"charge", 2, CHARGE, STANDING, READY, false, true, 0, {"two_charge_1"}},
+    {"charge while firing", 1, CHARGE, FIRING, READY, false, true, 0, {"one_charge_1"}},
+};
+
+TEST_F(CharacterMoveTest, RefusedMovesChangeNothingAndTheOthersRequestTheirSoundsInOrder) {
+  for (const MoveCase& c : MOVES) {
     SCOPED_TRACE(c.name);
     world->clearAudio();
-    Character* p_cat = makeCat(1, df::Vector(40, 10));
+    Character* p_cat = makeCat(c.player, df::Vector(40, 10));
     p_cat->state = c.state;
     p_cat->power = c.power;
     p_cat->airborne = c.airborne;
     p_cat->can_jump = c.can_jump;
+    p_cat->wall_side = c.wall_side;
     p_cat->jump_countdown = 4;
+    p_cat->dash_countdown = 0;
+    p_cat->charge_countdown = 7;
+    p_cat->setVelocity(df::Vector(0.3f, 0.5f));
     const Snapshot before = Snapshot::of(p_cat);
-    p_cat->jump();
-    expectSame(before, Snapshot::of(p_cat));
-    EXPECT_TRUE(soundsPlayed(*world).empty());
+    perform(p_cat, c.op);
+    const std::vector<std::string> sounds = soundsPlayed(*world);
+    ASSERT_EQ(sounds.size(), c.sounds.size());
+    if (c.sounds.empty()) expectSame(before, Snapshot::of(p_cat));
+    for (size_t i = 0; i < sounds.size(); i++) {
+      EXPECT_EQ(sounds[i].rfind(c.sounds[i], 0), 0u) << sounds[i];
+    }
+    p_cat->freeze();
     df::WorldManager::getInstance().markForDelete(p_cat);
   }
-}
-
-TEST_F(CharacterMoveTest, JumpFromTheGroundMeowsThenPlaysTheJumpSound) {
-  Character* p_cat = makeCat(2, df::Vector(40, 10));
-  p_cat->state = STANDING;
-  p_cat->airborne = false;
-  p_cat->can_jump = true;
-  world->clearAudio();
-  p_cat->jump();
-  const std::vector<std::string> sounds = soundsPlayed(*world);
-  ASSERT_EQ(sounds.size(), 2u);
-  EXPECT_EQ(sounds[0].rfind("two_meow_", 0), 0u) << sounds[0];
-  EXPECT_EQ(sounds[1].rfind("two_jump_", 0), 0u) << sounds[1];
-  EXPECT_EQ(p_cat->state, JUMPING);
 }
 
 TEST_F(CharacterMoveTest, JumpInTheAirOnlyRestartsTheRisingCountdown) {
@@ -323,51 +364,26 @@ TEST_F(CharacterMoveTest, JumpInTheAirOnlyRestartsTheRisingCountdown) {
   EXPECT_TRUE(soundsPlayed(*world).empty());
 }
 
-TEST_F(CharacterMoveTest, StompIsRefusedOnTheGroundAndWhileStunned) {
-  const RefusalCase cases[] = {
-      {"on the ground", FALLING, READY, false, true},
-      {"stunned", FALLING, DISABLED, true, true},
-  };
-  for (const RefusalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    world->clearAudio();
-    Character* p_cat = makeCat(1, df::Vector(40, 10));
-    p_cat->state = c.state;
-    p_cat->power = c.power;
-    p_cat->airborne = c.airborne;
-    const Snapshot before = Snapshot::of(p_cat);
-    p_cat->stomp();
-    expectSame(before, Snapshot::of(p_cat));
-    EXPECT_TRUE(soundsPlayed(*world).empty());
-    df::WorldManager::getInstance().markForDelete(p_cat);
-  }
-}
-
 struct DashCase {
   const char* name;
   int state;
   int power;
   int wall_side;
   float dx;
-  bool refused;
   float want_vy;
   int want_countdown;
   bool want_airborne;
 };
 
-TEST_F(CharacterMoveTest, DashRefusalsAndWallJumps) {
+TEST_F(CharacterMoveTest, DashesFromTheGroundAndWallJumps) {
   const DashCase cases[] = {
-      {"stunned", STANDING, DISABLED, 0, 1, true, 0, 0, false},
-      {"into a wall on the right", ON_WALL, READY, 1, 1, true, 0, 0, false},
-      {"into a wall on the left", ON_WALL, READY, 0, -1, true, 0, 0, false},
-      {"off a wall on the left", ON_WALL, READY, 0, 1, false, -2, 3, true},
-      {"off a wall on the right", ON_WALL, CHARGING, 1, -1, false, -2, 3, true},
-      {"from the ground", STANDING, CHARGING, 1, 1, false, 0, 2, false},
-      {"while firing", FIRING, READY, 0, -1, false, 0, 2, false},
+      {"off a wall on the left", ON_WALL, READY, 0, 1, -2, 3, true},
+      {"off a wall on the right", ON_WALL, CHARGING, 1, -1, -2, 3, true},
+      {"from the ground", STANDING, CHARGING, 1, 1, 0, 2, false},
+      {"while firing", FIRING, READY, 0, -1, 0, 2, false},
   };
   for (const DashCase& c : cases) {
     SCOPED_TRACE(c.name);
-    world->clearAudio();
     Character* p_cat = makeCat(1, df::Vector(40, 10));
     p_cat->state = c.state;
     p_cat->power = c.power;
@@ -375,48 +391,16 @@ TEST_F(CharacterMoveTest, DashRefusalsAndWallJumps) {
     p_cat->airborne = false;
     p_cat->dash_countdown = 0;
     p_cat->facing = 1;
-    const Snapshot before = Snapshot::of(p_cat);
     p_cat->dash(df::Vector(c.dx, 0));
-    const std::vector<std::string> sounds = soundsPlayed(*world);
-    if (c.refused) {
-      expectSame(before, Snapshot::of(p_cat));
-      EXPECT_TRUE(sounds.empty());
-    } else {
-      EXPECT_EQ(p_cat->state, DASHING);
-      EXPECT_EQ(p_cat->saved_state, c.state);
-      EXPECT_FLOAT_EQ(p_cat->getVelocity().getX(), 5 * c.dx);
-      EXPECT_FLOAT_EQ(p_cat->getVelocity().getY(), c.want_vy);
-      EXPECT_EQ(p_cat->dash_countdown, c.want_countdown);
-      EXPECT_EQ(p_cat->airborne, c.want_airborne);
-      EXPECT_EQ(p_cat->facing, 1);  // a dash never turns the cat
-      ASSERT_EQ(sounds.size(), 2u);
-      EXPECT_EQ(sounds[0].rfind("one_meow_", 0), 0u) << sounds[0];
-      EXPECT_EQ(sounds[1].rfind("one_dash_", 0), 0u) << sounds[1];
-    }
+    EXPECT_EQ(p_cat->state, DASHING);
+    EXPECT_EQ(p_cat->saved_state, c.state);
+    EXPECT_FLOAT_EQ(p_cat->getVelocity().getX(), 5 * c.dx);
+    EXPECT_FLOAT_EQ(p_cat->getVelocity().getY(), c.want_vy);
+    EXPECT_EQ(p_cat->dash_countdown, c.want_countdown);
+    EXPECT_EQ(p_cat->airborne, c.want_airborne);
+    EXPECT_EQ(p_cat->facing, 1);  // a dash never turns the cat
     df::WorldManager::getInstance().markForDelete(p_cat);
   }
-}
-
-TEST_F(CharacterMoveTest, ChargeStartsOnlyWhenReady) {
-  const int powers[] = {CHARGING, DISABLED};
-  for (int power : powers) {
-    SCOPED_TRACE(power);
-    world->clearAudio();
-    Character* p_cat = makeCat(1, df::Vector(40, 10));
-    p_cat->power = power;
-    p_cat->charge_countdown = 7;
-    p_cat->startCharge();
-    EXPECT_EQ(p_cat->power, power);
-    EXPECT_EQ(p_cat->charge_countdown, 7);
-    EXPECT_FLOAT_EQ(p_cat->run_speed, 1.6f);
-    EXPECT_TRUE(soundsPlayed(*world).empty());
-    df::WorldManager::getInstance().markForDelete(p_cat);
-  }
-  world->clearAudio();
-  Character* p_cat = makeCat(2, df::Vector(40, 10));
-  p_cat->startCharge();
-  EXPECT_EQ(p_cat->power, CHARGING);
-  EXPECT_EQ(soundsPlayed(*world), std::vector<std::string>{"two_charge_1"});
 }
 
 struct StepCase {
@@ -493,6 +477,9 @@ using CharacterTimingTest = CatWorldTest;
 TEST_F(CharacterTimingTest, JumpRisesTenCellsAndEndsInItsEleventhStep) {
   Character* p_cat = standingCat();
   const float y0 = p_cat->getPosition().getY();
+  df::Sprite* jumping = df::ResourceManager::getInstance().getSprite("one_character_right_jumping");
+  df::Sprite* falling = df::ResourceManager::getInstance().getSprite("one_character_right_falling");
+  ASSERT_NE(jumping, nullptr);
   world->press(key::W);
   for (int i = 1; i <= 10; i++) {
     world->step();
@@ -502,8 +489,36 @@ TEST_F(CharacterTimingTest, JumpRisesTenCellsAndEndsInItsEleventhStep) {
   world->step();
   EXPECT_EQ(p_cat->state, FALLING);
   EXPECT_FLOAT_EQ(p_cat->getPosition().getY(), y0 - 10);
+  // The sprite is chosen first in a step, from the state the step started with.
+  EXPECT_EQ(p_cat->getSprite(), jumping);
   world->step();
   EXPECT_FLOAT_EQ(p_cat->getPosition().getY(), y0 - 10 + 0.8f);
+  EXPECT_EQ(p_cat->getSprite(), falling);
+}
+
+TEST_F(CharacterTimingTest, KeyLetGoInTheAirLeavesTheCatStandingWithTheRunningSprite) {
+  Character* p_cat = standingCat();
+  world->press(key::D);
+  world->step();
+  ASSERT_EQ(p_cat->running, 1);
+  world->press(key::W);
+  world->step(12);
+  ASSERT_EQ(p_cat->state, FALLING);
+  world->release(key::D);  // steers to a stop in the air: running is not touched there
+  world->step();
+  EXPECT_FLOAT_EQ(p_cat->getVelocity().getX(), 0);
+  land(p_cat);
+  world->step(3);
+  EXPECT_EQ(p_cat->running, 1);
+  EXPECT_FLOAT_EQ(p_cat->getVelocity().getX(), 0);
+  EXPECT_EQ(p_cat->getSprite(),
+            df::ResourceManager::getInstance().getSprite("one_character_right_running"));
+  // A direction key released on the ground ends it.
+  world->press(key::A);
+  world->step();
+  world->release(key::A);
+  world->step();
+  EXPECT_EQ(p_cat->running, 0);
 }
 
 TEST_F(CharacterTimingTest, ChargeFiresInTheTwentyFirstStepFromThePress) {
