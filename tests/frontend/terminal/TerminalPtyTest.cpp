@@ -331,6 +331,26 @@ TEST_F(ProbeRun, ATooSmallTerminalWaitsUntilItIsEnlarged) {
   EXPECT_EQ(terminal->screen().rowText(3).substr(10, 11), "PROBE READY");
 }
 
+// The model screen starts blank after a resize and the frame itself does not change, so the
+// picture only comes back if the resize makes the front end draw everything again; one more
+// column and row keep the picture where it was, a larger size moves it to the new centre.
+TEST_F(ProbeRun, AResizeRedrawsThePictureCentredInTheNewSize) {
+  startReady(PtyTerminal::Options{});
+  const struct {
+    int columns, rows, x, y;
+  } sizes[] = {{81, 25, 0, 0}, {100, 30, 10, 3}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    terminal->resize(size.columns, size.rows);
+    EXPECT_TRUE(terminal->waitFor(
+        [&] {
+          return terminal->screen().rowText(size.y).substr(static_cast<size_t>(size.x), 11) == "PROBE READY";
+        },
+        WAIT_MS))
+        << terminal->screen().text();
+  }
+}
+
 TEST_F(ProbeRun, F3QuitsWhileWaitingForALargerTerminal) {
   PtyTerminal::Options options;
   options.columns = 40;
