@@ -30,6 +30,9 @@ struct OpenParts {
 };
 OpenParts s_open;
 
+// Why the last start-up failed, for the one line the program's user is shown on stderr.
+std::string s_start_error;
+
 // A run more than this many frames late starts its deadlines afresh instead of catching up.
 const int kMaxFramesBehind = 3;
 
@@ -67,12 +70,17 @@ int GameManager::startUp() {
     std::fprintf(stderr, "Cannot start: %s\n", error.c_str());
     return -1;
   }
-  return startUp(config, std::move(front_end));
+  if (startUp(config, std::move(front_end)) != 0) {
+    std::fprintf(stderr, "Cannot start: %s\n", s_start_error.c_str());
+    return -1;
+  }
+  return 0;
 }
 
 int GameManager::startUp(const Config& config, FrontEnd front_end) {
   LogManager& log = LogManager::getInstance();
   if (isStarted()) {
+    s_start_error = "the engine is already started";
     log.writeLog("GameManager::startUp(): Error! Already started; call shutDown first");
     return -1;
   }
@@ -91,23 +99,27 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
   std::srand(seed);
 
   if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio) {
+    s_start_error = "the front end is incomplete";
     log.writeLog("GameManager::startUp(): Error! The front end is incomplete");
     return -1;
   }
   std::string error;
   if (m_front_end.screen->open(m_config, error) != 0) {
+    s_start_error = "cannot open the screen: " + error;
     log.writeLog("GameManager::startUp(): Error! Cannot open the screen: %s", error.c_str());
     closeFrontEnd(m_front_end);
     return -1;
   }
   s_open.screen = true;
   if (m_front_end.keys->open(m_config, error) != 0) {
+    s_start_error = "cannot open the keyboard: " + error;
     log.writeLog("GameManager::startUp(): Error! Cannot open the keyboard: %s", error.c_str());
     closeFrontEnd(m_front_end);
     return -1;
   }
   s_open.keys = true;
   if (m_front_end.audio->open(m_config, error) != 0) {
+    s_start_error = "cannot open the audio output: " + error;
     log.writeLog("GameManager::startUp(): Error! Cannot open the audio output: %s", error.c_str());
     closeFrontEnd(m_front_end);
     return -1;
@@ -129,6 +141,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
   DisplayManager::getInstance().startUp();
   InputManager::getInstance().startUp();
   if (ResourceManager::getInstance().startUp(m_front_end.audio.get()) != 0) {
+    s_start_error = "the resource manager did not start";
     log.writeLog("GameManager::startUp(): Error! The resource manager did not start");
     return -1;
   }

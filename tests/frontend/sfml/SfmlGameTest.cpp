@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -160,11 +161,26 @@ TEST_F(SfmlGameTest, TitleThenMatchThenPlayerOneRunsLeftThenTheWindowCloses) {
   EXPECT_EQ(game.waitForExit(20), 0) << testsupport::readFile("game-stderr.txt");
 }
 
-TEST_F(SfmlGameTest, WithoutTheFontTheGameSaysWhyAndEnds) {
-  dir.write("df-config.txt", "frontend = window\n");
-  Game game;
-  EXPECT_EQ(game.waitForExit(30), 0);
-  EXPECT_NE(log().find("df-font.ttf"), std::string::npos) << log();
+// A front end named in the settings that cannot open ends the game with one line on stderr
+// saying why, and the same reason in the log.
+TEST_F(SfmlGameTest, AChosenFrontEndThatCannotOpenSaysWhyOnStderrAndEnds) {
+  const struct {
+    const char* settings;
+    const char* reason;
+  } cases[] = {
+      {"frontend = window\n", "df-font.ttf"},  // no font in the working folder
+      {"frontend = terminal\n", "needs a terminal"},  // standard input is /dev/null
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    dir.write("df-config.txt", c.settings);
+    Game game;
+    EXPECT_EQ(game.waitForExit(30), 0);
+    const std::string err = testsupport::readFile("game-stderr.txt");
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(log().find(c.reason), std::string::npos) << log();
+  }
 }
 
 TEST_F(SfmlGameTest, WithNoDisplayAndNoTerminalAutoSaysWhyOnStderr) {
