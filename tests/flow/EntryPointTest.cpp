@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -33,15 +34,19 @@ TEST(EntryPoint, AFailedEngineStartStillExitsWithZero) {
 
 namespace {
 
-// Reads what the program writes to its terminal for up to `polls` waits of 100 ms, until
-// `wanted` has appeared (or, with an empty `wanted`, until the program has ended).
+// Reads what the program writes to its terminal for up to `polls` x 100 ms, until `wanted` has
+// appeared (or, with an empty `wanted`, until the program has ended). The limit is a deadline:
+// once the program closes its terminal, poll returns at once, and a count of polls would run
+// out before the program has been reaped.
 bool readUntil(int fd, pid_t pid, const std::string& wanted, std::string& output, int& status, int polls) {
-  for (int i = 0; i < polls; i++) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 * polls);
+  while (std::chrono::steady_clock::now() < deadline) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 100) > 0) {
       char buffer[4096];
       ssize_t n = read(fd, buffer, sizeof buffer);
       if (n > 0) output.append(buffer, static_cast<size_t>(n));
+      else usleep(10000);  // hung up: the program is ending
     }
     if (!wanted.empty() && output.find(wanted) != std::string::npos) return true;
     if (wanted.empty() && waitpid(pid, &status, WNOHANG) == pid) return true;
