@@ -1,6 +1,7 @@
 // The cat's life cycle and looks: initial fields, the death effect it leaves behind,
 // the small operations its creators call, and the choice of sprite from pose and power.
 #include "character/Character.h"
+#include "character/PlayOnce.h"
 
 #include <string>
 
@@ -52,8 +53,7 @@ Character::~Character() {
   if (leaves_death_effect && isInWorld()) {
     DeathEffect* p_effect = new DeathEffect(player);
     p_effect->setPosition(getPosition());
-    df::Sound* p_sound = pickSound(SOUND_DEATH);
-    if (p_sound != nullptr) p_sound->play(false);
+    playOnce(pickSound(SOUND_DEATH));
   }
 }
 

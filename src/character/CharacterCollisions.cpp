@@ -4,6 +4,7 @@
 
 #include "arena/Laser.h"
 #include "character/Character.h"
+#include "character/PlayOnce.h"
 #include "df/EventCollision.h"
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
@@ -34,8 +35,7 @@ void Character::handleCollision(const df::EventCollision* p_e) {
     airborne = false;
     can_jump = true;
     if (other_type == "Terrain_Platform") {
-      df::Sound* p_meow = pickSound(SOUND_MEOW);
-      if (p_meow != nullptr) p_meow->play(false);
+      playOnce(pickSound(SOUND_MEOW));
       state = STANDING;
     } else {
       state = ON_WALL;
@@ -64,15 +64,13 @@ void Character::handleCollision(const df::EventCollision* p_e) {
 
 void Character::hitByLaser() {
   // Both players share this one hit sound.
-  df::Sound* p_hit = df::ResourceManager::getInstance().getSound("one_hit_1");
-  if (p_hit != nullptr) p_hit->play(false);
+  playOnce(df::ResourceManager::getInstance().getSound("one_hit_1"));
   power = DISABLED;
   disabled_countdown = disabled_duration;
 }
 
 void Character::fireLaser(int direction) {
-  df::Sound* p_sound = pickSound(SOUND_LASER);
-  if (p_sound != nullptr) p_sound->play(false);
+  playOnce(pickSound(SOUND_LASER));
   saved_state = state;
   state = FIRING;  // held still while the laser lasts; the laser restores saved_state
   if (direction == 0 || direction == 1) {

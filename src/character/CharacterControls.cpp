@@ -3,6 +3,7 @@
 #include <string>
 
 #include "character/Character.h"
+#include "character/PlayOnce.h"
 #include "df/EventCollision.h"
 #include "df/EventKeyboard.h"
 #include "df/EventOut.h"
@@ -27,10 +28,6 @@ const KeySet PLAYER_ONE_KEYS = {df::Keyboard::W, df::Keyboard::S, df::Keyboard::
 const KeySet PLAYER_TWO_KEYS = {df::Keyboard::I, df::Keyboard::K, df::Keyboard::U,
                                 df::Keyboard::O, df::Keyboard::H, df::Keyboard::SEMICOLON,
                                 df::Keyboard::J, df::Keyboard::L};
-
-void playOnce(df::Sound* p_sound) {
-  if (p_sound != nullptr) p_sound->play(false);
-}
 
 }  // namespace
 
