@@ -103,28 +103,23 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
     log.writeLog("GameManager::startUp(): Error! The front end is incomplete");
     return -1;
   }
+  // Screen, keys, then audio; the first that fails closes what was opened before it.
   std::string error;
-  if (m_front_end.screen->open(m_config, error) != 0) {
-    s_start_error = "cannot open the screen: " + error;
-    log.writeLog("GameManager::startUp(): Error! Cannot open the screen: %s", error.c_str());
-    closeFrontEnd(m_front_end);
+  auto openPart = [&](auto& part, bool& opened, const char* what) {
+    if (part->open(m_config, error) != 0) {
+      s_start_error = std::string("cannot open the ") + what + ": " + error;
+      log.writeLog("GameManager::startUp(): Error! Cannot open the %s: %s", what, error.c_str());
+      closeFrontEnd(m_front_end);
+      return false;
+    }
+    opened = true;
+    return true;
+  };
+  if (!openPart(m_front_end.screen, s_open.screen, "screen") ||
+      !openPart(m_front_end.keys, s_open.keys, "keyboard") ||
+      !openPart(m_front_end.audio, s_open.audio, "audio output")) {
     return -1;
   }
-  s_open.screen = true;
-  if (m_front_end.keys->open(m_config, error) != 0) {
-    s_start_error = "cannot open the keyboard: " + error;
-    log.writeLog("GameManager::startUp(): Error! Cannot open the keyboard: %s", error.c_str());
-    closeFrontEnd(m_front_end);
-    return -1;
-  }
-  s_open.keys = true;
-  if (m_front_end.audio->open(m_config, error) != 0) {
-    s_start_error = "cannot open the audio output: " + error;
-    log.writeLog("GameManager::startUp(): Error! Cannot open the audio output: %s", error.c_str());
-    closeFrontEnd(m_front_end);
-    return -1;
-  }
-  s_open.audio = true;
 
   if (!m_config.record_file.empty()) {
     if (KeyRecorder::getInstance().open(m_config.record_file, seed, error) != 0) {

@@ -190,10 +190,7 @@ int WorldManager::markForDelete(Object* p_o) {
   return 0;
 }
 
-bool WorldManager::isMarked(const Object* p_o) const {
-  const std::deque<Object*>& marked = m_state->marked;
-  return p_o != nullptr && std::find(marked.begin(), marked.end(), p_o) != marked.end();
-}
+bool WorldManager::isMarked(const Object* p_o) const { return p_o != nullptr && p_o->m_marked; }
 
 void WorldManager::draw() {
   const std::vector<Object*> snapshot = m_state->objects;
