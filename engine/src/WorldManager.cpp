@@ -190,7 +190,11 @@ int WorldManager::markForDelete(Object* p_o) {
   return 0;
 }
 
-bool WorldManager::isMarked(const Object* p_o) const { return p_o != nullptr && p_o->m_marked; }
+bool WorldManager::isMarked(const Object* p_o) const {
+  // Searched by pointer, never read through it: the caller may hold a pointer to a deleted object.
+  const std::deque<Object*>& marked = m_state->marked;
+  return p_o != nullptr && std::find(marked.begin(), marked.end(), p_o) != marked.end();
+}
 
 void WorldManager::draw() {
   const std::vector<Object*> snapshot = m_state->objects;
