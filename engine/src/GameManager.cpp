@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -96,7 +95,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
   s_open = OpenParts{};
 
   unsigned int seed = config.has_random_seed ? config.random_seed : static_cast<unsigned int>(std::time(nullptr));
-  std::srand(seed);
+  m_random.seed(seed);
 
   if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio) {
     s_start_error = "the front end is incomplete";
@@ -192,6 +191,7 @@ int GameManager::getFrameTime() const { return m_config.frame_time; }
 long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }
 FrontEnd& GameManager::getFrontEnd() { return m_front_end; }
+Random& GameManager::getRandom() { return m_random; }
 
 bool GameManager::isValid(std::string event_type) const { return event_type == STEP_EVENT; }
 

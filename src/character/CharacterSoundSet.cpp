@@ -1,9 +1,10 @@
 // The cat's sound set: builds the label of the wanted sound for this cat's player,
 // picking a random variant where there are several, and finds it in the catalogue.
-#include <cstdlib>
 #include <string>
 
 #include "character/Character.h"
+#include "df/GameManager.h"
+#include "df/Random.h"
 #include "df/ResourceManager.h"
 #include "df/Sound.h"
 
@@ -13,9 +14,10 @@ df::Sound* Character::pickSound(int action) {
 
   // Three draws on every request, whatever is wanted, so the variants heard depend on
   // how many requests came before.
-  const int meow = std::rand() % 11;
-  const int jump = std::rand() % 3;
-  const int dash = std::rand() % 2;
+  df::Random& random = df::GameManager::getInstance().getRandom();
+  const int meow = random.next() % 11;
+  const int jump = random.next() % 3;
+  const int dash = random.next() % 2;
 
   std::string kind;
   int variant = 1;

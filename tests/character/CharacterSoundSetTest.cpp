@@ -2,16 +2,19 @@
 // random draws taken on every request, and what happens when a sound is missing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "CatWorld.h"
+#include "df/GameManager.h"
+#include "df/Random.h"
 #include "df/Sound.h"
 
 namespace cattest {
 namespace {
+
+df::Random& gameRandom() { return df::GameManager::getInstance().getRandom(); }
 
 using CharacterSoundTest = CatWorldTest;
 
@@ -38,9 +41,9 @@ const KindRule& ruleFor(int action) {
   return KINDS[0];
 }
 
-// The label a request should yield, taking its three draws from the C generator.
+// The label a request should yield, taking its three draws from the game's generator.
 std::string expectedLabel(int player, int action) {
-  const int draws[3] = {std::rand(), std::rand(), std::rand()};
+  const int draws[3] = {gameRandom().next(), gameRandom().next(), gameRandom().next()};
   const KindRule& rule = ruleFor(action);
   const int variant = rule.draw == 0 ? 1 : draws[rule.draw - 1] % rule.variants + 1;
   return std::string(player == 1 ? "one" : "two") + "_" + rule.kind + "_" +
@@ -55,9 +58,9 @@ TEST_F(CharacterSoundTest, EachKindBuildsItsLabelFromItsOwnDraw) {
     for (const KindRule& rule : KINDS) {
       for (unsigned seed = 1; seed <= 6; seed++) {
         SCOPED_TRACE(testing::Message() << rule.kind << " player " << player << " seed " << seed);
-        std::srand(seed);
+        gameRandom().seed(seed);
         const std::string got = labelOf(p_cat->pickSound(rule.action));
-        std::srand(seed);
+        gameRandom().seed(seed);
         EXPECT_EQ(got, expectedLabel(player, rule.action));
       }
     }
@@ -76,16 +79,16 @@ TEST_F(CharacterSoundTest, EveryRequestTakesThreeDrawsSoEarlierRequestsShapeLate
       {p_one, SOUND_DASH},  {p_two, SOUND_LASER},  {p_one, SOUND_MEOW}, {p_two, SOUND_DASH},
       {p_one, SOUND_JUMP},  {p_two, SOUND_CHARGE}, {p_one, SOUND_MEOW}, {p_two, SOUND_MEOW},
   };
-  std::srand(2024);
+  gameRandom().seed(2024);
   std::vector<std::string> got;
   for (const Request& r : requests) got.push_back(labelOf(r.p_cat->pickSound(r.action)));
-  std::srand(2024);
+  gameRandom().seed(2024);
   std::vector<std::string> want;
   for (const Request& r : requests) want.push_back(expectedLabel(r.p_cat->player, r.action));
   EXPECT_EQ(got, want);
 
   // The same seed gives the same sounds again.
-  std::srand(2024);
+  gameRandom().seed(2024);
   std::vector<std::string> again;
   for (const Request& r : requests) again.push_back(labelOf(r.p_cat->pickSound(r.action)));
   EXPECT_EQ(again, got);
@@ -93,7 +96,7 @@ TEST_F(CharacterSoundTest, EveryRequestTakesThreeDrawsSoEarlierRequestsShapeLate
 
 TEST_F(CharacterSoundTest, MeowsRunFromOneToEleven) {
   Character* p_cat = makeCat(2, df::Vector(40, 10));
-  std::srand(11);
+  gameRandom().seed(11);
   std::set<std::string> heard;
   for (int i = 0; i < 400; i++) heard.insert(labelOf(p_cat->pickSound(SOUND_MEOW)));
   std::set<std::string> all;
@@ -107,24 +110,24 @@ TEST_F(CharacterSoundTest, NoPlayerDrawsNothingAndFindsNothing) {
   for (int player : players) {
     SCOPED_TRACE(player);
     p_cat->player = player;
-    std::srand(5);
+    gameRandom().seed(5);
     EXPECT_EQ(p_cat->pickSound(SOUND_MEOW), nullptr);
-    const int next = std::rand();
-    std::srand(5);
-    EXPECT_EQ(next, std::rand());  // the generator was not touched
+    const int next = gameRandom().next();
+    gameRandom().seed(5);
+    EXPECT_EQ(next, gameRandom().next());  // the generator was not touched
   }
 }
 
 TEST_F(CharacterSoundTest, UnknownKindDrawsThreeAndFindsNothing) {
   Character* p_cat = makeCat(1, df::Vector(40, 10));
-  std::srand(8);
+  gameRandom().seed(8);
   EXPECT_EQ(p_cat->pickSound(7), nullptr);
-  const int next = std::rand();
-  std::srand(8);
-  std::rand();
-  std::rand();
-  std::rand();
-  EXPECT_EQ(next, std::rand());
+  const int next = gameRandom().next();
+  gameRandom().seed(8);
+  gameRandom().next();
+  gameRandom().next();
+  gameRandom().next();
+  EXPECT_EQ(next, gameRandom().next());
 }
 
 TEST(CharacterMissingSound, MissingSoundsPlayNothingAndChangeNothingElse) {

@@ -25,7 +25,7 @@ TEST(StartUpTest, ReadsTheConfigurationFileAndSizesTheWorld) {
                              "random_seed = 42\nno_such_key = 1\n");
   df::GameManager& game = df::GameManager::getInstance();
   ASSERT_EQ(0, game.startUp());
-  int first = std::rand();
+  int first = game.getRandom().next();
   df::Box boundary = df::WorldManager::getInstance().getBoundary();
   df::Box view = df::WorldManager::getInstance().getView();
   EXPECT_FLOAT_EQ(60.0f, boundary.getHorizontal());
@@ -42,7 +42,7 @@ TEST(StartUpTest, ReadsTheConfigurationFileAndSizesTheWorld) {
 
   // The same seed gives the same random numbers.
   ASSERT_EQ(0, game.startUp());
-  EXPECT_EQ(first, std::rand());
+  EXPECT_EQ(first, game.getRandom().next());
   game.shutDown();
 }
 

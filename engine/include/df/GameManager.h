@@ -6,6 +6,7 @@
 #include "df/Config.h"
 #include "df/FrontEnd.h"
 #include "df/Manager.h"
+#include "df/Random.h"
 
 namespace df {
 
@@ -37,6 +38,8 @@ class GameManager : public Manager {
   long getStepCount() const;  // frames begun since start-up; the number of the current frame
   const Config& getConfig() const;
   FrontEnd& getFrontEnd();
+  // The game's random numbers, seeded at start-up from random_seed or the clock.
+  Random& getRandom();
 
   bool isValid(std::string event_type) const override;  // only "df::step"
 
@@ -46,6 +49,7 @@ class GameManager : public Manager {
   long m_step_count;
   Config m_config;
   FrontEnd m_front_end;
+  Random m_random;
 };
 
 }  // namespace df
