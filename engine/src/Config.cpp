@@ -68,7 +68,10 @@ struct Reader {
   std::string origin;
   int line;
 
+  std::string last_fault;
+
   void warn(const std::string& what) {
+    last_fault = what;
     config.warnings.push_back(origin + ":" + std::to_string(line) + ": " + what);
   }
 
@@ -147,7 +150,7 @@ struct Reader {
 
 Config Config::fromText(const std::string& text, const std::string& origin) {
   Config config;
-  Reader reader{config, origin, 0};
+  Reader reader{config, origin, 0, ""};
   std::vector<std::string> seen;
   size_t start = 0;
   while (start <= text.size()) {
@@ -182,6 +185,21 @@ Config Config::fromText(const std::string& text, const std::string& origin) {
     seen.push_back(key);
   }
   return config;
+}
+
+bool Config::set(const std::string& key, const std::string& value, std::string& error) {
+  Config changed = *this;
+  Reader reader{changed, "", 0, ""};
+  if (!reader.apply(key, value)) {
+    error = "unknown key '" + shown(key) + "'";
+    return false;
+  }
+  if (!reader.last_fault.empty()) {
+    error = reader.last_fault;
+    return false;
+  }
+  *this = changed;
+  return true;
 }
 
 Config Config::fromFile(const std::string& path) {

@@ -54,10 +54,11 @@ GameManager& GameManager::getInstance() {
   return instance;
 }
 
-int GameManager::startUp() {
+int GameManager::startUp() { return startUp(Config::fromFile(CONFIG_FILENAME)); }
+
+int GameManager::startUp(const Config& config) {
   LogManager& log = LogManager::getInstance();
   if (!log.isStarted()) log.startUp();
-  Config config = Config::fromFile(CONFIG_FILENAME);
   std::string error;
   FrontEnd front_end = openFrontEnd(config, error);
   if (!front_end.screen || !front_end.keys || !front_end.audio) {

@@ -2,16 +2,43 @@
 // Messages of any length are formatted in two passes so nothing is cut or overflows.
 #include "df/LogManager.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "df/GameManager.h"
 
 namespace df {
 
-LogManager::LogManager() : m_do_flush(false), m_p_f(nullptr) { setType("LogManager"); }
+namespace {
+
+// Opens `path` for writing, making its folder first; on failure `reason` says why.
+FILE* openLog(const std::string& path, std::string& reason) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      reason = "cannot make the folder " + folder.string() + ": " + ec.message();
+      return nullptr;
+    }
+  }
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) reason = std::strerror(errno);
+  return file;
+}
+
+}  // namespace
+
+LogManager::LogManager()
+    : m_do_flush(false), m_p_f(nullptr), m_path(LOGFILE_NAME), m_fallback(), m_told_failure(false) {
+  setType("LogManager");
+}
 
 LogManager::~LogManager() {
   if (m_p_f != nullptr) std::fclose(m_p_f);
@@ -25,10 +52,36 @@ LogManager& LogManager::getInstance() {
 
 int LogManager::startUp() {
   if (m_p_f != nullptr) std::fclose(m_p_f);
-  m_p_f = std::fopen(LOGFILE_NAME.c_str(), "w");
-  if (m_p_f == nullptr) return -1;
+  std::string reason;
+  m_p_f = openLog(m_path, reason);
+  if (m_p_f == nullptr && !m_fallback.empty()) {
+    std::string fallback_reason;
+    m_p_f = openLog(m_fallback, fallback_reason);
+    if (m_p_f != nullptr) {
+      std::fprintf(stderr, "Cannot write the log %s (%s): it goes to %s\n", m_path.c_str(), reason.c_str(),
+                   m_fallback.c_str());
+      m_told_failure = true;
+      m_path = m_fallback;  // later start-ups of this run go straight there
+    } else {
+      reason += "; nor " + m_fallback + ": " + fallback_reason;
+    }
+    m_fallback.clear();
+  }
+  if (m_p_f == nullptr) {
+    if (!m_told_failure) std::fprintf(stderr, "Cannot write the log %s (%s): no log this run\n", m_path.c_str(), reason.c_str());
+    m_told_failure = true;
+    return -1;
+  }
   return Manager::startUp();
 }
+
+void LogManager::setFile(const std::string& path, const std::string& fallback) {
+  m_path = path;
+  m_fallback = fallback;
+  m_told_failure = false;
+}
+
+const std::string& LogManager::getFile() const { return m_path; }
 
 void LogManager::shutDown() {
   if (m_p_f != nullptr) std::fclose(m_p_f);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "df/Locations.h"
+#include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
 
@@ -39,37 +41,50 @@ const char* const SOUNDS[] = {"meow_1",  "meow_2",  "meow_3", "meow_4", "meow_5"
                               "jump_2",  "jump_3",  "dash_1", "dash_2", "stomp_1",  "death_1",
                               "charge_1", "laser_1", "hit_1"};
 
-void loadCharacterSprite(df::ResourceManager& resources, const std::string& player,
-                         const std::string& facing, const std::string& pose) {
+// Returns 1 when the sprite loaded, for the count of what start-up found.
+int loadCharacterSprite(df::ResourceManager& resources, const std::string& player,
+                        const std::string& facing, const std::string& pose) {
   std::string label = player + "_character_" + facing + "_" + pose;
-  resources.loadSprite("sprites/" + player + "/" + label + "-spr.txt", label);
+  return resources.loadSprite(df::Locations::current().dataPath("sprites/" + player + "/" + label + "-spr.txt"),
+                              label) == 0;
 }
 
 }  // namespace
 
 void loadResources() {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
+  const df::Locations& places = df::Locations::current();
 
-  // A file that fails to load is simply absent; the engine logs why.
+  // A file that fails to load is simply absent; the engine logs why. What did load is counted
+  // for the one line that says where the data came from.
+  int sprites = 0;
   for (const char* player : PLAYERS) {
     for (const char* facing : FACINGS) {
-      for (const char* pose : POSES) loadCharacterSprite(resources, player, facing, pose);
+      for (const char* pose : POSES) sprites += loadCharacterSprite(resources, player, facing, pose);
     }
-    loadCharacterSprite(resources, player, "right", "firing");
-    loadCharacterSprite(resources, player, "left", "firing");
+    sprites += loadCharacterSprite(resources, player, "right", "firing");
+    sprites += loadCharacterSprite(resources, player, "left", "firing");
   }
 
-  for (const Entry& sprite : OTHER_SPRITES) resources.loadSprite(sprite.file, sprite.label);
+  for (const Entry& sprite : OTHER_SPRITES) {
+    sprites += resources.loadSprite(places.dataPath(sprite.file), sprite.label) == 0;
+  }
 
   // Each sound twice, so both players' cats have their own voice for it.
+  int sounds = 0;
   for (const char* name : SOUNDS) {
-    std::string file = std::string("sounds/") + name + ".ogg";
-    resources.loadSound(file, std::string("one_") + name);
-    resources.loadSound(file, std::string("two_") + name);
+    std::string file = places.dataPath(std::string("sounds/") + name + ".ogg");
+    sounds += resources.loadSound(file, std::string("one_") + name) == 0;
+    sounds += resources.loadSound(file, std::string("two_") + name) == 0;
   }
 
-  resources.loadMusic("sounds/title_music.ogg", "title music");
-  resources.loadMusic("sounds/bgm_music.ogg", "bgm music");
+  int music = 0;
+  music += resources.loadMusic(places.dataPath("sounds/title_music.ogg"), "title music") == 0;
+  music += resources.loadMusic(places.dataPath("sounds/bgm_music.ogg"), "bgm music") == 0;
+
+  const std::string from = places.data_folder.empty() ? "the working folder" : places.data_folder;
+  df::LogManager::getInstance().writeLog("loadResources(): %d sprites, %d sounds and %d music loaded from %s",
+                                         sprites, sounds, music, from.c_str());
 }
 
 void populateWorld() { new GameStart(); }

@@ -3,7 +3,7 @@
 #ifndef POUNCE_STARTUP_H
 #define POUNCE_STARTUP_H
 
-// Loads all 47 sprites, the 21 sounds under their "one_" and "two_" labels, and the 2 music.
+// Loads, from the data folder of df::Locations::current(), all 47 sprites, the 21 sounds under their "one_" and "two_" labels, and the 2 music.
 void loadResources();
 // Creates the title screen; the world owns it.
 void populateWorld();

@@ -1,18 +1,71 @@
-// The entry point: starts the engine, loads the catalogue, shows the title screen and runs the
-// game loop until F3 or the window closes. The exit status is 0 whatever happens.
+// The entry point: reads the command line, works out where the game's files are, starts the
+// engine, loads the catalogue, shows the title screen and runs the game loop until F3 or the
+// window closes. Exit status 0 whatever the game does; 2 for a command line it refuses.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "df/Config.h"
 #include "df/GameManager.h"
+#include "df/Locations.h"
 #include "df/LogManager.h"
+#include "flow/CommandLine.h"
 #include "flow/Startup.h"
 
-int main(int, char**) {
+namespace {
+
+const int EXIT_BAD_COMMAND_LINE = 2;
+
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "pounce: %s (see pounce --help)\n", message.c_str());
+  return EXIT_BAD_COMMAND_LINE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine options;
+  std::string error;
+  if (!CommandLine::parse(argc, argv, options, error)) return refuse(error);
+  if (options.help) {
+    std::fputs(CommandLine::usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s\n", CommandLine::versionLine().c_str());
+    return 0;
+  }
+
+  df::Locations places;
+  if (!df::Locations::resolve(df::Locations::Inputs::fromProcess(options.data_folder, options.config_file),
+                              places, error)) {
+    return refuse(error);
+  }
+  std::error_code ec;
+  if (!options.config_file.empty() && !std::filesystem::is_regular_file(places.config_file, ec)) {
+    return refuse("--config " + options.config_file + ": no such file");
+  }
+  df::Locations::setCurrent(places);
+
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
-  if (game.startUp() != 0) {
+  log.setFile(places.log_file, places.fallback_log_file);
+  log.startUp();  // a log that cannot be written is said on stderr; the game goes on without it
+
+  df::Config config = df::Config::fromFile(places.config_file);
+  options.applyTo(config);
+  config.record_file = places.recordingPath(config.record_file);
+
+  if (game.startUp(config) != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();
     return 0;
   }
   log.setFlush(true);
+  if (!places.data_found) {
+    log.writeLog("main(): Warning! No game data (sprites/ and sounds/) in %s", places.searched.c_str());
+  }
   loadResources();
   populateWorld();
   game.run();

@@ -30,6 +30,10 @@ struct Config {
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;
 
+  // Sets one key as a line of the file would, for a command-line option that overrides it.
+  // A bad value or an unknown key changes nothing: false, with the reason in `error`.
+  bool set(const std::string& key, const std::string& value, std::string& error);
+
   // Reads the file; a missing file gives the defaults with no warning.
   static Config fromFile(const std::string& path);
   // Reads settings from text, as if it were the file named `origin`.

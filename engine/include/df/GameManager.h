@@ -19,6 +19,8 @@ class GameManager : public Manager {
 
   // Reads "df-config.txt", opens the front end it names and starts every manager. 0 on success.
   int startUp() override;
+  // The same with the given settings: opens the front end they name and starts every manager.
+  int startUp(const Config& config);
   // The same with the given settings and front end (tests and tools).
   int startUp(const Config& config, FrontEnd front_end);
   // Deletes every object (running destructors), stops every manager, closes the front end.
