@@ -1,23 +1,34 @@
-# make test: install what is missing, build, run every test, then again under ASan and UBSan.
-# make play: install what is missing, build, and start the game from the repository root.
+# make play: install what playing needs, build the game and pounce-sim quietly, start the game.
+# make test: install everything, build everything with warnings as errors, run every test, then
+# again under ASan and UBSan. make install [PREFIX=/usr/local], make package: the game installed,
+# or as a Debian package pounce_VERSION_ARCH.deb.
 BUILD      ?= build
+PLAY_BUILD ?= build-play
 ASAN_BUILD ?= build-asan
+PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build test test-plain test-sanitize play bench clean
+.PHONY: deps deps-play build build-play test test-plain test-sanitize play install package bench clean
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh play test package
+
+deps-play:
+	@bash scripts/install-deps.sh play
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOUNCE_BUILD_TESTS=ON -DPOUNCE_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The game and pounce-sim only, without tests: one line per step, the rest in a log shown on failure.
+build-play: deps-play
+	@BUILD=$(PLAY_BUILD) JOBS=$(JOBS) PREFIX=$(PREFIX) bash scripts/build-play.sh
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPOUNCE_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPOUNCE_SANITIZE=ON -DPOUNCE_BUILD_TESTS=ON -DPOUNCE_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && \
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
@@ -26,11 +37,18 @@ test-sanitize: deps
 
 test: test-plain test-sanitize
 
-play: build
-	@BUILD=$(BUILD) bash scripts/play.sh
+play: build-play
+	@BUILD=$(PLAY_BUILD) bash scripts/play.sh
+
+install: build-play
+	cmake --install $(PLAY_BUILD) --prefix $(PREFIX)
+
+package: build-play
+	@bash scripts/install-deps.sh package
+	@BUILD=$(PLAY_BUILD) bash scripts/package.sh
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD)

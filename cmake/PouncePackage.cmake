@@ -13,12 +13,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/pounce")
-# The extended description: each line after the first begins with a space, as control files want.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Two cats share one arena of platforms and walls on an 80 by 24 grid of
- text cells: they run, jump, cling to walls, dash, stomp and fire lasers.
- A stomp from above scores; the first to ten points wins. It plays in a
- window (SFML) or in a terminal, with sound and music, and comes with
- pounce-sim, which plays scripted matches without a screen.")
+# The extended description; CPack puts the summary above it as the synopsis.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two cats share one arena of platforms and walls on an 80 by 24 grid of
+text cells: they run, jump, cling to walls, dash, stomp and fire lasers.
+A stomp from above scores; the first to ten points wins. It plays in a
+window (SFML) or in a terminal, with sound and music, and comes with
+pounce-sim, which plays scripted matches without a screen.")
 set(CPACK_SOURCE_IGNORE_FILES "/build" "/\\\\.git/")
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/dist/debian-layout.cmake)
 include(CPack)

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Installs whatever Debian package of scripts/packages.txt is missing, through sudo when not root.
+# Installs whatever Debian package of the named lists is missing, through sudo when not root:
+# `install-deps.sh play` reads scripts/packages-play.txt, `install-deps.sh play test package` all three
+# (the default).
 # Quiet when everything is already there.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+(($#)) || set -- play test package
 missing=()
-while read -r pkg; do
-  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
-done < "$here/packages.txt"
+for list in "$@"; do
+  file="$here/packages-$list.txt"
+  if [[ ! -r "$file" ]]; then
+    echo "install-deps: no package list $file" >&2
+    exit 2
+  fi
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
+    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  done < "$file"
+done
 ((${#missing[@]})) || exit 0
 echo "Installing missing packages: ${missing[*]}"
 sudo=()

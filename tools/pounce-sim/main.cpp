@@ -17,6 +17,7 @@
 #include "df/Config.h"
 #include "df/DisplayManager.h"
 #include "df/GameManager.h"
+#include "df/Locations.h"
 #include "df/LogManager.h"
 #include "flow/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
@@ -41,7 +42,7 @@ std::string fromStartFolder(const std::string& path) {
 
 // The engine's own reason, the first error line of its log; the log is closed by then.
 std::string startFailure() {
-  std::ifstream in(df::LOGFILE_NAME);
+  std::ifstream in(df::LogManager::getInstance().getFile());
   std::string line;
   while (std::getline(in, line)) {
     std::string::size_type at = line.find("Error!");
@@ -50,7 +51,7 @@ std::string startFailure() {
       return line.substr(name == std::string::npos ? 0 : name + 1);
     }
   }
-  return "see " + df::LOGFILE_NAME;
+  return "see " + df::LogManager::getInstance().getFile();
 }
 
 void printScreen(long frame) {
@@ -89,7 +90,17 @@ int main(int argc, char** argv) {
     if (!trace_file) return refuse("cannot write the trace file '" + options.trace_file + "'", false);
   }
 
-  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
+  // Without --data, the data, settings and log are found as the game finds them, so an
+  // installed pounce-sim runs from any folder and replays what the installed game recorded.
+  df::Locations places;
+  if (!df::Locations::resolve(df::Locations::Inputs::fromProcess("", ""), places, error)) {
+    return refuse(error, false);
+  }
+  df::Locations::setCurrent(places);
+  df::LogManager::getInstance().setFile(places.log_file, places.fallback_log_file);
+
+  df::Config config = df::Config::fromFile(places.config_file);
+  config.record_file = places.recordingPath(config.record_file);
   for (const std::string& warning : config.warnings) std::cerr << "pounce-sim: " << warning << '\n';
   if (options.has_seed) {
     config.has_random_seed = true;
