@@ -126,7 +126,9 @@ int TerminalSession::openTerminal(std::string& error) {
   if (m_kitty) enter += "\x1b[>11u";  // disambiguate, event types, all keys as escape codes
   std::string restore;
   if (m_kitty) restore += "\x1b[<u";
-  restore += "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+  // Ends a synchronized update cut short by a signal; a terminal without the mode never gets it.
+  if (m_sync) restore += "\x1b[?2026l";
+  restore += "\x1b[0m\x1b[?25h\x1b[?1049l";
   terminal_signals::setSequences(restore, enter);
   writeFully(enter);
   return 0;

@@ -254,9 +254,27 @@ TEST_F(ProbeRun, SynchronizedOutputIsUsedWhenTheTerminalHasIt) {
   EXPECT_NE(terminal->output().rfind("\x1b[?2026l"), std::string::npos);
 }
 
-TEST_F(ProbeRun, WithoutSynchronizedOutputNoneIsBegun) {
+// Neither the mode's set nor its reset reaches a terminal that did not report it, on the way
+// out included: kitty complains in its log about every unknown mode it is sent.
+TEST_F(ProbeRun, WithoutSynchronizedOutputTheModeIsNeverSent) {
   startReady(PtyTerminal::Options{});
+  terminal->send("\x1b[13~");
+  exitStatus();
+  expectRestoredAtEnd(*terminal, true);
   EXPECT_EQ(terminal->output().find("\x1b[?2026h"), std::string::npos);
+  EXPECT_EQ(terminal->output().find("\x1b[?2026l"), std::string::npos);
+}
+
+// kitty sends a release when focus leaves it with a key held, and reports the next press of
+// that key after focus returns as a repeat: such a repeat is the key going down.
+TEST_F(ProbeRun, ARepeatOfAKeyThatIsNotDownIsAPress) {
+  startReady(PtyTerminal::Options{});
+  terminal->send("\x1b[113;1:2u");  // Q repeated, never reported pressed
+  ASSERT_TRUE(terminal->waitForText("held: Q", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[113;1:2u\x1b[113;1:3u");  // a real repeat, then the release
+  ASSERT_TRUE(terminal->waitForText("events: Q+ Q-", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[113;1:2u");  // after the release, a repeat presses again
+  EXPECT_TRUE(terminal->waitForText("events: Q+ Q- Q+", WAIT_MS)) << terminal->screen().text();
 }
 
 struct LegacyCase {
