@@ -81,7 +81,7 @@ void TerminalKeys::poll(std::vector<KeyInput>& out, bool& close_requested) {
     }
   }
   m_emulator.expire(TerminalSession::nowMs(), out);
-  if (m_session->inputEnded()) close_requested = true;
+  if (m_session->inputEnded() || m_session->quitRequested()) close_requested = true;
 }
 
 }  // namespace df

@@ -111,6 +111,7 @@ int TerminalSession::openTerminal(std::string& error) {
   }
   g_session_taken = true;
   m_input_ended = false;
+  m_quit_requested = false;
   m_queue.clear();
   // From here on every way out restores the saved modes, even during the detection wait.
   terminal_signals::install("", saved, "", raw);
@@ -224,6 +225,19 @@ bool TerminalSession::quitQueued() const {
   }
   return false;
 }
+
+void TerminalSession::quitFromNotice() {
+  std::vector<DecodedInput> kept;
+  for (const DecodedInput& in : m_queue) {
+    if (in.kind == DecodedInput::CLOSE_REQUEST) continue;
+    if (in.kind == DecodedInput::KEY && in.key == Keyboard::F3) continue;
+    kept.push_back(in);
+  }
+  m_queue.swap(kept);
+  m_quit_requested = true;
+}
+
+bool TerminalSession::quitRequested() const { return m_quit_requested; }
 
 bool TerminalSession::inputEnded() const { return m_input_ended; }
 
