@@ -23,18 +23,18 @@ class HeadlessAudioTest : public EngineTest {
 TEST_F(HeadlessAudioTest, LoadsOnlyReadableOggFiles) {
   df::HeadlessAudio& audio = *parts.audio;
   std::string error;
-  EXPECT_EQ(0, audio.loadSound("ok", "good.ogg", error));
+  EXPECT_EQ(0, audio.loadSound("good.ogg", "ok", error));
   struct {
     const char* path;
     const char* reason;
   } refused[] = {{"missing.ogg", "cannot open"}, {"bad.ogg", "not an Ogg file"}, {"short.ogg", "not an Ogg file"}};
   for (const auto& r : refused) {
     error.clear();
-    EXPECT_EQ(-1, audio.loadSound("x", r.path, error)) << r.path;
+    EXPECT_EQ(-1, audio.loadSound(r.path, "x", error)) << r.path;
     EXPECT_NE(std::string::npos, error.find(r.reason)) << error;
     EXPECT_NE(std::string::npos, error.find(r.path)) << error;
     error.clear();
-    EXPECT_EQ(-1, audio.loadMusic("x", r.path, error)) << r.path;
+    EXPECT_EQ(-1, audio.loadMusic(r.path, "x", error)) << r.path;
     EXPECT_NE(std::string::npos, error.find(r.reason)) << error;
   }
 }
@@ -42,8 +42,8 @@ TEST_F(HeadlessAudioTest, LoadsOnlyReadableOggFiles) {
 TEST_F(HeadlessAudioTest, RecordsSoundActionsWithTheirFrame) {
   df::HeadlessAudio& audio = *parts.audio;
   std::string error;
-  ASSERT_EQ(0, audio.loadSound("one_meow", "good.ogg", error));
-  ASSERT_EQ(0, audio.loadSound("two_meow", "good.ogg", error));
+  ASSERT_EQ(0, audio.loadSound("good.ogg", "one_meow", error));
+  ASSERT_EQ(0, audio.loadSound("good.ogg", "two_meow", error));
   step(2);
   audio.playSound("one_meow", false);
   audio.playSound("two_meow", true);
@@ -70,7 +70,7 @@ TEST_F(HeadlessAudioTest, RecordsSoundActionsWithTheirFrame) {
 TEST_F(HeadlessAudioTest, PauseThenPlayResumesAndStopThenPlayRestarts) {
   df::HeadlessAudio& audio = *parts.audio;
   std::string error;
-  ASSERT_EQ(0, audio.loadMusic("title music", "good.ogg", error));
+  ASSERT_EQ(0, audio.loadMusic("good.ogg", "title music", error));
   EXPECT_EQ(df::MUSIC_STOPPED, audio.musicStatus("title music"));
   audio.playMusic("title music", true);  // frame 0
   step(10);

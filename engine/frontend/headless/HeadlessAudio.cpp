@@ -31,7 +31,7 @@ int HeadlessAudio::open(const Config&, std::string&) { return 0; }
 
 void HeadlessAudio::close() { m_sounding.clear(); }
 
-int HeadlessAudio::loadSound(const std::string& label, const std::string& path, std::string& error) {
+int HeadlessAudio::loadSound(const std::string& path, const std::string& label, std::string& error) {
   if (checkOgg(path, error) != 0) return -1;
   m_sounds.insert(label);
   return 0;
@@ -52,7 +52,7 @@ void HeadlessAudio::stopSound(const std::string& label) {
   m_sounding.erase(label);
 }
 
-int HeadlessAudio::loadMusic(const std::string& label, const std::string& path, std::string& error) {
+int HeadlessAudio::loadMusic(const std::string& path, const std::string& label, std::string& error) {
   if (checkOgg(path, error) != 0) return -1;
   m_music[label] = Track{};
   return 0;

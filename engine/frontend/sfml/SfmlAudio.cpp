@@ -116,7 +116,7 @@ int SfmlAudio::checkReadable(const std::string& path, std::string& error) const 
   return 0;
 }
 
-int SfmlAudio::loadSound(const std::string& label, const std::string& path, std::string& error) {
+int SfmlAudio::loadSound(const std::string& path, const std::string& label, std::string& error) {
   if (checkReadable(path, error) != 0) return -1;
   const std::string not_audio = "'" + path + "' is not an audio file that can be decoded";
   if (m_silent) {
@@ -158,7 +158,7 @@ void SfmlAudio::stopSound(const std::string& label) {
   if (found != m_sounds.end()) found->second->sound.stop();
 }
 
-int SfmlAudio::loadMusic(const std::string& label, const std::string& path, std::string& error) {
+int SfmlAudio::loadMusic(const std::string& path, const std::string& label, std::string& error) {
   if (checkReadable(path, error) != 0) return -1;
   const std::string not_audio = "'" + path + "' is not an audio file that can be decoded";
   if (m_silent) {

@@ -26,7 +26,7 @@ void SilentAudio::close() {
   m_music.clear();
 }
 
-int SilentAudio::loadSound(const std::string& label, const std::string& path, std::string& error) {
+int SilentAudio::loadSound(const std::string& path, const std::string& label, std::string& error) {
   if (checkReadable(path, error) != 0) return -1;
   m_sounds.insert(label);
   return 0;
@@ -36,7 +36,7 @@ void SilentAudio::unloadSound(const std::string& label) { m_sounds.erase(label);
 void SilentAudio::playSound(const std::string&, bool) {}
 void SilentAudio::stopSound(const std::string&) {}
 
-int SilentAudio::loadMusic(const std::string& label, const std::string& path, std::string& error) {
+int SilentAudio::loadMusic(const std::string& path, const std::string& label, std::string& error) {
   if (checkReadable(path, error) != 0) return -1;
   m_music.insert(label);
   return 0;

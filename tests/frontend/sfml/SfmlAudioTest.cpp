@@ -89,10 +89,10 @@ class SfmlAudioTest : public ::testing::Test {
                          {"fake.ogg", "'fake.ogg' is not an audio file"}};
     for (const Bad& c : cases) {
       std::string error;
-      EXPECT_EQ(audio.loadSound("bad", c.path, error), -1) << c.path;
+      EXPECT_EQ(audio.loadSound(c.path, "bad", error), -1) << c.path;
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
       error.clear();
-      EXPECT_EQ(audio.loadMusic("bad", c.path, error), -1) << c.path;
+      EXPECT_EQ(audio.loadMusic(c.path, "bad", error), -1) << c.path;
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     EXPECT_FALSE(audio.hasSound("bad"));
@@ -109,8 +109,8 @@ TEST_F(SfmlAudioTest, TwoLabelsOfOneFileSoundAtOnce) {
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   ASSERT_FALSE(audio.isSilent()) << log();
-  ASSERT_EQ(audio.loadSound("one_jump", "tone.ogg", error), 0) << error;
-  ASSERT_EQ(audio.loadSound("two_jump", "tone.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "one_jump", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "two_jump", error), 0) << error;
   audio.playSound("one_jump", false);
   audio.playSound("two_jump", false);
   EXPECT_EQ(audio.soundStatus("one_jump"), Status::Playing);
@@ -132,7 +132,7 @@ TEST_F(SfmlAudioTest, MusicPausesResumesAndStops) {
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   ASSERT_FALSE(audio.isSilent()) << log();
-  ASSERT_EQ(audio.loadMusic("title_music", "long.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadMusic("long.ogg", "title_music", error), 0) << error;
   EXPECT_EQ(audio.musicStatus("title_music"), Status::Stopped);
   audio.playMusic("title_music", true);
   EXPECT_EQ(audio.musicStatus("title_music"), Status::Playing);
@@ -164,8 +164,8 @@ TEST_F(SfmlAudioTest, VolumesComeFromTheSettingsWithin0To100) {
     config.music_volume = c.music;
     std::string error;
     ASSERT_EQ(audio.open(config, error), 0) << error;
-    ASSERT_EQ(audio.loadSound("meow", "tone.ogg", error), 0) << error;
-    ASSERT_EQ(audio.loadMusic("bgm", "long.ogg", error), 0) << error;
+    ASSERT_EQ(audio.loadSound("tone.ogg", "meow", error), 0) << error;
+    ASSERT_EQ(audio.loadMusic("long.ogg", "bgm", error), 0) << error;
     EXPECT_FLOAT_EQ(audio.soundVolume("meow"), c.expect_sound) << c.sound;
     EXPECT_FLOAT_EQ(audio.musicVolume("bgm"), c.expect_music) << c.music;
     audio.close();
@@ -192,12 +192,12 @@ TEST_F(SfmlAudioTest, EveryCommittedSoundAndMusicDecodesAndPlays) {
     const std::string name = entry.path().stem().string();
     const bool music = name.size() > 6 && name.compare(name.size() - 6, 6, "_music") == 0;
     if (music) {
-      ASSERT_EQ(audio.loadMusic(name, entry.path().string(), error), 0) << error;
+      ASSERT_EQ(audio.loadMusic(entry.path().string(), name, error), 0) << error;
       audio.playMusic(name, true);
       EXPECT_EQ(audio.musicStatus(name), Status::Playing) << name;
       audio.stopMusic(name);
     } else {
-      ASSERT_EQ(audio.loadSound(name, entry.path().string(), error), 0) << error;
+      ASSERT_EQ(audio.loadSound(entry.path().string(), name, error), 0) << error;
       audio.playSound(name, false);
       EXPECT_EQ(audio.soundStatus(name), Status::Playing) << name;
     }
@@ -212,9 +212,9 @@ TEST_F(SfmlAudioTest, WithoutADeviceGoesSilentAndSaysSoOnce) {
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   EXPECT_TRUE(audio.isSilent());
-  ASSERT_EQ(audio.loadSound("one_jump", "tone.ogg", error), 0) << error;
-  ASSERT_EQ(audio.loadSound("two_jump", "tone.ogg", error), 0) << error;
-  ASSERT_EQ(audio.loadMusic("bgm_music", "long.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "one_jump", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "two_jump", error), 0) << error;
+  ASSERT_EQ(audio.loadMusic("long.ogg", "bgm_music", error), 0) << error;
   EXPECT_TRUE(audio.hasSound("one_jump"));
   EXPECT_TRUE(audio.hasMusic("bgm_music"));
   audio.playSound("one_jump", false);
@@ -238,7 +238,7 @@ TEST_F(SfmlAudioTest, NothingTheAudioLibrariesSayReachesStderr) {
   StderrCapture err;
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
-  ASSERT_EQ(audio.loadSound("laser", "tone.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "laser", error), 0) << error;
   audio.playSound("laser", false);
   audio.close();
   EXPECT_EQ(err.finish(), "");

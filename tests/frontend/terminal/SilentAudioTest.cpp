@@ -14,12 +14,12 @@ TEST(SilentAudio, LoadsReadableFilesAndRefusesMissingOnes) {
   df::SilentAudio audio;
   std::string error;
   ASSERT_EQ(audio.open(df::Config{}, error), 0);
-  EXPECT_EQ(audio.loadSound("jump", "sounds/jump.ogg", error), 0);
+  EXPECT_EQ(audio.loadSound("sounds/jump.ogg", "jump", error), 0);
   EXPECT_TRUE(audio.hasSound("jump"));
-  EXPECT_EQ(audio.loadMusic("bgm", "sounds/none.ogg", error), -1);
+  EXPECT_EQ(audio.loadMusic("sounds/none.ogg", "bgm", error), -1);
   EXPECT_NE(error.find("sounds/none.ogg"), std::string::npos) << error;
   EXPECT_FALSE(audio.hasMusic("bgm"));
-  EXPECT_EQ(audio.loadMusic("bgm", "sounds/jump.ogg", error), 0);
+  EXPECT_EQ(audio.loadMusic("sounds/jump.ogg", "bgm", error), 0);
   audio.playMusic("bgm", true);
   audio.pauseMusic("bgm");
   audio.unloadMusic("bgm");
