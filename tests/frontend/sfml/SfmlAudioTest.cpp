@@ -14,6 +14,7 @@
 #include "OggWriter.h"
 #include "TempDir.h"
 #include "df/Config.h"
+#include "audio/NullAudio.h"
 #include "df/LogManager.h"
 #include "sfml/SfmlAudio.h"
 
@@ -56,13 +57,16 @@ int countLines(const std::string& text, const std::string& part) {
 // process of its own, as ctest runs each test.
 class SfmlAudioTest : public ::testing::Test {
  protected:
-  void useDrivers(const char* drivers) {
+  // False when this process already chose other drivers: the test must then skip itself, in its
+  // own body, since a skip inside a helper ends only the helper.
+  static bool useDrivers(const char* drivers) {
     static std::string first_choice;
     const std::string choice = drivers ? drivers : "(machine default)";
     if (first_choice.empty()) first_choice = choice;
-    if (first_choice != choice) GTEST_SKIP() << "needs a process of its own (run it alone)";
+    if (first_choice != choice) return false;
     if (drivers) setenv("ALSOFT_DRIVERS", drivers, 1);
     else unsetenv("ALSOFT_DRIVERS");
+    return true;
   }
   void SetUp() override {
     ASSERT_EQ(df::LogManager::getInstance().startUp(), 0);
@@ -70,7 +74,10 @@ class SfmlAudioTest : public ::testing::Test {
     ASSERT_TRUE(testsupport::writeOggTone("tone.ogg", 0.5));
     ASSERT_TRUE(testsupport::writeOggTone("long.ogg", 3.0, 220.0));
     dir.write("notes.ogg", "these are words, not sound\n");
-    dir.copyFromSource("tests/fixtures/game/sounds/jump_1.ogg", "fake.ogg");
+    dir.write("fake.ogg", std::string("OggS") + std::string(60, '\0'));
+    dir.write("empty.ogg", "");
+    dir.write("cut.ogg", testsupport::readFile("tone.ogg").substr(0, 200));
+    std::filesystem::create_directory("folder.ogg");
   }
   void TearDown() override {
     audio.close();
@@ -78,7 +85,8 @@ class SfmlAudioTest : public ::testing::Test {
   }
   std::string log() const { return testsupport::readFile("dragonfly.log"); }
 
-  // The files no output may accept: missing, not sound at all, and an Ogg header with no Vorbis.
+  // The files no output may accept: missing, not sound at all, an Ogg header with no Vorbis, no
+  // bytes, a stream cut inside its headers and a folder. The null output refuses the same ones.
   void expectBadFilesRefused() {
     struct Bad {
       const char* path;
@@ -86,17 +94,30 @@ class SfmlAudioTest : public ::testing::Test {
     };
     const Bad cases[] = {{"missing.ogg", "cannot open 'missing.ogg'"},
                          {"notes.ogg", "'notes.ogg' is not an audio file"},
-                         {"fake.ogg", "'fake.ogg' is not an audio file"}};
+                         {"fake.ogg", "'fake.ogg' is not an audio file"},
+                         {"empty.ogg", "'empty.ogg' is not an audio file"},
+                         {"cut.ogg", "'cut.ogg' is not an audio file"},
+                         {"folder.ogg", "'folder.ogg' is not an audio file"}};
+    df::NullAudio null_audio;
     for (const Bad& c : cases) {
       std::string error;
       EXPECT_EQ(audio.loadSound(c.path, "bad", error), -1) << c.path;
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      std::string null_error;
+      EXPECT_EQ(null_audio.loadSound(c.path, "bad", null_error), -1) << c.path;
+      EXPECT_EQ(null_error, error);
       error.clear();
       EXPECT_EQ(audio.loadMusic(c.path, "bad", error), -1) << c.path;
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     EXPECT_FALSE(audio.hasSound("bad"));
     EXPECT_FALSE(audio.hasMusic("bad"));
+    // And both take the real ones.
+    for (const char* good : {"tone.ogg", "long.ogg"}) {
+      std::string error;
+      EXPECT_EQ(null_audio.loadSound(good, "good", error), 0) << error;
+      EXPECT_EQ(audio.loadSound(good, std::string("good ") + good, error), 0) << error;
+    }
   }
 
   testsupport::TempDir dir;
@@ -105,7 +126,7 @@ class SfmlAudioTest : public ::testing::Test {
 };
 
 TEST_F(SfmlAudioTest, TwoLabelsOfOneFileSoundAtOnce) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   ASSERT_FALSE(audio.isSilent()) << log();
@@ -128,7 +149,7 @@ TEST_F(SfmlAudioTest, TwoLabelsOfOneFileSoundAtOnce) {
 }
 
 TEST_F(SfmlAudioTest, MusicPausesResumesAndStops) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   ASSERT_FALSE(audio.isSilent()) << log();
@@ -153,7 +174,7 @@ TEST_F(SfmlAudioTest, MusicPausesResumesAndStops) {
 }
 
 TEST_F(SfmlAudioTest, VolumesComeFromTheSettingsWithin0To100) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   struct Case {
     int sound, music;
     float expect_sound, expect_music;
@@ -173,14 +194,14 @@ TEST_F(SfmlAudioTest, VolumesComeFromTheSettingsWithin0To100) {
 }
 
 TEST_F(SfmlAudioTest, RefusesFilesThatDoNotDecode) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   expectBadFilesRefused();
 }
 
 TEST_F(SfmlAudioTest, EveryCommittedSoundAndMusicDecodesAndPlays) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   ASSERT_FALSE(audio.isSilent()) << log();
@@ -207,7 +228,7 @@ TEST_F(SfmlAudioTest, EveryCommittedSoundAndMusicDecodesAndPlays) {
 }
 
 TEST_F(SfmlAudioTest, WithoutADeviceGoesSilentAndSaysSoOnce) {
-  useDrivers("no_such_driver");
+  if (!useDrivers("no_such_driver")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   StderrCapture err;
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
@@ -234,7 +255,7 @@ TEST_F(SfmlAudioTest, WithoutADeviceGoesSilentAndSaysSoOnce) {
 }
 
 TEST_F(SfmlAudioTest, NothingTheAudioLibrariesSayReachesStderr) {
-  useDrivers(nullptr);
+  if (!useDrivers(nullptr)) GTEST_SKIP() << "needs a process of its own (run it alone)";
   StderrCapture err;
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
