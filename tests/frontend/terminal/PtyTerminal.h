@@ -40,6 +40,9 @@ class PtyTerminal {
   void signal(int sig);
   // Stops the program's output as a Ctrl+S on a terminal with flow control would.
   bool stopOutput();
+  // Signals the terminal's foreground process group, as a kill from another terminal would
+  // reach the program under a job-control shell (where pid() is the shell).
+  void signalForeground(int sig);
   void resize(int columns, int rows);
 
   // Reads output until the condition holds or timeout_ms passes; returns the condition.
