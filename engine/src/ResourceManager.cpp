@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "df/AudioOutput.h"
+#include "df/platform/AudioOutput.h"
 #include "df/LogManager.h"
 #include "df/Music.h"
 #include "df/Sound.h"
