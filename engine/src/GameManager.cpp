@@ -84,6 +84,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
     return -1;
   }
   if (!log.isStarted()) log.startUp();
+  log.setMaxBytes(config.log_max_bytes);
   for (const std::string& warning : config.warnings) {
     log.writeLog("GameManager::startUp(): Warning! %s", warning.c_str());
   }

@@ -3,6 +3,8 @@
 #ifndef DF_GAME_MANAGER_H
 #define DF_GAME_MANAGER_H
 
+#include <atomic>
+
 #include "df/Config.h"
 #include "df/FrontEnd.h"
 #include "df/Manager.h"
@@ -46,7 +48,7 @@ class GameManager : public Manager {
  private:
   GameManager();
   bool m_game_over;
-  long m_step_count;
+  std::atomic<long> m_step_count;  // read by the log from any thread
   Config m_config;
   FrontEnd m_front_end;
   Random m_random;
