@@ -18,7 +18,15 @@ void CellGrid::resize(int width, int height) {
   m_cells.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Cell{});
 }
 
-void CellGrid::clear() { std::fill(m_cells.begin(), m_cells.end(), Cell{}); }
+// One blank row, then copies of it: much faster than filling cell by cell.
+void CellGrid::clear() {
+  if (m_cells.empty()) return;
+  const size_t width = static_cast<size_t>(m_width);
+  std::fill(m_cells.begin(), m_cells.begin() + static_cast<long>(width), Cell{});
+  for (size_t start = width; start < m_cells.size(); start += width) {
+    std::copy(m_cells.begin(), m_cells.begin() + static_cast<long>(width), m_cells.begin() + static_cast<long>(start));
+  }
+}
 
 bool CellGrid::inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 

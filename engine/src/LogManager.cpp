@@ -29,6 +29,39 @@ void twoDigits(char* out, int value) {
   out[1] = static_cast<char>('0' + value % 10);
 }
 
+// The common messages, plain text with %s and %d only, formatted directly; -1 for any other
+// conversion (or a null string, or a message that does not fit): vsnprintf takes those.
+int formatPlain(char* out, size_t capacity, const char* fmt, va_list args) {
+  size_t used = 0;
+  for (const char* p = fmt; *p != '\0'; ++p) {
+    if (*p != '%') {
+      if (used + 1 >= capacity) return -1;
+      out[used++] = *p;
+      continue;
+    }
+    ++p;
+    if (*p == 's') {
+      const char* text = va_arg(args, const char*);
+      if (text == nullptr) return -1;
+      const size_t length = std::strlen(text);
+      if (used + length >= capacity) return -1;
+      std::memcpy(out + used, text, length);
+      used += length;
+    } else if (*p == 'd') {
+      const int value = va_arg(args, int);
+      if (used + 12 >= capacity) return -1;
+      used = static_cast<size_t>(std::to_chars(out + used, out + capacity - 1, value).ptr - out);
+    } else if (*p == '%') {
+      if (used + 1 >= capacity) return -1;
+      out[used++] = '%';
+    } else {
+      return -1;
+    }
+  }
+  out[used] = '\0';
+  return static_cast<int>(used);
+}
+
 }  // namespace
 
 LogManager::LogManager()
@@ -211,17 +244,22 @@ int LogManager::writeLog(const char* fmt, ...) {
   // The message: formatted once on the stack, or measured there and formatted again when long.
   char short_text[SHORT_MESSAGE];
   std::vector<char> long_text;
+  const char* message = short_text;
   va_list args;
   va_start(args, fmt);
   va_list copy;
   va_copy(copy, args);
-  const int length = std::vsnprintf(short_text, sizeof short_text, fmt, copy);
+  int length = formatPlain(short_text, sizeof short_text, fmt, copy);
   va_end(copy);
-  const char* message = short_text;
-  if (length >= 0 && static_cast<size_t>(length) >= sizeof short_text) {
-    long_text.resize(static_cast<size_t>(length) + 1);
-    std::vsnprintf(long_text.data(), long_text.size(), fmt, args);
-    message = long_text.data();
+  if (length < 0) {
+    va_copy(copy, args);
+    length = std::vsnprintf(short_text, sizeof short_text, fmt, copy);
+    va_end(copy);
+    if (length >= 0 && static_cast<size_t>(length) >= sizeof short_text) {
+      long_text.resize(static_cast<size_t>(length) + 1);
+      std::vsnprintf(long_text.data(), long_text.size(), fmt, args);
+      message = long_text.data();
+    }
   }
   va_end(args);
   if (length < 0) return -1;
