@@ -13,6 +13,7 @@
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "df/Sound.h"
+#include "flow/Players.h"
 
 Character::Character()
     : jump_duration(10),
@@ -85,7 +86,7 @@ const std::string& spriteLabel(int player, int facing, Pose pose) {
                                                      "falling",  "firing",   "wall"};
   static const std::vector<std::string> kLabels = [] {
     std::vector<std::string> labels;
-    for (const char* word : {"one", "two"}) {
+    for (const char* word : {playerWord(1), playerWord(2)}) {
       for (const char* side : {"left", "right"}) {
         for (const char* name : kPoseNames) labels.push_back(std::string(word) + "_character_" + side + "_" + name);
       }
@@ -100,7 +101,7 @@ const std::string& spriteLabel(int player, int facing, Pose pose) {
 
 void Character::updateSprite() {
   if (state == DASHING) return;  // the sprite of the state before the dash stays
-  if (player != 1 && player != 2) return;
+  if (playerWord(player) == nullptr) return;
 
   const bool disabled = power == DISABLED;
   Pose pose;
