@@ -274,6 +274,8 @@ int LogManager::writeLog(const char* fmt, ...) {
   if (m_lines_in_file > 0 && m_file_bytes + line_length > m_max_bytes) {
     rotate();
     if (m_fd < 0) return -1;
+    // Stamped again, so the line is not older than the note that starts the new file.
+    prefix_length = formatPrefix(prefix);
   }
   append(prefix, prefix_length);
   append(message, message_length);
