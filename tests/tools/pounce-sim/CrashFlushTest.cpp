@@ -18,6 +18,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+const bool kSanitized = true;
+#else
+const bool kSanitized = false;
+#endif
+#else
+const bool kSanitized = false;
+#endif
+
 void writeToReadOnlyPage() {
   void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (page == MAP_FAILED) _exit(3);
@@ -67,10 +79,14 @@ TEST(CrashFlushTest, GatheredLinesReachTheLogWhenAFatalSignalEndsTheRun) {
       _exit(0);  // reached only if the signal was swallowed
     }
     const int status = waitForChild(child);
-    // Sanitizers catch the fault themselves after the log was written and exit with a failure.
-    const bool died = WIFSIGNALED(status) ? WTERMSIG(status) == c.signal_number
-                                          : WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
-                                                WEXITSTATUS(status) != 3;
+    // Under a sanitizer the fault reaches its handler after the log was written, which reports
+    // it and exits with a failure, or aborts (abort_on_error).
+    const bool sanitizer_ends_it = kSanitized && c.signal_number == SIGSEGV;
+    const bool died = WIFSIGNALED(status)
+                          ? WTERMSIG(status) == c.signal_number ||
+                                (sanitizer_ends_it && WTERMSIG(status) == SIGABRT)
+                          : sanitizer_ends_it && WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
+                                WEXITSTATUS(status) != 3;
     EXPECT_TRUE(died) << c.name << ": status " << status;
     const std::string text = testsupport::readFile(df::LOGFILE_NAME);
     EXPECT_NE(std::string::npos, text.find("frame 0: line 0 before the end\n")) << c.name;
