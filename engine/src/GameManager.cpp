@@ -93,6 +93,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
     return fail("the engine is already started");
   }
   if (!log.isStarted()) log.startUp();
+  log.setMaxBytes(config.log_max_bytes);
   for (const std::string& warning : config.warnings) {
     log.writeLog("GameManager::startUp(): Warning! %s", warning.c_str());
   }

@@ -3,6 +3,7 @@
 #ifndef DF_GAME_MANAGER_H
 #define DF_GAME_MANAGER_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,7 +69,7 @@ class GameManager : public Manager {
   // The engine cannot start without a front end: startUp(FrontEndOpener) names one.
   int startUp() override;
   bool m_game_over;
-  long m_step_count;
+  std::atomic<long> m_step_count;  // read by the log from any thread
   // Closes the parts of the front end that were opened, so a start-up that fails half way and
   // the shut-down after it close exactly those.
   void closeFrontEnd();
