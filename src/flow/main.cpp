@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "FrontEndTable.h"
 #include "df/Config.h"
 #include "df/GameManager.h"
 #include "df/Locations.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   options.applyTo(config);
   config.record_file = places.recordingPath(config.record_file);
 
-  if (game.startUp(config) != 0) {
+  if (game.startUp(config, df::openFrontEnd) != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();
     return 0;
