@@ -165,6 +165,19 @@ TEST_F(SimRunTest, MissingInputFileDataFolderOrTraceFolderAreRefused) {
   EXPECT_FALSE(std::filesystem::exists("data/dragonfly.log"));
 }
 
+TEST_F(SimRunTest, AnInputThatIsNoFileIsRefusedBeforeTheFirstFrame) {
+  std::filesystem::remove("data/dragonfly.log");
+  for (const char* input : {"data", "/dev/zero"}) {
+    SCOPED_TRACE(input);
+    simtest::SimResult result = runSim({"--data", "data", "--input", input, "--trace", "trace.jsonl"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(std::string(input) + ": cannot read the input file: "), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists("trace.jsonl"));
+    EXPECT_FALSE(std::filesystem::exists("data/dragonfly.log"));
+  }
+}
+
 TEST_F(SimRunTest, BadArgumentsGiveStatus2AndTheUsageLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frames", "-1"}, {"--frames"}, {"--speed", "2"}, {"--seed", "x"}, {"--screen", "0"}, {"data"}};
