@@ -118,13 +118,14 @@ TEST(RecordingTest, AFileThatIsNotARecordingIsNeverWrittenOver) {
   std::filesystem::create_directory("folder");
   ASSERT_EQ(0, mkfifo("pipe", 0644));
   std::filesystem::create_symlink("nowhere/at/all", "dangling");
+  std::filesystem::create_symlink("/dev/zero", "zeros");
   const struct {
     const char* path;
     const char* numbered;
   } cases[] = {{"df-config.txt", "df-config-2.txt"}, {"sprites/cat-spr.txt", "sprites/cat-spr-2.txt"},
                {"seedless.txt", "seedless-2.txt"},   {"folder", "folder-2"},
                {"pipe", "pipe-2"},                   {"dangling", "dangling-2"},
-               {"dragonfly.log", "dragonfly-2.log"}};
+               {"zeros", "zeros-2"},                 {"dragonfly.log", "dragonfly-2.log"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     playOneGame(c.path, 9);

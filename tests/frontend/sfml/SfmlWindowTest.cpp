@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "XvfbServer.h"
 #include "df/CellGrid.h"
 #include "df/Config.h"
+#include "df/FileCheck.h"
 #include "df/LogManager.h"
 #include "sfml/SfmlFrontEnd.h"
 
@@ -338,6 +340,12 @@ TEST_F(SfmlWindowTest, AFontThatIsNoFileIsRefusedWithoutReadingIt) {
       {"FIFO", [] { ASSERT_EQ(mkfifo("df-font.ttf", 0644), 0); }, "is a named pipe (FIFO)"},
       {"link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "df-font.ttf"); },
        "is a character device"},
+      {"oversized",
+       [] {
+         std::ofstream("df-font.ttf") << "not a font";
+         std::filesystem::resize_file("df-font.ttf", df::MAX_FONT_FILE_BYTES + 1);  // sparse
+       },
+       "more than the"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
