@@ -28,7 +28,7 @@ TEST(RecordingTest, WritesTheSeedAndEveryPressAndRelease) {
   df::Config config = enginetest::headlessConfig();
   config.random_seed = 1234;
   config.record_file = "keys.txt";
-  df::HeadlessParts parts{nullptr, nullptr, nullptr};
+  df::HeadlessParts parts{};
   df::GameManager& game = df::GameManager::getInstance();
   ASSERT_EQ(0, game.startUp(config, df::makeHeadlessFrontEnd(&parts)));
   parts.keys->schedule(2, df::Keyboard::A, df::KEY_PRESSED);
@@ -68,7 +68,7 @@ TEST(RecordingTest, ASeedFromTheClockIsWrittenToo) {
 TEST(RecordingTest, NoRecordFileWritesNothingAndAnUnwritableOneIsLogged) {
   testsupport::TempDir dir;
   df::GameManager& game = df::GameManager::getInstance();
-  df::HeadlessParts parts{nullptr, nullptr, nullptr};
+  df::HeadlessParts parts{};
   ASSERT_EQ(0, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd(&parts)));
   parts.keys->press(df::Keyboard::A);
   game.step();
@@ -86,7 +86,7 @@ void playOneGame(const std::string& path, unsigned int seed) {
   df::Config config = enginetest::headlessConfig();
   config.random_seed = seed;
   config.record_file = path;
-  df::HeadlessParts parts{nullptr, nullptr, nullptr};
+  df::HeadlessParts parts{};
   df::GameManager& game = df::GameManager::getInstance();
   ASSERT_EQ(0, game.startUp(config, df::makeHeadlessFrontEnd(&parts)));
   parts.keys->schedule(1, df::Keyboard::A, df::KEY_PRESSED);
@@ -167,7 +167,7 @@ TEST(RecordingTest, NumberedNamesGoBeforeTheExtension) {
   df::Config config = enginetest::headlessConfig();
   config.random_seed = 77;
   config.record_file = "keys.txt";
-  df::HeadlessParts parts{nullptr, nullptr, nullptr};
+  df::HeadlessParts parts{};
   df::GameManager& game = df::GameManager::getInstance();
   if (game.startUp(config, df::makeHeadlessFrontEnd(&parts)) != 0) std::_Exit(3);
   parts.keys->schedule(1, df::Keyboard::W, df::KEY_PRESSED);
