@@ -47,10 +47,10 @@ bool audioFileAcceptable(const std::string& path, std::uintmax_t max_bytes, std:
 
 // The audio output decodes the file; running out of memory there refuses the file.
 using AudioLoad = int (AudioOutput::*)(const std::string&, const std::string&, std::string&);
-int loadAudio(AudioOutput& audio, AudioLoad load, const std::string& label, const std::string& path,
+int loadAudio(AudioOutput& audio, AudioLoad load, const std::string& path, const std::string& label,
               std::string& error) {
   try {
-    return (audio.*load)(label, path, error);
+    return (audio.*load)(path, label, error);
   } catch (const std::bad_alloc&) {
     error = "not enough memory to load it";
     return -1;
@@ -147,7 +147,7 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
   }
   std::string error;
   if (!audioFileAcceptable(filename, MAX_SOUND_FILE_BYTES, error) ||
-      loadAudio(*m_p_audio, &AudioOutput::loadSound, label, filename, error) != 0) {
+      loadAudio(*m_p_audio, &AudioOutput::loadSound, filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadSound(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }
@@ -194,7 +194,7 @@ int ResourceManager::loadMusic(std::string filename, std::string label) {
   }
   std::string error;
   if (!audioFileAcceptable(filename, MAX_MUSIC_FILE_BYTES, error) ||
-      loadAudio(*m_p_audio, &AudioOutput::loadMusic, label, filename, error) != 0) {
+      loadAudio(*m_p_audio, &AudioOutput::loadMusic, filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }
