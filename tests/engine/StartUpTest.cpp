@@ -51,7 +51,7 @@ TEST(StartUpTest, AConfigurationThatIsAFolderGivesOneWarningAndTheDefaults) {
   testsupport::TempDir dir;
   std::filesystem::create_directory("df-config.txt");
   df::GameManager& game = df::GameManager::getInstance();
-  ASSERT_EQ(0, game.startUp());
+  ASSERT_EQ(0, game.startUp(df::openHeadlessOnly));
   EXPECT_EQ(33, game.getFrameTime());
   EXPECT_EQ(80, df::DisplayManager::getInstance().getHorizontal());
   game.shutDown();
