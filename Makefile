@@ -1,14 +1,17 @@
 # make play: install what playing needs, build the game and pounce-sim quietly, start the game.
 # make test: install everything, build everything with warnings as errors, run every test, then
-# again under ASan and UBSan. make install [PREFIX=/usr/local], make package: the game installed,
-# or as a Debian package pounce_VERSION_ARCH.deb.
+# again under ASan and UBSan, then a short run of each fuzz program. make fuzz: build the fuzz
+# programs with clang and run each for FUZZ_SECONDS. make install [PREFIX=/usr/local], make
+# package: the game installed, or as a Debian package pounce_VERSION_ARCH.deb.
 BUILD      ?= build
 PLAY_BUILD ?= build-play
 ASAN_BUILD ?= build-asan
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_SECONDS       ?= 600
 
-.PHONY: deps deps-play build build-play test test-plain test-sanitize play install package bench clean
+.PHONY: deps deps-play build build-play test test-plain test-sanitize fuzz-smoke fuzz play install package bench clean
 
 deps:
 	@bash scripts/install-deps.sh play test package
@@ -35,7 +38,14 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-test: test-plain test-sanitize
+# A short run of every fuzz program on its seed corpus; `make fuzz` is the long one.
+fuzz-smoke: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SMOKE_SECONDS)
+
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+test: test-plain test-sanitize fuzz-smoke
 
 play: build-play
 	@BUILD=$(PLAY_BUILD) bash scripts/play.sh
@@ -51,4 +61,4 @@ bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD) build-fuzz

@@ -34,6 +34,13 @@ bool isFile(const fs::path& path) {
   return fs::is_regular_file(path, ec);
 }
 
+// Anything by that name, file or not: a font the player put there is the one meant, and the
+// font check then refuses it by name if it is no file.
+bool isPresent(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
 // An XDG base folder counts only when absolute; a relative one is to be ignored.
 std::string baseFolder(const std::string& xdg, const std::string& home, const char* under_home) {
   if (!xdg.empty() && xdg[0] == '/') return xdg;
@@ -141,12 +148,12 @@ std::string Locations::recordingPath(const std::string& name) const {
 }
 
 std::string Locations::fontFile() const {
-  if (isFile(FONT_FILE_NAME)) return FONT_FILE_NAME;
+  if (isPresent(FONT_FILE_NAME)) return FONT_FILE_NAME;
   if (!data_folder.empty()) {
     fs::path beside_data = fs::path(data_folder) / FONT_FILE_NAME;
-    if (isFile(beside_data)) return beside_data.string();
+    if (isPresent(beside_data)) return beside_data.string();
   }
-  if (!system_font.empty() && isFile(system_font)) return system_font;
+  if (!system_font.empty() && isPresent(system_font)) return system_font;
   return std::string();
 }
 

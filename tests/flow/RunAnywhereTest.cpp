@@ -75,7 +75,8 @@ TEST_F(RunAnywhereTest, FromElsewhereItReadsThePlayersSettingsAndWritesOnlyToThe
   EXPECT_EQ(testsupport::readFile(log).find("cannot load"), std::string::npos) << testsupport::readFile(log);
   run.stop();
   // The recording named in the settings went to the state folder too.
-  EXPECT_EQ(testsupport::readFile(at("state/pounce/keys.txt")).rfind("# seed ", 0), 0u);
+  EXPECT_EQ(testsupport::readFile(at("state/pounce/keys.txt")).rfind("# pounce key recording\n# seed ", 0), 0u)
+      << testsupport::readFile(log);
   EXPECT_TRUE(filesIn(at("elsewhere")).empty());
   EXPECT_FALSE(fs::exists(at("checkout/dragonfly.log")));
 }

@@ -3,9 +3,9 @@
 #include "sfml/SfmlWindow.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "df/Config.h"
+#include "df/FileCheck.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
 #include "sfml/SfmlDisplayProbe.h"
@@ -67,9 +67,9 @@ int SfmlWindow::loadFont(std::string& error) {
             Locations::current().system_font + " (install fonts-dejavu-core)";
     return -1;
   }
-  std::ifstream probe(font, std::ios::binary);
-  if (!probe) {
-    error = "cannot open the font '" + font + "'";
+  std::string reason;
+  if (!checkReadableFile(font, MAX_FONT_FILE_BYTES, reason)) {
+    error = "cannot open the font '" + font + "': " + reason;
     return -1;
   }
   if (!m_font.loadFromFile(font)) {

@@ -46,7 +46,8 @@ class Locations {
   // except in a checkout, where they stay in the working folder.
   std::string recordingPath(const std::string& name) const;
   // The window's font: "df-font.ttf" in the working folder, then in the data folder, then the
-  // system's DejaVu Sans Mono. Empty when there is none.
+  // system's DejaVu Sans Mono; the first that is there, even when it is no file (the font check
+  // then refuses it with its reason). Empty when there is none.
   std::string fontFile() const;
 
   // The places of this run, set once by the program before the engine starts.
