@@ -145,8 +145,9 @@ struct Reader {
 
 }  // namespace
 
-Config Config::fromText(const std::string& text, const std::string& origin) {
-  Config config;
+Config Config::fromText(const std::string& text, const std::string& origin, const Config& defaults) {
+  Config config = defaults;
+  config.warnings.clear();
   Reader reader{config, origin, 0};
   std::vector<std::string> seen;
   size_t start = 0;
@@ -184,12 +185,22 @@ Config Config::fromText(const std::string& text, const std::string& origin) {
   return config;
 }
 
-Config Config::fromFile(const std::string& path) {
+Config Config::fromText(const std::string& text, const std::string& origin) {
+  return fromText(text, origin, Config());
+}
+
+Config Config::fromFile(const std::string& path) { return fromFile(path, Config()); }
+
+Config Config::fromFile(const std::string& path, const Config& defaults) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Config();
+  if (!in) {
+    Config config = defaults;
+    config.warnings.clear();
+    return config;
+  }
   std::ostringstream contents;
   contents << in.rdbuf();
-  return fromText(contents.str(), path);
+  return fromText(contents.str(), path, defaults);
 }
 
 }  // namespace df

@@ -57,7 +57,9 @@ GameManager& GameManager::getInstance() {
 int GameManager::startUp() {
   LogManager& log = LogManager::getInstance();
   if (!log.isStarted()) log.startUp();
-  Config config = Config::fromFile(CONFIG_FILENAME);
+  Config defaults;
+  if (!m_default_title.empty()) defaults.window_title = m_default_title;
+  Config config = Config::fromFile(CONFIG_FILENAME, defaults);
   std::string error;
   FrontEnd front_end = openFrontEnd(config, error);
   if (!front_end.screen || !front_end.keys || !front_end.audio) {
@@ -184,6 +186,8 @@ void GameManager::step() {
   onEvent(&step_event);
   DisplayManager::getInstance().swapBuffers();
 }
+
+void GameManager::setDefaultWindowTitle(const std::string& title) { m_default_title = title; }
 
 void GameManager::setGameOver(bool game_over) { m_game_over = game_over; }
 bool GameManager::getGameOver() const { return m_game_over; }

@@ -46,6 +46,30 @@ TEST(StartUpTest, ReadsTheConfigurationFileAndSizesTheWorld) {
   game.shutDown();
 }
 
+// The game names its window; a window_title in the file still wins, and an empty default
+// leaves the engine's own.
+TEST(StartUpTest, TheGamesDefaultTitleGivesWayToTheConfiguredOne) {
+  struct Case {
+    const char* settings;
+    const char* default_title;
+    const char* title;
+  };
+  const Case cases[] = {{"frontend = headless\n", "Pounce", "Pounce"},
+                        {"frontend = headless\nwindow_title = Cats\n", "Pounce", "Cats"},
+                        {"frontend = headless\n", "", "Dragonfly"}};
+  df::GameManager& game = df::GameManager::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    testsupport::TempDir dir;
+    dir.write("df-config.txt", c.settings);
+    game.setDefaultWindowTitle(c.default_title);
+    ASSERT_EQ(0, game.startUp());
+    EXPECT_EQ(c.title, game.getConfig().window_title);
+    game.shutDown();
+  }
+  game.setDefaultWindowTitle("");
+}
+
 TEST(StartUpTest, AnUnavailableFrontEndFailsWithAReason) {
   testsupport::TempDir dir;
   dir.write("df-config.txt", "frontend = window\nframe_tme = 20\n");

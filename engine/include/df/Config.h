@@ -32,8 +32,11 @@ struct Config {
 
   // Reads the file; a missing file gives the defaults with no warning.
   static Config fromFile(const std::string& path);
+  // The same over the given defaults instead of the engine's.
+  static Config fromFile(const std::string& path, const Config& defaults);
   // Reads settings from text, as if it were the file named `origin`.
   static Config fromText(const std::string& text, const std::string& origin);
+  static Config fromText(const std::string& text, const std::string& origin, const Config& defaults);
 };
 
 }  // namespace df

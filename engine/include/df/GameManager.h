@@ -19,6 +19,9 @@ class GameManager : public Manager {
 
   // Reads "df-config.txt", opens the front end it names and starts every manager. 0 on success.
   int startUp() override;
+  // The window title used when "df-config.txt" sets no window_title; the game sets its name
+  // here before startUp. Empty: the engine's own default.
+  void setDefaultWindowTitle(const std::string& title);
   // The same with the given settings and front end (tests and tools).
   int startUp(const Config& config, FrontEnd front_end);
   // Deletes every object (running destructors), stops every manager, closes the front end.
@@ -48,6 +51,7 @@ class GameManager : public Manager {
   bool m_game_over;
   long m_step_count;
   Config m_config;
+  std::string m_default_title;
   FrontEnd m_front_end;
   Random m_random;
 };

@@ -116,7 +116,7 @@ TEST_F(SfmlGameTest, TitleThenMatchThenPlayerOneRunsLeftThenTheWindowCloses) {
   Game game;
   testsupport::XClient x;
   ASSERT_TRUE(x.connected());
-  const unsigned long window = x.findWindow("Dragonfly", 30000);
+  const unsigned long window = x.findWindow("Pounce", 30000);
   ASSERT_NE(window, 0u) << "no window; log:\n" << log();
   const WindowRect rect = x.rectOf(window);
   ASSERT_EQ(rect.width, 1024);
