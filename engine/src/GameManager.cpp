@@ -43,7 +43,7 @@ void closeFrontEnd(FrontEnd& front_end) {
 }
 }  // namespace
 
-GameManager::GameManager() : m_game_over(false), m_step_count(0), m_config(), m_front_end() {
+GameManager::GameManager() : m_game_over(false), m_paused(false), m_step_count(0), m_config(), m_front_end() {
   setType("GameManager");
 }
 
@@ -93,6 +93,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
   m_config = config;
   m_front_end = std::move(front_end);
   m_game_over = false;
+  m_paused = false;
   m_step_count = 0;
   s_open = OpenParts{};
 
@@ -157,6 +158,7 @@ void GameManager::shutDown() {
   closeFrontEnd(m_front_end);
   m_front_end = FrontEnd{};
   m_step_count = 0;  // log lines written after this carry frame 0 again
+  m_paused = false;
   Manager::shutDown();
   LogManager& log = LogManager::getInstance();
   if (log.isStarted()) log.shutDown();
@@ -180,6 +182,11 @@ void GameManager::step() {
   ++m_step_count;
   InputManager::getInstance().getInput();
   WorldManager& world = WorldManager::getInstance();
+  if (m_paused) {
+    world.draw(false);
+    DisplayManager::getInstance().swapBuffers();
+    return;
+  }
   world.update();
   world.draw();
   EventStep step_event(m_step_count);
@@ -191,6 +198,8 @@ void GameManager::setDefaultWindowTitle(const std::string& title) { m_default_ti
 
 void GameManager::setGameOver(bool game_over) { m_game_over = game_over; }
 bool GameManager::getGameOver() const { return m_game_over; }
+void GameManager::setPaused(bool paused) { m_paused = paused; }
+bool GameManager::isPaused() const { return m_paused; }
 int GameManager::getFrameTime() const { return m_config.frame_time; }
 long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }

@@ -33,6 +33,13 @@ class GameManager : public Manager {
   // Runs exactly one frame without waiting.
   void step();
 
+  // A paused frame still reads the keys and shows the world as it stands, but nothing in it
+  // moves or animates and no step event is sent, so every timer stands still. Paused frames
+  // keep counting in getStepCount, so keys pressed during a pause are recorded and replayed
+  // at the frames they came in.
+  void setPaused(bool paused);
+  bool isPaused() const;
+
   // Ends the loop after the current frame.
   void setGameOver(bool game_over = true);
   bool getGameOver() const;
@@ -49,6 +56,7 @@ class GameManager : public Manager {
  private:
   GameManager();
   bool m_game_over;
+  bool m_paused;
   long m_step_count;
   Config m_config;
   std::string m_default_title;
