@@ -6,6 +6,7 @@
 
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
+#include "flow/PauseControl.h"
 
 namespace {
 
@@ -72,4 +73,7 @@ void loadResources() {
   resources.loadMusic("sounds/bgm_music.ogg", "bgm music");
 }
 
-void populateWorld() { new GameStart(); }
+void populateWorld() {
+  new GameStart();
+  pause_control::install();
+}

@@ -5,7 +5,7 @@
 
 // Loads all 47 sprites, the 21 sounds under their "one_" and "two_" labels, and the 2 music.
 void loadResources();
-// Creates the title screen; the world owns it.
+// Creates the title screen (the world owns it) and puts the pause keys in place.
 void populateWorld();
 
 #endif

@@ -102,4 +102,74 @@ TEST(RecordReplayTest, ARecordedGameReplaysToTheSameTrace) {
   EXPECT_TRUE(first == second) << "the replay's trace differs from the played game's";
 }
 
+// Pauses are key presses like any other and paused frames keep their numbers, so keys that
+// came during a pause are recorded at the frames they came in and replay to the same game.
+const char* const PAUSED_KEYS =
+    "1 press F1\n"
+    "2 release F1\n"
+    "30 press D\n"
+    "40 press ESCAPE\n"
+    "41 release ESCAPE\n"
+    "45 release D\n"
+    "47 press W\n"
+    "48 release W\n"
+    "50 press A\n"
+    "60 press ESCAPE\n"
+    "61 release ESCAPE\n"
+    "70 press FOCUSLOST\n"
+    "70 release FOCUSLOST\n"
+    "72 release A\n"
+    "80 press ESCAPE\n"
+    "81 release ESCAPE\n"
+    "90 press ESCAPE\n"
+    "91 release ESCAPE\n"
+    "95 press RETURN\n"
+    "96 release RETURN\n";
+
+TEST(RecordReplayTest, ARecordedGameWithPausesReplaysToTheSameTrace) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("tests/fixtures/game", "data");
+  std::string config = testsupport::readFile("data/df-config.txt");
+  dir.write("data/df-config.txt", config + "\nrecord_file=keys-recorded.txt\n");
+  dir.write("played.txt", PAUSED_KEYS);
+  simtest::SimResult played =
+      simtest::runSim({"--data", "data", "--frames", "110", "--input", "played.txt", "--trace", "t1.jsonl"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string recording = testsupport::readFile("data/keys-recorded.txt");
+  std::vector<std::string> recorded = lines(recording);
+  ASSERT_GE(recorded.size(), 2u) << recording;
+  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 1, recorded.end()), lines(PAUSED_KEYS));
+
+  // Paused from frame 40 to 59 and from 70 to 79: the cats stand still under the box.
+  std::vector<JsonValue> t1 = simtest::readTrace("t1.jsonl");
+  ASSERT_EQ(t1.size(), 110u);
+  const auto cats = [&](int frame) {
+    std::string where;
+    for (const JsonValue* cat : objectsOfType(t1[frame - 1], "Character")) {
+      where += (*cat)["x"].text + "," + (*cat)["y"].text + " ";
+    }
+    return where;
+  };
+  for (int frame : {40, 59, 70, 79}) {
+    EXPECT_EQ(objectsOfType(t1[frame - 1], "PauseBox").size(), 1u) << frame;
+  }
+  EXPECT_EQ(cats(40), cats(59));
+  EXPECT_EQ(cats(70), cats(79));
+  EXPECT_NE(cats(60), cats(69)) << "A, pressed during the first pause, runs the cat after it";
+  // Enter during the third pause left the match: only the title screen is left.
+  EXPECT_TRUE(objectsOfType(t1[94], "Character").empty());
+  EXPECT_EQ(objectsOfType(t1[109], "GameStart").size(), 1u);
+  EXPECT_EQ(t1[109]["objects"].size(), 1u);
+
+  dir.write("data/df-config.txt", config);
+  dir.write("replay.txt", recording);
+  const std::string seed = recorded[0].substr(7);
+  simtest::SimResult replayed = simtest::runSim(
+      {"--data", "data", "--frames", "110", "--seed", seed, "--input", "replay.txt", "--trace", "t2.jsonl"});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  const std::string first = testsupport::readFile("t1.jsonl");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == testsupport::readFile("t2.jsonl")) << "the replay's trace differs from the played game's";
+}
+
 }  // namespace
