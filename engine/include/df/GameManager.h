@@ -3,6 +3,8 @@
 #ifndef DF_GAME_MANAGER_H
 #define DF_GAME_MANAGER_H
 
+#include <cstdint>
+
 #include "df/Config.h"
 #include "df/FrontEnd.h"
 #include "df/Manager.h"
@@ -28,8 +30,14 @@ class GameManager : public Manager {
   // startUp may be called again afterwards for a fresh engine.
   void shutDown() override;
 
-  // Runs frames, paced to absolute deadlines on a steady clock, until the game-over flag is set.
+  // Runs frames, paced to absolute deadlines on the front end's clock, until the game-over flag
+  // is set.
   void run();
+  // Runs every frame whose deadline has come by the clock, then returns without waiting: for a
+  // loop owned by someone else (a browser, a network session). The first call starts the pacing.
+  void runDue();
+  // When the next frame is due, in the clock's microseconds.
+  std::int64_t getNextDeadline() const;
   // Runs exactly one frame without waiting.
   void step();
 
@@ -45,6 +53,8 @@ class GameManager : public Manager {
   bool getGameOver() const;
 
   int getFrameTime() const;   // milliseconds
+  // Changes the frame time from the next deadline on (1 ms or more; others are ignored).
+  void setFrameTime(int milliseconds);
   long getStepCount() const;  // frames begun since start-up; the number of the current frame
   const Config& getConfig() const;
   FrontEnd& getFrontEnd();
@@ -61,6 +71,8 @@ class GameManager : public Manager {
   Config m_config;
   std::string m_default_title;
   FrontEnd m_front_end;
+  bool m_pacing;                 // runDue has set a first deadline since start-up or run()
+  std::int64_t m_next_deadline;  // clock microseconds
   Random m_random;
 };
 
