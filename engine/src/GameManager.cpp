@@ -62,9 +62,7 @@ GameManager& GameManager::getInstance() {
 int GameManager::startUp() {
   LogManager& log = LogManager::getInstance();
   if (!log.isStarted()) log.startUp();
-  Config defaults;
-  if (!m_default_title.empty()) defaults.window_title = m_default_title;
-  Config config = Config::fromFile(CONFIG_FILENAME, defaults);
+  Config config = Config::fromFile(CONFIG_FILENAME, m_defaults);
   std::string error;
   FrontEnd front_end = openFrontEnd(config, error);
   if (!front_end.screen || !front_end.keys || !front_end.audio) {
@@ -220,7 +218,7 @@ void GameManager::step() {
   DisplayManager::getInstance().swapBuffers();
 }
 
-void GameManager::setDefaultWindowTitle(const std::string& title) { m_default_title = title; }
+void GameManager::setConfigDefaults(const Config& defaults) { m_defaults = defaults; }
 
 void GameManager::setGameOver(bool game_over) { m_game_over = game_over; }
 bool GameManager::getGameOver() const { return m_game_over; }

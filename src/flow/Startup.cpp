@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "character/PlayerKeys.h"
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
 #include "flow/PauseControl.h"
@@ -47,6 +48,14 @@ void loadCharacterSprite(df::ResourceManager& resources, const std::string& play
 }
 
 }  // namespace
+
+df::Config configDefaults() {
+  df::Config defaults;
+  defaults.window_title = "Pounce";
+  defaults.keys_one = defaultKeys(1);
+  defaults.keys_two = defaultKeys(2);
+  return defaults;
+}
 
 void loadResources() {
   df::ResourceManager& resources = df::ResourceManager::getInstance();

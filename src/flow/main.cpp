@@ -7,7 +7,7 @@
 int main(int, char**) {
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
-  game.setDefaultWindowTitle("Pounce");
+  game.setConfigDefaults(configDefaults());
   if (game.startUp() != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();

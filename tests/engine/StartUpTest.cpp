@@ -62,12 +62,14 @@ TEST(StartUpTest, TheGamesDefaultTitleGivesWayToTheConfiguredOne) {
     SCOPED_TRACE(c.settings);
     testsupport::TempDir dir;
     dir.write("df-config.txt", c.settings);
-    game.setDefaultWindowTitle(c.default_title);
+    df::Config defaults;
+    if (*c.default_title) defaults.window_title = c.default_title;
+    game.setConfigDefaults(defaults);
     ASSERT_EQ(0, game.startUp());
     EXPECT_EQ(c.title, game.getConfig().window_title);
     game.shutDown();
   }
-  game.setDefaultWindowTitle("");
+  game.setConfigDefaults(df::Config());
 }
 
 TEST(StartUpTest, AnUnavailableFrontEndFailsWithAReason) {

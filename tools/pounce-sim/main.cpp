@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     if (!trace_file) return refuse("cannot write the trace file '" + options.trace_file + "'", false);
   }
 
-  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
+  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
   for (const std::string& warning : config.warnings) std::cerr << "pounce-sim: " << warning << '\n';
   if (options.has_seed) {
     config.has_random_seed = true;

@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "df/Color.h"
+#include "df/Keyboard.h"
 
 namespace df {
 
 const std::string CONFIG_FILENAME = "df-config.txt";
+
+// What each of a player's keys does, in the order keys_one and keys_two list them.
+const int PLAYER_KEY_COUNT = 8;
+const char* const PLAYER_KEY_ROLES[PLAYER_KEY_COUNT] = {"jump",   "stomp",         "dash left", "dash right",
+                                                        "charge", "second charge", "left",      "right"};
 
 struct Config {
   int frame_time = 33;  // milliseconds a frame
@@ -26,6 +32,10 @@ struct Config {
   int sound_volume = 100;         // 0 to 100
   int music_volume = 100;         // 0 to 100
   std::string record_file;        // empty: no recording of key events
+  // Each player's keys, PLAYER_KEY_COUNT of them in the order of PLAYER_KEY_ROLES; empty
+  // until the game gives its own as defaults. Lines "keys_one = W S Q E F LEFTSHIFT A D".
+  std::vector<Keyboard::Key> keys_one;
+  std::vector<Keyboard::Key> keys_two;
 
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;

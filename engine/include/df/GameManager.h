@@ -21,9 +21,9 @@ class GameManager : public Manager {
 
   // Reads "df-config.txt", opens the front end it names and starts every manager. 0 on success.
   int startUp() override;
-  // The window title used when "df-config.txt" sets no window_title; the game sets its name
-  // here before startUp. Empty: the engine's own default.
-  void setDefaultWindowTitle(const std::string& title);
+  // Settings the game gives before startUp (its window title, its players' keys); what
+  // "df-config.txt" sets overrides them. Without a call, the engine's own defaults.
+  void setConfigDefaults(const Config& defaults);
   // The same with the given settings and front end (tests and tools).
   int startUp(const Config& config, FrontEnd front_end);
   // Deletes every object (running destructors), stops every manager, closes the front end.
@@ -69,7 +69,7 @@ class GameManager : public Manager {
   bool m_paused;
   long m_step_count;
   Config m_config;
-  std::string m_default_title;
+  Config m_defaults;
   FrontEnd m_front_end;
   bool m_pacing;                 // runDue has set a first deadline since start-up or run()
   std::int64_t m_next_deadline;  // clock microseconds
