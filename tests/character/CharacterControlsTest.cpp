@@ -143,10 +143,11 @@ const KeyCase KEY_MAP[] = {
     {key::UPARROW, df::KEY_PRESSED, 0, NOTHING},
 };
 
-using CharacterKeyTest = CatWorldTest;
-
-TEST_F(CharacterKeyTest, EachKeyActsForItsOwnPlayerOnlyAndTheRestAreIgnored) {
-  for (const KeyCase& c : KEY_MAP) {
+// Each case's key goes to a fresh cat of either player, made ready for the move; the cat of
+// the case's player (or both, for player 0) makes it and the other does nothing.
+template <typename Cases>
+void expectKeyCases(const Cases& cases) {
+  for (const KeyCase& c : cases) {
     for (int player = 1; player <= 2; player++) {
       SCOPED_TRACE(key::keyName(c.key) + " action " + std::to_string(c.action) + " player " +
                    std::to_string(player));
@@ -161,6 +162,10 @@ TEST_F(CharacterKeyTest, EachKeyActsForItsOwnPlayerOnlyAndTheRestAreIgnored) {
     }
   }
 }
+
+using CharacterKeyTest = CatWorldTest;
+
+TEST_F(CharacterKeyTest, EachKeyActsForItsOwnPlayerOnlyAndTheRestAreIgnored) { expectKeyCases(KEY_MAP); }
 
 // With keys_one remapped, player one acts on the new keys in every role and no longer on
 // the default ones; player two keeps its defaults.
@@ -182,20 +187,7 @@ TEST_F(CharacterKeyTest, RemappedKeysActInTheirRolesAndTheDefaultsNoLonger) {
     cases.push_back({remapped[role], c.action, 1, c.op});
     cases.push_back({c.key, c.action, 0, NOTHING});
   }
-  for (const KeyCase& c : cases) {
-    for (int player = 1; player <= 2; player++) {
-      SCOPED_TRACE(key::keyName(c.key) + " action " + std::to_string(c.action) + " player " +
-                   std::to_string(player));
-      const bool own = c.player == 0 || c.player == player;
-      Character* p_cat = makeCat(player, df::Vector(40, 10));
-      prepare(p_cat, c.op);
-      const Snapshot before = Snapshot::of(p_cat);
-      df::EventKeyboard event(c.key, c.action);
-      EXPECT_EQ(p_cat->eventHandler(&event), 1);
-      expectSame(expectedAfter(before, own ? c.op : NOTHING), Snapshot::of(p_cat));
-      df::WorldManager::getInstance().markForDelete(p_cat);
-    }
-  }
+  expectKeyCases(cases);
 }
 
 struct WallKeyCase {

@@ -17,8 +17,7 @@ namespace {
 using namespace df::Keyboard;
 
 std::string titleScreen(const std::vector<Key>& keys_one, const std::vector<Key>& keys_two) {
-  GameWorldOptions options;
-  options.populate = true;
+  GameWorldOptions options = GameWorldOptions::title();
   options.config.keys_one = keys_one;
   options.config.keys_two = keys_two;
   GameWorld game(options);

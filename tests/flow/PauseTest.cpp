@@ -20,12 +20,6 @@ using testsupport::GameWorldOptions;
 
 namespace {
 
-GameWorldOptions titleOptions() {
-  GameWorldOptions options;
-  options.populate = true;
-  return options;
-}
-
 bool paused() { return df::GameManager::getInstance().isPaused(); }
 
 Character* catOf(const GameWorld& game, int player) {
@@ -72,7 +66,7 @@ void tapAndStep(GameWorld& game, df::Keyboard::Key key) {
 }  // namespace
 
 TEST(Pause, EscFreezesTheMatchUnderAPausedBoxAndEscResumesIt) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startBusyMatch(game);
   df::HeadlessAudio& audio = *game.parts().audio;
@@ -111,7 +105,7 @@ TEST(Pause, EscFreezesTheMatchUnderAPausedBoxAndEscResumesIt) {
 // A key let go during the pause is let go when play resumes (the cat stops), and keys
 // pressed during the pause do nothing while it lasts.
 TEST(Pause, KeysDuringThePauseActOnlyWhenPlayResumes) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startBusyMatch(game);
   tapAndStep(game, df::Keyboard::ESCAPE);
@@ -132,7 +126,7 @@ TEST(Pause, KeysDuringThePauseActOnlyWhenPlayResumes) {
 }
 
 TEST(Pause, EnterWhilePausedEndsTheMatchAsAFinishedMatchEnds) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startBusyMatch(game);
   // Both cats knocked out just before the pause: their death effects would bring markers,
@@ -165,7 +159,7 @@ TEST(Pause, EnterWhilePausedEndsTheMatchAsAFinishedMatchEnds) {
 
 // Esc and Enter, and a lost focus, do nothing on the title screen or the game-over screen.
 TEST(Pause, TheTitleAndGameOverScreensIgnoreEscAndEnter) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   for (df::Keyboard::Key key : {df::Keyboard::ESCAPE, df::Keyboard::RETURN, df::Keyboard::FOCUSLOST}) {
     tapAndStep(game, key);
@@ -186,7 +180,7 @@ TEST(Pause, TheTitleAndGameOverScreensIgnoreEscAndEnter) {
 
 // The window losing the focus pauses a match; losing it again while paused does not resume.
 TEST(Pause, ALostFocusPausesAMatchAndOnlyEscResumes) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startBusyMatch(game);
   game.press(df::Keyboard::FOCUSLOST);

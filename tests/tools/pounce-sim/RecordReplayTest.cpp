@@ -59,47 +59,62 @@ long scoreOf(const JsonValue& line, long player) {
   return -1;
 }
 
+// A game played from `keys` in a copy of the test game with record_file set, so the clock
+// seeds it: its trace is t1.jsonl, and the recording holds the seed and every delivered key.
+struct RecordedGame {
+  std::string config;  // the test game's own df-config.txt, without record_file
+  std::string recording;
+  std::string seed;
+  std::vector<JsonValue> trace;
+};
+
+void playRecorded(testsupport::TempDir& dir, const char* keys, const std::string& frames, RecordedGame& game) {
+  dir.copyFromSource("tests/fixtures/game", "data");
+  game.config = testsupport::readFile("data/df-config.txt");
+  dir.write("data/df-config.txt", game.config + "\nrecord_file=keys-recorded.txt\n");
+  dir.write("played.txt", keys);
+  simtest::SimResult played =
+      simtest::runSim({"--data", "data", "--frames", frames, "--input", "played.txt", "--trace", "t1.jsonl"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  game.recording = testsupport::readFile("data/keys-recorded.txt");
+  std::vector<std::string> recorded = lines(game.recording);
+  ASSERT_GE(recorded.size(), 2u) << game.recording;
+  ASSERT_EQ(recorded[0].rfind("# seed ", 0), 0u) << recorded[0];
+  game.seed = recorded[0].substr(7);
+  // Every delivered key is there, in the played order and frames.
+  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 1, recorded.end()), lines(keys));
+  game.trace = simtest::readTrace("t1.jsonl");
+  ASSERT_EQ(game.trace.size(), static_cast<size_t>(std::stoul(frames)));
+}
+
+// Run again from the recording and its seed alone, the game traces the same byte for byte.
+void expectReplayMatches(testsupport::TempDir& dir, const RecordedGame& game, const std::string& frames) {
+  dir.write("data/df-config.txt", game.config);
+  dir.write("replay.txt", game.recording);
+  simtest::SimResult replayed = simtest::runSim(
+      {"--data", "data", "--frames", frames, "--seed", game.seed, "--input", "replay.txt", "--trace", "t2.jsonl"});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  const std::string first = testsupport::readFile("t1.jsonl");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == testsupport::readFile("t2.jsonl")) << "the replay's trace differs from the played game's";
+}
+
 TEST(RecordReplayTest, ARecordedGameReplaysToTheSameTrace) {
   testsupport::TempDir dir;
-  dir.copyFromSource("tests/fixtures/game", "data");
-  std::string config = testsupport::readFile("data/df-config.txt");
-  dir.write("data/df-config.txt", config + "\nrecord_file=keys-recorded.txt\n");
-  dir.write("played.txt", PLAYED_KEYS);
-
-  // No seed given: the clock seeds the game and the recording keeps it.
-  simtest::SimResult played =
-      simtest::runSim({"--data", "data", "--frames", "160", "--input", "played.txt", "--trace", "t1.jsonl"});
-  ASSERT_EQ(played.status, 0) << played.err;
-  const std::string recording = testsupport::readFile("data/keys-recorded.txt");
-  std::vector<std::string> recorded = lines(recording);
-  ASSERT_GE(recorded.size(), 2u) << recording;
-  ASSERT_EQ(recorded[0].rfind("# seed ", 0), 0u) << recorded[0];
-  const std::string seed = recorded[0].substr(7);
-  // Every delivered key is there, in the played order and frames.
-  std::vector<std::string> keys(recorded.begin() + 1, recorded.end());
-  EXPECT_EQ(keys, lines(PLAYED_KEYS));
+  RecordedGame game;
+  playRecorded(dir, PLAYED_KEYS, "160", game);
+  if (HasFatalFailure()) return;
 
   // The played game did what the keys ask: a stomp scored and a laser flew.
-  std::vector<JsonValue> t1 = simtest::readTrace("t1.jsonl");
-  ASSERT_EQ(t1.size(), 160u);
   bool scored = false;
   bool laser = false;
-  for (const JsonValue& frame : t1) {
+  for (const JsonValue& frame : game.trace) {
     scored = scored || scoreOf(frame, 1) == 1;
     laser = laser || !objectsOfType(frame, "Laser").empty();
   }
   EXPECT_TRUE(scored);
   EXPECT_TRUE(laser);
-
-  dir.write("data/df-config.txt", config);
-  dir.write("replay.txt", recording);
-  simtest::SimResult replayed = simtest::runSim(
-      {"--data", "data", "--frames", "160", "--seed", seed, "--input", "replay.txt", "--trace", "t2.jsonl"});
-  ASSERT_EQ(replayed.status, 0) << replayed.err;
-  const std::string first = testsupport::readFile("t1.jsonl");
-  const std::string second = testsupport::readFile("t2.jsonl");
-  ASSERT_FALSE(first.empty());
-  EXPECT_TRUE(first == second) << "the replay's trace differs from the played game's";
+  expectReplayMatches(dir, game, "160");
 }
 
 // Pauses are key presses like any other and paused frames keep their numbers, so keys that
@@ -128,21 +143,12 @@ const char* const PAUSED_KEYS =
 
 TEST(RecordReplayTest, ARecordedGameWithPausesReplaysToTheSameTrace) {
   testsupport::TempDir dir;
-  dir.copyFromSource("tests/fixtures/game", "data");
-  std::string config = testsupport::readFile("data/df-config.txt");
-  dir.write("data/df-config.txt", config + "\nrecord_file=keys-recorded.txt\n");
-  dir.write("played.txt", PAUSED_KEYS);
-  simtest::SimResult played =
-      simtest::runSim({"--data", "data", "--frames", "110", "--input", "played.txt", "--trace", "t1.jsonl"});
-  ASSERT_EQ(played.status, 0) << played.err;
-  const std::string recording = testsupport::readFile("data/keys-recorded.txt");
-  std::vector<std::string> recorded = lines(recording);
-  ASSERT_GE(recorded.size(), 2u) << recording;
-  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 1, recorded.end()), lines(PAUSED_KEYS));
+  RecordedGame game;
+  playRecorded(dir, PAUSED_KEYS, "110", game);
+  if (HasFatalFailure()) return;
 
   // Paused from frame 40 to 59 and from 70 to 79: the cats stand still under the box.
-  std::vector<JsonValue> t1 = simtest::readTrace("t1.jsonl");
-  ASSERT_EQ(t1.size(), 110u);
+  const std::vector<JsonValue>& t1 = game.trace;
   const auto cats = [&](int frame) {
     std::string where;
     for (const JsonValue* cat : objectsOfType(t1[frame - 1], "Character")) {
@@ -160,16 +166,7 @@ TEST(RecordReplayTest, ARecordedGameWithPausesReplaysToTheSameTrace) {
   EXPECT_TRUE(objectsOfType(t1[94], "Character").empty());
   EXPECT_EQ(objectsOfType(t1[109], "GameStart").size(), 1u);
   EXPECT_EQ(t1[109]["objects"].size(), 1u);
-
-  dir.write("data/df-config.txt", config);
-  dir.write("replay.txt", recording);
-  const std::string seed = recorded[0].substr(7);
-  simtest::SimResult replayed = simtest::runSim(
-      {"--data", "data", "--frames", "110", "--seed", seed, "--input", "replay.txt", "--trace", "t2.jsonl"});
-  ASSERT_EQ(replayed.status, 0) << replayed.err;
-  const std::string first = testsupport::readFile("t1.jsonl");
-  ASSERT_FALSE(first.empty());
-  EXPECT_TRUE(first == testsupport::readFile("t2.jsonl")) << "the replay's trace differs from the played game's";
+  expectReplayMatches(dir, game, "110");
 }
 
 }  // namespace
