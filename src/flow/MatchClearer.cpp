@@ -18,10 +18,9 @@ MatchClearer::MatchClearer() {
 
 // Runs inside the deletion pass, after the objects marked before this clearer: whatever their
 // destructors made is marked now, with one more clearer behind it while anything was found.
+// A clearer made while the engine shuts down is never in the world and ends the chain.
 MatchClearer::~MatchClearer() {
   if (!isInWorld()) return;
-  df::WorldManager& world = df::WorldManager::getInstance();
-  if (world.isShuttingDown()) return;
   if (markMatch() > 0) new MatchClearer();
 }
 

@@ -69,7 +69,7 @@ TEST(Pause, EscFreezesTheMatchUnderAPausedBoxAndEscResumesIt) {
   GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startBusyMatch(game);
-  df::HeadlessAudio& audio = *game.parts().audio;
+  df::NullAudio& audio = *game.parts().audio;
   const std::string before = worldState(game);
 
   game.tap(df::Keyboard::ESCAPE);
@@ -143,7 +143,7 @@ TEST(Pause, EnterWhilePausedEndsTheMatchAsAFinishedMatchEnds) {
   GameStart* p_title = static_cast<GameStart*>(game.only("GameStart"));
   ASSERT_NE(p_title, nullptr);
   EXPECT_TRUE(p_title->isActive());
-  df::HeadlessAudio& audio = *game.parts().audio;
+  df::NullAudio& audio = *game.parts().audio;
   EXPECT_EQ(audio.musicStatus("title music"), df::MUSIC_PLAYING);
   EXPECT_EQ(audio.musicStatus("bgm music"), df::MUSIC_STOPPED);
   for (const df::AudioAction& action : game.audio()) EXPECT_TRUE(action.music) << action.label;
