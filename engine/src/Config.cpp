@@ -217,6 +217,8 @@ struct Reader {
       intValue(key, value, 0, 100, &config.music_volume);
     } else if (key == "record_file") {
       config.record_file = value;
+    } else if (key == "log_max_bytes") {
+      numberValue(key, value, 1, 100000000000LL, &config.log_max_bytes);
     } else if (key == "keys_one") {
       keyList(key, value, &config.keys_one);
     } else if (key == "keys_two") {

@@ -13,6 +13,9 @@ namespace df {
 
 const std::string CONFIG_FILENAME = "df-config.txt";
 
+// The size at which the log file is moved aside and started again.
+const long long DEFAULT_LOG_MAX_BYTES = 32LL * 1024 * 1024;
+
 // What each of a player's keys does, in the order keys_one and keys_two list them.
 const int PLAYER_KEY_COUNT = 8;
 const char* const PLAYER_KEY_ROLES[PLAYER_KEY_COUNT] = {"jump",   "stomp",         "dash left", "dash right",
@@ -32,6 +35,8 @@ struct Config {
   int sound_volume = 100;         // 0 to 100
   int music_volume = 100;         // 0 to 100
   std::string record_file;        // empty: no recording of key events
+  long long log_max_bytes = DEFAULT_LOG_MAX_BYTES;
+
   // Each player's keys, PLAYER_KEY_COUNT of them in the order of PLAYER_KEY_ROLES; empty
   // until the game gives its own as defaults. Lines "keys_one = W S Q E F LEFTSHIFT A D".
   std::vector<Keyboard::Key> keys_one;
