@@ -2,8 +2,9 @@
 // are skipped. Every fault becomes one warning naming the file and line, and the default stays.
 #include "df/Config.h"
 
-#include <fstream>
-#include <sstream>
+#include <new>
+
+#include "df/FileCheck.h"
 
 namespace df {
 
@@ -280,15 +281,25 @@ Config Config::fromText(const std::string& text, const std::string& origin) {
 Config Config::fromFile(const std::string& path) { return fromFile(path, Config()); }
 
 Config Config::fromFile(const std::string& path, const Config& defaults) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Config config = defaults;
-    config.warnings.clear();
-    return config;
+  Config fallback = defaults;
+  fallback.warnings.clear();
+  std::string text;
+  std::string reason;
+  switch (readCheckedFile(path, MAX_CONFIG_FILE_BYTES, text, reason)) {
+    case FileStatus::READABLE:
+      break;
+    case FileStatus::MISSING:
+      return fallback;
+    case FileStatus::REFUSED:
+      fallback.warnings.push_back(path + ": cannot be read (" + reason + "); every setting keeps its default");
+      return fallback;
   }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return fromText(contents.str(), path, defaults);
+  try {
+    return fromText(text, path, defaults);
+  } catch (const std::bad_alloc&) {
+    fallback.warnings.push_back(path + ": not enough memory to read it; every setting keeps its default");
+    return fallback;
+  }
 }
 
 }  // namespace df

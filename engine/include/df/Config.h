@@ -45,7 +45,9 @@ struct Config {
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;
 
-  // Reads the file; a missing file gives the defaults with no warning.
+  // Reads the file; a missing file gives the defaults with no warning. One that fails the file
+  // check (a folder, FIFO or device, unreadable, over MAX_CONFIG_FILE_BYTES) gives the defaults
+  // and one warning naming the file and the reason.
   static Config fromFile(const std::string& path);
   // The same over the given defaults instead of the engine's.
   static Config fromFile(const std::string& path, const Config& defaults);

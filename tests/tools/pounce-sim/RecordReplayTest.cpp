@@ -1,7 +1,9 @@
-// A recorded game replays to the same trace: a played game with record_file set, seeded from the
-// clock, is run again from its recording and the seed on the recording's first line.
+// A recorded game replays to the same trace: a game played with --record, seeded from the clock,
+// is run again from its recording and the seed it keeps; only the command line ever records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,10 +61,10 @@ long scoreOf(const JsonValue& line, long player) {
   return -1;
 }
 
-// A game played from `keys` in a copy of the test game with record_file set, so the clock
-// seeds it: its trace is t1.jsonl, and the recording holds the seed and every delivered key.
+// A game played from `keys` in a copy of the test game with --record, so the clock seeds it:
+// its trace is t1.jsonl, and the recording holds the seed and every delivered key.
 struct RecordedGame {
-  std::string config;  // the test game's own df-config.txt, without record_file
+  std::string config;  // the test game's own df-config.txt
   std::string recording;
   std::string seed;
   std::vector<JsonValue> trace;
@@ -71,29 +73,32 @@ struct RecordedGame {
 void playRecorded(testsupport::TempDir& dir, const char* keys, const std::string& frames, RecordedGame& game) {
   dir.copyFromSource("tests/fixtures/game", "data");
   game.config = testsupport::readFile("data/df-config.txt");
-  dir.write("data/df-config.txt", game.config + "\nrecord_file=keys-recorded.txt\n");
   dir.write("played.txt", keys);
-  simtest::SimResult played =
-      simtest::runSim({"--data", "data", "--frames", frames, "--input", "played.txt", "--trace", "t1.jsonl"});
+  simtest::SimResult played = simtest::runSim({"--data", "data", "--frames", frames, "--input", "played.txt",
+                                               "--trace", "t1.jsonl", "--record", "keys-recorded.txt"});
   ASSERT_EQ(played.status, 0) << played.err;
-  game.recording = testsupport::readFile("data/keys-recorded.txt");
+  game.recording = testsupport::readFile("keys-recorded.txt");
   std::vector<std::string> recorded = lines(game.recording);
-  ASSERT_GE(recorded.size(), 2u) << game.recording;
-  ASSERT_EQ(recorded[0].rfind("# seed ", 0), 0u) << recorded[0];
-  game.seed = recorded[0].substr(7);
+  ASSERT_GE(recorded.size(), 3u) << game.recording;
+  EXPECT_EQ(recorded[0], "# pounce key recording");
+  ASSERT_EQ(recorded[1].rfind("# seed ", 0), 0u) << recorded[1];
+  game.seed = recorded[1].substr(7);
   // Every delivered key is there, in the played order and frames.
-  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 1, recorded.end()), lines(keys));
+  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 2, recorded.end()), lines(keys));
   game.trace = simtest::readTrace("t1.jsonl");
   ASSERT_EQ(game.trace.size(), static_cast<size_t>(std::stoul(frames)));
 }
 
 // Run again from the recording and its seed alone, the game traces the same byte for byte.
+// The replay runs in the folder whose settings name the recording it plays: it stays whole.
 void expectReplayMatches(testsupport::TempDir& dir, const RecordedGame& game, const std::string& frames) {
-  dir.write("data/df-config.txt", game.config);
-  dir.write("replay.txt", game.recording);
-  simtest::SimResult replayed = simtest::runSim(
-      {"--data", "data", "--frames", frames, "--seed", game.seed, "--input", "replay.txt", "--trace", "t2.jsonl"});
+  std::rename("keys-recorded.txt", "data/keys-recorded.txt");
+  dir.write("data/df-config.txt", game.config + "\nrecord_file=keys-recorded.txt\n");
+  simtest::SimResult replayed = simtest::runSim({"--data", "data", "--frames", frames, "--seed", game.seed,
+                                                 "--input", "data/keys-recorded.txt", "--trace", "t2.jsonl"});
   ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(testsupport::readFile("data/keys-recorded.txt"), game.recording);
+  EXPECT_FALSE(std::filesystem::exists("data/keys-recorded-2.txt"));
   const std::string first = testsupport::readFile("t1.jsonl");
   ASSERT_FALSE(first.empty());
   EXPECT_TRUE(first == testsupport::readFile("t2.jsonl")) << "the replay's trace differs from the played game's";
@@ -167,6 +172,28 @@ TEST(RecordReplayTest, ARecordedGameWithPausesReplaysToTheSameTrace) {
   EXPECT_EQ(objectsOfType(t1[109], "GameStart").size(), 1u);
   EXPECT_EQ(t1[109]["objects"].size(), 1u);
   expectReplayMatches(dir, game, "110");
+}
+
+TEST(RecordReplayTest, RecordNeverReplacesAFile) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("tests/fixtures/game", "data");
+  dir.write("keys.txt", "1 press F1\n");
+  const struct {
+    const char* record;
+    const char* fault;
+  } refused[] = {
+      {"keys.txt", "'keys.txt' already exists"},  // even the script being played
+      {"data/sprites", "'data/sprites' already exists"},
+      {"no-such-folder/rec.txt", "its folder is missing"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.record);
+    simtest::SimResult result =
+        simtest::runSim({"--data", "data", "--frames", "3", "--input", "keys.txt", "--record", c.record});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(c.fault), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(testsupport::readFile("keys.txt"), "1 press F1\n");
 }
 
 }  // namespace
