@@ -1,10 +1,11 @@
 # make test: install what is missing, build, run every test, then again under ASan and UBSan.
 # make play: install what is missing, build, and start the game from the repository root.
+# make tidy: build, then run clang-tidy (.clang-tidy's checks) over the engine, the game and the tools.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build test test-plain test-sanitize play bench clean
+.PHONY: deps build test test-plain test-sanitize play bench tidy clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +32,9 @@ play: build
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+tidy: build
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(engine|src|tools)/'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
