@@ -36,7 +36,7 @@ GameStart::~GameStart() {}
 // Only the picture (the view object's label and value are never shown), and over its list
 // of controls the keys in force when they are not the default ones.
 int GameStart::draw() {
-  const int result = df::Object::draw();
+  const int result = df::Object::draw();  // NOLINT(bugprone-parent-virtual-call)
   drawKeyLegend(getPosition());
   return result;
 }

@@ -94,8 +94,6 @@ sf::Vector2f SfmlWindow::getCellSize() const {
 
 int SfmlWindow::getCellsRebuilt() const { return m_rebuilt; }
 
-sf::RenderWindow* SfmlWindow::getRenderWindow() { return m_window.get(); }
-
 // One view pixel is one window pixel, so glyphs are drawn at the size they were made for and
 // never scaled. The grid keeps the configured proportions and sits in the middle, with bars
 // around it; the next present lays it out afresh for this size.
