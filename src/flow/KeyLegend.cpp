@@ -63,7 +63,7 @@ std::string keyLabel(df::Keyboard::Key key) {
   for (const Label& label : LABELS) {
     if (label.key == key) return label.text;
   }
-  const std::string name = df::Keyboard::keyName(key);
+  std::string name = df::Keyboard::keyName(key);
   if (name.size() == 4 && name.compare(0, 3, "NUM") == 0) return name.substr(3);
   return name;
 }

@@ -32,8 +32,9 @@ int PauseBox::draw() {
   df::DisplayManager& display = df::DisplayManager::getInstance();
   const df::Box view = df::WorldManager::getInstance().getView();
   const int rows = static_cast<int>(sizeof(LINES) / sizeof(LINES[0]));
+  const int rows_above_middle = rows / 2;
   const float left = view.getCorner().getX() + view.getHorizontal() / 2;
-  const float top = view.getCorner().getY() + view.getVertical() / 2 - rows / 2;
+  const float top = view.getCorner().getY() + view.getVertical() / 2 - static_cast<float>(rows_above_middle);
   for (int row = 0; row < rows; ++row) {
     const df::Color colour = row == 2 ? df::YELLOW : df::WHITE;
     display.drawString(df::Vector(left, top + static_cast<float>(row)), LINES[row], df::CENTER_JUSTIFIED,
