@@ -3,6 +3,7 @@
 # again under ASan and UBSan, then a short run of each fuzz program. make fuzz: build the fuzz
 # programs with clang and run each for FUZZ_SECONDS. make install [PREFIX=/usr/local], make
 # package: the game installed, or as a Debian package pounce_VERSION_ARCH.deb.
+# make tidy: build, then run clang-tidy (.clang-tidy's checks) over the engine, the game and the tools.
 BUILD      ?= build
 PLAY_BUILD ?= build-play
 ASAN_BUILD ?= build-asan
@@ -11,7 +12,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SECONDS       ?= 600
 
-.PHONY: deps deps-play build build-play test test-plain test-sanitize fuzz-smoke fuzz play install package bench clean
+.PHONY: deps deps-play build build-play test test-plain test-sanitize fuzz-smoke fuzz play install package bench tidy clean
 
 deps:
 	@bash scripts/install-deps.sh play test package
@@ -59,6 +60,9 @@ package: build-play
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+tidy: build
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(engine|src|tools)/'
 
 clean:
 	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD) build-fuzz

@@ -4,14 +4,16 @@
 
 #include <string>
 
+#include "character/PlayerKeys.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
+#include "flow/PauseControl.h"
+#include "flow/Players.h"
 
 namespace {
 
-const char* const PLAYERS[] = {"one", "two"};
 // Poses loaded for both facings, right then left; "firing" follows for right, then left.
 const char* const POSES[] = {"standing", "standing_disabled", "wall",    "falling",
                              "jumping",  "stomping",          "running", "running_disabled"};
@@ -51,6 +53,14 @@ int loadCharacterSprite(df::ResourceManager& resources, const std::string& playe
 
 }  // namespace
 
+df::Config configDefaults() {
+  df::Config defaults;
+  defaults.window_title = "Pounce";
+  defaults.keys_one = defaultKeys(1);
+  defaults.keys_two = defaultKeys(2);
+  return defaults;
+}
+
 void loadResources() {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
   const df::Locations& places = df::Locations::current();
@@ -58,7 +68,8 @@ void loadResources() {
   // A file that fails to load is simply absent; the engine logs why. What did load is counted
   // for the one line that says where the data came from.
   int sprites = 0;
-  for (const char* player : PLAYERS) {
+  for (int number : {1, 2}) {
+    const char* player = playerWord(number);
     for (const char* facing : FACINGS) {
       for (const char* pose : POSES) sprites += loadCharacterSprite(resources, player, facing, pose);
     }
@@ -87,4 +98,7 @@ void loadResources() {
                                          sprites, sounds, music, from.c_str());
 }
 
-void populateWorld() { new GameStart(); }
+void populateWorld() {
+  new GameStart();
+  pause_control::install();
+}

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   log.setFile(places.log_file, places.fallback_log_file);
   log.startUp();  // a log that cannot be written is said on stderr; the game goes on without it
 
-  df::Config config = df::Config::fromFile(places.config_file);
+  df::Config config = df::Config::fromFile(places.config_file, configDefaults());
   options.applyTo(config);
   config.record_file = places.recordingPath(config.record_file);
 
