@@ -155,6 +155,7 @@ void GameManager::shutDown() {
   KeyRecorder::getInstance().close();
   closeFrontEnd(m_front_end);
   m_front_end = FrontEnd{};
+  m_frame_listener = nullptr;
   m_step_count = 0;  // log lines written after this carry frame 0 again
   Manager::shutDown();
   LogManager& log = LogManager::getInstance();
@@ -203,7 +204,10 @@ void GameManager::step() {
   EventStep step_event(m_step_count);
   onEvent(&step_event);
   DisplayManager::getInstance().swapBuffers();
+  if (m_frame_listener) m_frame_listener(m_step_count);
 }
+
+void GameManager::setFrameListener(std::function<void(long)> listener) { m_frame_listener = std::move(listener); }
 
 void GameManager::setGameOver(bool game_over) { m_game_over = game_over; }
 bool GameManager::getGameOver() const { return m_game_over; }

@@ -4,6 +4,7 @@
 #define DF_GAME_MANAGER_H
 
 #include <cstdint>
+#include <functional>
 
 #include "df/Config.h"
 #include "df/FrontEnd.h"
@@ -37,6 +38,9 @@ class GameManager : public Manager {
   std::int64_t getNextDeadline() const;
   // Runs exactly one frame without waiting.
   void step();
+  // Called at the end of every frame with its number, after it is shown: for a loop owned by
+  // someone else that must look at each frame (a page writing a trace). Empty to remove.
+  void setFrameListener(std::function<void(long)> listener);
 
   // Ends the loop after the current frame.
   void setGameOver(bool game_over = true);
@@ -61,6 +65,7 @@ class GameManager : public Manager {
   FrontEnd m_front_end;
   bool m_pacing;                 // runDue has set a first deadline since start-up or run()
   std::int64_t m_next_deadline;  // clock microseconds
+  std::function<void(long)> m_frame_listener;
   Random m_random;
 };
 
