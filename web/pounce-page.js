@@ -260,7 +260,12 @@ var Module = (function () {
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    onRuntimeInitialized: function () { running = true; canvas.focus(); },
+    onRuntimeInitialized: function () {
+      running = true;
+      // ?trace: the page keeps a trace of every frame, as the match runner writes it (for tests).
+      if (/[?&]trace\b/.test(window.location.search)) Module.ccall('pounce_web_trace', null, ['number'], [1]);
+      canvas.focus();
+    },
     pounceScreenOpen: function (columns, rows, pixelWidth, pixelHeight, background) {
       grid.columns = columns;
       grid.rows = rows;
