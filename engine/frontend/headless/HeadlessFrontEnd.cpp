@@ -10,7 +10,7 @@ namespace df {
 FrontEnd makeHeadlessFrontEnd(HeadlessParts* parts) {
   auto screen = std::make_unique<HeadlessScreen>();
   auto keys = std::make_unique<HeadlessKeys>();
-  auto audio = std::make_unique<HeadlessAudio>();
+  auto audio = std::make_unique<NullAudio>();
   auto clock = std::make_unique<HeadlessClock>();
   if (parts != nullptr) {
     parts->screen = screen.get();

@@ -4,7 +4,7 @@
 #define DF_HEADLESS_FRONT_END_H
 
 #include "df/FrontEnd.h"
-#include "headless/HeadlessAudio.h"
+#include "audio/NullAudio.h"
 #include "headless/HeadlessClock.h"
 #include "headless/HeadlessKeys.h"
 #include "headless/HeadlessScreen.h"
@@ -14,7 +14,7 @@ namespace df {
 struct HeadlessParts {
   HeadlessScreen* screen;
   HeadlessKeys* keys;
-  HeadlessAudio* audio;
+  NullAudio* audio;  // records every action with its frame
   HeadlessClock* clock;
 };
 

@@ -20,10 +20,12 @@ class GameManager : public Manager {
   void operator=(const GameManager&) = delete;
   ~GameManager() override;
 
-  // Reads "df-config.txt", opens the front end it names and starts every manager. 0 on success.
+  // Reads "df-config.txt", opens the front end it names and starts every manager. 0 on success;
+  // on failure -1, with one line saying why on stderr.
   int startUp() override;
-  // The same with the given settings and front end (tests and tools).
-  int startUp(const Config& config, FrontEnd front_end);
+  // The same with the given settings and front end (tests and tools): 0, or -1 with a one-line
+  // reason in *reason when one is given.
+  int startUp(const Config& config, FrontEnd front_end, std::string* reason = nullptr);
   // Deletes every object (running destructors), stops every manager, closes the front end.
   // startUp may be called again afterwards for a fresh engine.
   void shutDown() override;
@@ -61,8 +63,15 @@ class GameManager : public Manager {
   GameManager();
   bool m_game_over;
   long m_step_count;
+  // Closes the parts of the front end that were opened, so a start-up that fails half way and
+  // the shut-down after it close exactly those.
+  void closeFrontEnd();
+
   Config m_config;
   FrontEnd m_front_end;
+  bool m_screen_open;
+  bool m_keys_open;
+  bool m_audio_open;
   bool m_pacing;                 // runDue has set a first deadline since start-up or run()
   std::int64_t m_next_deadline;  // clock microseconds
   std::function<void(long)> m_frame_listener;
