@@ -27,8 +27,8 @@ void WebAudio::close() {
   tell("close", 0, "", "", false);
 }
 
-int WebAudio::loadSound(const std::string& label, const std::string& path, std::string& error) {
-  if (m_record.loadSound(label, path, error) != 0) return -1;
+int WebAudio::loadSound(const std::string& path, const std::string& label, std::string& error) {
+  if (m_record.loadSound(path, label, error) != 0) return -1;
   tell("load", 0, label, path, false);
   return 0;
 }
@@ -48,8 +48,8 @@ void WebAudio::stopSound(const std::string& label) {
   tell("stop", 0, label, "", false);
 }
 
-int WebAudio::loadMusic(const std::string& label, const std::string& path, std::string& error) {
-  if (m_record.loadMusic(label, path, error) != 0) return -1;
+int WebAudio::loadMusic(const std::string& path, const std::string& label, std::string& error) {
+  if (m_record.loadMusic(path, label, error) != 0) return -1;
   tell("load", 1, label, path, false);
   return 0;
 }
@@ -74,7 +74,7 @@ void WebAudio::stopMusic(const std::string& label) {
   tell("stop", 1, label, "", false);
 }
 
-const HeadlessAudio& WebAudio::record() const { return m_record; }
+const NullAudio& WebAudio::record() const { return m_record; }
 void WebAudio::clearRecord() { m_record.clearActions(); }
 
 }  // namespace df

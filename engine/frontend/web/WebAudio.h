@@ -5,7 +5,7 @@
 #define DF_WEB_AUDIO_H
 
 #include "df/AudioOutput.h"
-#include "headless/HeadlessAudio.h"
+#include "audio/NullAudio.h"
 
 namespace df {
 
@@ -14,23 +14,23 @@ class WebAudio : public AudioOutput {
   int open(const Config& config, std::string& error) override;
   void close() override;
 
-  int loadSound(const std::string& label, const std::string& path, std::string& error) override;
+  int loadSound(const std::string& path, const std::string& label, std::string& error) override;
   void unloadSound(const std::string& label) override;
   void playSound(const std::string& label, bool loop) override;
   void stopSound(const std::string& label) override;
 
-  int loadMusic(const std::string& label, const std::string& path, std::string& error) override;
+  int loadMusic(const std::string& path, const std::string& label, std::string& error) override;
   void unloadMusic(const std::string& label) override;
   void playMusic(const std::string& label, bool loop) override;
   void pauseMusic(const std::string& label) override;
   void stopMusic(const std::string& label) override;
 
-  const HeadlessAudio& record() const;
+  const NullAudio& record() const;
   void clearRecord();
 
  private:
   // Accepts and refuses files exactly as the headless output does, and keeps its action list.
-  HeadlessAudio m_record;
+  NullAudio m_record;
 };
 
 }  // namespace df
