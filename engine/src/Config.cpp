@@ -136,6 +136,8 @@ struct Reader {
       intValue(key, value, 0, 100, &config.music_volume);
     } else if (key == "record_file") {
       config.record_file = value;
+    } else if (key == "log_max_bytes") {
+      numberValue(key, value, 1, 100000000000LL, &config.log_max_bytes);
     } else {
       return false;
     }

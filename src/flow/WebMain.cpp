@@ -66,10 +66,11 @@ int main() {
   config.record_file = kRecordingPath;
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
-  if (game.startUp(config, df::makeWebFrontEnd(&s_parts)) != 0) {
+  std::string reason;
+  if (game.startUp(config, df::makeWebFrontEnd(&s_parts), &reason) != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();
-    EM_ASM({ if (Module.pounceFailed) Module.pounceFailed("the engine did not start"); });
+    EM_ASM({ if (Module.pounceFailed) Module.pounceFailed(UTF8ToString($0)); }, reason.c_str());
     return 0;
   }
   loadResources();

@@ -5,17 +5,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace sim {
 
 namespace {
 
+// The line's words, split at white space as a stream would, without building one per line.
 std::vector<std::string> words(const std::string& line) {
+  static const char* const kSpace = " \t\n\v\f\r";
   std::vector<std::string> result;
-  std::istringstream in(line);
-  std::string word;
-  while (in >> word) result.push_back(word);
+  size_t start = line.find_first_not_of(kSpace);
+  while (start != std::string::npos) {
+    const size_t end = line.find_first_of(kSpace, start);
+    result.emplace_back(line, start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? end : line.find_first_not_of(kSpace, end);
+  }
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CrashFlush.h"
 #include "InputScript.h"
 #include "SimOptions.h"
 #include "TraceWriter.h"
@@ -92,7 +93,9 @@ int main(int argc, char** argv) {
     std::cerr << "pounce-sim: the engine did not start: " << reason << '\n';
     return 0;
   }
-  log.setFlush(true);
+  // Unlike the game, the tool gathers its log lines and writes them in blocks: at the end of the
+  // run, and on a fatal signal.
+  sim::installCrashFlush();
   loadResources();
   populateWorld();
 

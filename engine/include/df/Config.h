@@ -12,6 +12,9 @@ namespace df {
 
 const std::string CONFIG_FILENAME = "df-config.txt";
 
+// The size at which the log file is moved aside and started again.
+const long long DEFAULT_LOG_MAX_BYTES = 32LL * 1024 * 1024;
+
 struct Config {
   int frame_time = 33;  // milliseconds a frame
   int window_horizontal_pixels = 1024;
@@ -26,6 +29,7 @@ struct Config {
   int sound_volume = 100;         // 0 to 100
   int music_volume = 100;         // 0 to 100
   std::string record_file;        // empty: no recording of key events
+  long long log_max_bytes = DEFAULT_LOG_MAX_BYTES;
 
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;
