@@ -4,7 +4,7 @@
 #ifndef DF_WEB_AUDIO_H
 #define DF_WEB_AUDIO_H
 
-#include "df/AudioOutput.h"
+#include "df/platform/AudioOutput.h"
 #include "audio/NullAudio.h"
 
 namespace df {

@@ -3,7 +3,7 @@
 #ifndef DF_WEB_FRONT_END_H
 #define DF_WEB_FRONT_END_H
 
-#include "df/FrontEnd.h"
+#include "df/platform/FrontEnd.h"
 #include "web/WebAudio.h"
 #include "web/WebKeys.h"
 #include "web/WebScreen.h"

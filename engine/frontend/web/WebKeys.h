@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 
 namespace df {
 

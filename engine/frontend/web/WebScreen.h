@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "df/Screen.h"
+#include "df/platform/Screen.h"
 
 namespace df {
 
