@@ -75,7 +75,10 @@ std::string shortestFloatText(float value) {
 
   std::string fixed;
   if (exponent >= count - 1) {
-    fixed = digits + std::string(static_cast<size_t>(exponent - (count - 1)), '0');
+    // A whole number: to_chars writes its exact digits, not the shortest ones padded with zeros
+    // (33632448, not 33632450); both have the same length.
+    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(std::fabs(value)));
+    fixed = buffer;
   } else if (exponent >= 0) {
     fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
   } else {
