@@ -133,8 +133,11 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
   }
 
   if (!m_config.record_file.empty()) {
-    if (KeyRecorder::getInstance().open(m_config.record_file, seed, error) != 0) {
+    std::string chosen;
+    if (KeyRecorder::getInstance().open(m_config.record_file, seed, chosen, error) != 0) {
       log.writeLog("GameManager::startUp(): Warning! No key recording: %s", error.c_str());
+    } else {
+      log.writeLog("GameManager::startUp(): Recording the keys to '%s'", chosen.c_str());
     }
   }
 

@@ -2,8 +2,10 @@
 // Every refusal writes one log line naming the file or label and the reason.
 #include "df/ResourceManager.h"
 
+#include <new>
 #include <utility>
 
+#include "df/FileCheck.h"
 #include "df/platform/AudioOutput.h"
 #include "df/LogManager.h"
 #include "df/Music.h"
@@ -43,6 +45,27 @@ template <typename Shelf>
 void clear(Shelf& shelf) {
   shelf.by_label.clear();
   shelf.items.clear();
+}
+
+// A sound or music file that fails the file check never reaches the audio output (a folder or
+// a FIFO could hang its decoder). A missing file goes on, so the output names it as before.
+bool audioFileAcceptable(const std::string& path, std::uintmax_t max_bytes, std::string& error) {
+  std::string reason;
+  if (checkFile(path, max_bytes, reason) != FileStatus::REFUSED) return true;
+  error = "not read: " + reason;
+  return false;
+}
+
+// The audio output decodes the file; running out of memory there refuses the file.
+using AudioLoad = int (AudioOutput::*)(const std::string&, const std::string&, std::string&);
+int loadAudio(AudioOutput& audio, AudioLoad load, const std::string& path, const std::string& label,
+              std::string& error) {
+  try {
+    return (audio.*load)(path, label, error);
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to load it";
+    return -1;
+  }
 }
 
 }  // namespace
@@ -134,7 +157,8 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
     return -1;
   }
   std::string error;
-  if (m_p_audio->loadSound(filename, label, error) != 0) {
+  if (!audioFileAcceptable(filename, MAX_SOUND_FILE_BYTES, error) ||
+      loadAudio(*m_p_audio, &AudioOutput::loadSound, filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadSound(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }
@@ -180,7 +204,8 @@ int ResourceManager::loadMusic(std::string filename, std::string label) {
     return -1;
   }
   std::string error;
-  if (m_p_audio->loadMusic(filename, label, error) != 0) {
+  if (!audioFileAcceptable(filename, MAX_MUSIC_FILE_BYTES, error) ||
+      loadAudio(*m_p_audio, &AudioOutput::loadMusic, filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }

@@ -158,7 +158,7 @@ void SpatialGrid::touching(const Box& world_box, const Object* except, std::vect
   const Range r = rangeOf(ax0, ay0, ax1, ay1);
   auto touches = [&](const Edges& e) {
     // Non-short-circuit: one unpredictable branch per candidate is cheaper than four.
-    return (int(ax0 <= e.x1) & int(e.x0 <= ax1) & int(ay0 <= e.y1) & int(e.y0 <= ay1)) != 0;
+    return (ax0 <= e.x1) & (e.x0 <= ax1) & (ay0 <= e.y1) & (e.y0 <= ay1);
   };
 
   // Candidates that touch, written to every slot of the scratch and kept by advancing.
@@ -188,7 +188,9 @@ void SpatialGrid::touching(const Box& world_box, const Object* except, std::vect
           const Edges& e = m_edges[slot];
           // An entry filed in several of these cells is taken only in the first cell the two
           // ranges share, so each object is reported once.
-          const bool first = (int(cx == std::max(r.x0, e.first_column)) & int(cy == std::max(r.y0, e.first_row))) != 0;
+          const bool same_column = cx == std::max(r.x0, e.first_column);
+          const bool same_row = cy == std::max(r.y0, e.first_row);
+          const bool first = same_column & same_row;
           m_candidates[found] = slot;
           found += (first & touches(e)) ? 1 : 0;
         }

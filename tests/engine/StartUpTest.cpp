@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -44,6 +45,26 @@ TEST(StartUpTest, ReadsTheConfigurationFileAndSizesTheWorld) {
   ASSERT_EQ(0, game.startUp(df::openHeadlessOnly));
   EXPECT_EQ(first, game.getRandom().next());
   game.shutDown();
+}
+
+TEST(StartUpTest, AConfigurationThatIsAFolderGivesOneWarningAndTheDefaults) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directory("df-config.txt");
+  df::GameManager& game = df::GameManager::getInstance();
+  ASSERT_EQ(0, game.startUp(df::openHeadlessOnly));
+  EXPECT_EQ(33, game.getFrameTime());
+  EXPECT_EQ(80, df::DisplayManager::getInstance().getHorizontal());
+  game.shutDown();
+  const std::string log = testsupport::readFile("dragonfly.log");
+  const std::string warning =
+      "GameManager::startUp(): Warning! df-config.txt: cannot be read (is a directory, not a file); every setting "
+      "keeps its default";
+  EXPECT_NE(std::string::npos, log.find(warning)) << log;
+  size_t mentions = 0;
+  for (size_t at = log.find("df-config.txt"); at != std::string::npos; at = log.find("df-config.txt", at + 1)) {
+    ++mentions;
+  }
+  EXPECT_EQ(1u, mentions) << log;
 }
 
 TEST(StartUpTest, AnUnavailableFrontEndFailsWithAReason) {

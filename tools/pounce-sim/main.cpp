@@ -40,6 +40,21 @@ std::string fromStartFolder(const std::string& path) {
   return ec ? path : absolute.string();
 }
 
+// A recording goes to a new file only, in a folder that exists: pounce-sim replaces nothing.
+bool canRecordTo(const std::string& path, const std::string& name, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+    error = "the recording file '" + name + "' already exists; pounce-sim records only to a new file";
+    return false;
+  }
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!std::filesystem::is_directory(folder, ec) || access(folder.c_str(), W_OK) != 0) {
+    error = "cannot create the recording file '" + name + "': its folder is missing or not writable";
+    return false;
+  }
+  return true;
+}
+
 void printScreen(long frame) {
   const df::CellGrid& grid = df::DisplayManager::getInstance().getShownGrid();
   std::cout << "--- frame " << frame << " ---\n";
@@ -65,6 +80,11 @@ int main(int argc, char** argv) {
     return refuse(error, false);
   }
 
+  const std::string record_path = fromStartFolder(options.record_file);
+  if (!record_path.empty() && !canRecordTo(record_path, options.record_file, error)) {
+    return refuse(error, false);
+  }
+
   const std::string trace_path = fromStartFolder(options.trace_file);
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     return refuse("cannot enter the data folder '" + options.data_dir + "': " + std::strerror(errno),
@@ -78,6 +98,9 @@ int main(int argc, char** argv) {
 
   df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
   for (const std::string& warning : config.warnings) std::cerr << "pounce-sim: " << warning << '\n';
+  // Only the command line records: a configured record_file may name the very recording
+  // being replayed.
+  config.record_file = record_path;
   if (options.has_seed) {
     config.has_random_seed = true;
     config.random_seed = options.seed;

@@ -34,7 +34,9 @@ struct Config {
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;
 
-  // Reads the file; a missing file gives the defaults with no warning.
+  // Reads the file; a missing file gives the defaults with no warning. One that fails the file
+  // check (a folder, FIFO or device, unreadable, over MAX_CONFIG_FILE_BYTES) gives the defaults
+  // and one warning naming the file and the reason.
   static Config fromFile(const std::string& path);
   // Reads settings from text, as if it were the file named `origin`.
   static Config fromText(const std::string& text, const std::string& origin);
