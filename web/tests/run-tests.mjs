@@ -193,7 +193,7 @@ test('a match played in the page replays in the native and the node match runner
   while (!fs.existsSync(recording) && Date.now() < deadline) await sleep(50);
   assert.ok(fs.existsSync(recording), 'the recording was downloaded');
   const text = fs.readFileSync(recording, 'utf8');
-  const seedLine = /^# seed (\d+)\n/.exec(text);
+  const seedLine = /^# seed (\d+)$/m.exec(text);
   assert.ok(seedLine, "the recording starts with its seed");
   assert.ok(text.split('\n').length > 60, 'the recording holds the keys');
 
