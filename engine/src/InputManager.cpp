@@ -75,6 +75,6 @@ bool InputManager::isKeyDown(Keyboard::Key key) const {
   return m_down[static_cast<size_t>(code)];
 }
 
-bool InputManager::isValid(std::string event_type) const { return event_type == KEYBOARD_EVENT; }
+bool InputManager::isValid(const std::string& event_type) const { return event_type == KEYBOARD_EVENT; }
 
 }  // namespace df

@@ -24,7 +24,7 @@ class InputManager : public Manager {
   void getInput();
   bool isKeyDown(Keyboard::Key key) const;
 
-  bool isValid(std::string event_type) const override;  // only "df::keyboard"
+  bool isValid(const std::string& event_type) const override;  // only "df::keyboard"
 
  private:
   InputManager();
