@@ -61,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE long pounce_web_frame() { return df::GameManager::getInstan
 }
 
 int main() {
-  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
+  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
   config.frontend = "auto";
   config.record_file = kRecordingPath;
   df::LogManager& log = df::LogManager::getInstance();
