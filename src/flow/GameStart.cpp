@@ -2,6 +2,7 @@
 // quits on F3. It owns the two pieces of music, so match set-up and game over switch them here.
 #include "flow/GameStart.h"
 
+#include "df/DisplayManager.h"
 #include "df/EventKeyboard.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
@@ -32,8 +33,12 @@ GameStart::GameStart() : title_music(nullptr), bgm_music(nullptr) {
 
 GameStart::~GameStart() {}
 
-// Only the picture: the view object's label and value are never shown.
-int GameStart::draw() { return df::Object::draw(); }
+// Only the picture: the view object's label and value are never shown. While the title is up,
+// the front end may show its notices too (e.g. that held keys are only guessed in this terminal).
+int GameStart::draw() {
+  df::DisplayManager::getInstance().allowFrontEndNotices();
+  return df::Object::draw();
+}
 
 int GameStart::eventHandler(const df::Event* p_e) {
   if (p_e->getType() != df::KEYBOARD_EVENT) return 0;

@@ -35,6 +35,8 @@ void expectGivenBack(const PtyTerminal& terminal) {
 
 class GameInTerminal : public ::testing::Test {
  protected:
+  virtual PtyTerminal::Options terminalOptions() const { return PtyTerminal::Options{}; }
+
   void SetUp() override {
 #ifndef POUNCE_GAME_BINARY
     GTEST_SKIP() << "the game program is not part of this build";
@@ -42,7 +44,7 @@ class GameInTerminal : public ::testing::Test {
     dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
     dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
     dir.write("df-config.txt", "frontend = terminal\n");
-    terminal = std::make_unique<PtyTerminal>(PtyTerminal::Options{});
+    terminal = std::make_unique<PtyTerminal>(terminalOptions());
     std::string error;
     ASSERT_TRUE(terminal->start(POUNCE_GAME_BINARY, {}, dir.path(), error)) << error;
     ASSERT_TRUE(terminal->waitForText("POUNCE!", WAIT_MS))
@@ -123,5 +125,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoticeQuitCase>& info) {
       return std::string(info.param.name);
     });
+
+class GameInLegacyTerminal : public GameInTerminal {
+ protected:
+  PtyTerminal::Options terminalOptions() const override {
+    PtyTerminal::Options options;
+    options.kitty = false;
+    options.rows = 26;
+    return options;
+  }
+};
+
+// A terminal without key releases: the title says so under the picture, and the notice goes
+// once a match starts (the title screen is where it matters, not the arena).
+TEST_F(GameInLegacyTerminal, TheTitleShowsTheNoReleaseNoticeAndTheMatchDoesNot) {
+  const std::string notice = "This terminal reports no key releases";
+  ASSERT_TRUE(terminal->waitFor(
+      [&] { return terminal->screen().rowText(25).find(notice) != std::string::npos; }, WAIT_MS))
+      << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().contains("POUNCE!"));  // the picture is not hidden
+  terminal->send("\x1bOP");                              // legacy F1
+  ASSERT_TRUE(terminal->waitForText("Player 1:", WAIT_MS)) << terminal->screen().text();
+  EXPECT_TRUE(terminal->waitFor([&] { return !terminal->screen().contains(notice); }, WAIT_MS))
+      << terminal->screen().text();
+}
 
 }  // namespace
