@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "df/Color.h"
-#include "df/Screen.h"
+#include "df/platform/Screen.h"
 #include "terminal/AnsiRenderer.h"
 #include "terminal/TerminalSession.h"
 
