@@ -139,6 +139,11 @@ void TerminalScreen::showNotice(int width, int height, int columns, int rows) {
       "Enlarge it to at least " + std::to_string(width) + "x" + std::to_string(height) + ",",
       "it is " + std::to_string(columns) + "x" + std::to_string(rows) + " now.",
       "Ctrl+C or F3 quits.",
+      "",
+      "In kitty, start it at that size:",
+      "kitty -o initial_window_width=" + std::to_string(width) +
+          "c -o initial_window_height=" + std::to_string(height) + "c",
+      "or make its font smaller with Ctrl+Shift+minus.",
   };
   std::string out = "\x1b[0m\x1b[2J";
   int row = 1;

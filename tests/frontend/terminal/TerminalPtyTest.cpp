@@ -501,14 +501,19 @@ TEST_F(ProbeRun, LegacyCtrlCByteCloses) {
   expectRestoredAtEnd(*terminal, false);
 }
 
+// kitty's default window (71x22 cells) gets the notice, with the whole command that opens
+// kitty at the size the game needs.
 TEST_F(ProbeRun, ATooSmallTerminalWaitsUntilItIsEnlarged) {
   PtyTerminal::Options options;
-  options.columns = 60;
-  options.rows = 20;
+  options.columns = 71;
+  options.rows = 22;
   start(options);
   ASSERT_TRUE(terminal->waitForText("Terminal too small.", WAIT_MS)) << terminal->screen().text();
   EXPECT_TRUE(terminal->screen().contains("at least 80x24"));
-  EXPECT_TRUE(terminal->screen().contains("it is 60x20 now"));
+  EXPECT_TRUE(terminal->screen().contains("it is 71x22 now"));
+  EXPECT_TRUE(terminal->screen().contains("kitty -o initial_window_width=80c -o initial_window_height=24c"))
+      << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().contains("Ctrl+Shift+minus"));
   EXPECT_FALSE(terminal->screen().contains("PROBE READY"));
   terminal->resize(100, 30);
   ASSERT_TRUE(terminal->waitForText("PROBE READY", WAIT_MS)) << terminal->screen().text();
