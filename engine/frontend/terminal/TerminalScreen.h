@@ -28,6 +28,7 @@ class TerminalScreen : public Screen {
   // saying so: in the rows below the picture when the terminal has them, else over the
   // picture's bottom row.
   void allowNotices(bool allowed) override;
+  bool holdsTerminal() const override { return m_open; }
   void close() override;
 
   // The notice, a line at most 80 columns wide each; the first line says it alone.
