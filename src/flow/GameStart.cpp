@@ -8,6 +8,7 @@
 #include "df/LogManager.h"
 #include "df/Music.h"
 #include "df/ResourceManager.h"
+#include "flow/KeyLegend.h"
 
 GameStart::GameStart() : title_music(nullptr), bgm_music(nullptr) {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
@@ -33,11 +34,14 @@ GameStart::GameStart() : title_music(nullptr), bgm_music(nullptr) {
 
 GameStart::~GameStart() {}
 
-// Only the picture: the view object's label and value are never shown. While the title is up,
-// the front end may show its notices too (e.g. that held keys are only guessed in this terminal).
+// Only the picture (the view object's label and value are never shown), and over its list
+// of controls the keys in force when they are not the default ones. While the title is up, the
+// front end may show its notices too (e.g. that held keys are only guessed in this terminal).
 int GameStart::draw() {
   df::DisplayManager::getInstance().allowFrontEndNotices();
-  return df::Object::draw();
+  const int result = df::Object::draw();  // NOLINT(bugprone-parent-virtual-call)
+  drawKeyLegend(getPosition());
+  return result;
 }
 
 int GameStart::eventHandler(const df::Event* p_e) {

@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "character/PlayerKeys.h"
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
+#include "flow/PauseControl.h"
+#include "flow/Players.h"
 
 namespace {
 
-const char* const PLAYERS[] = {"one", "two"};
 // Poses loaded for both facings, right then left; "firing" follows for right, then left.
 const char* const POSES[] = {"standing", "standing_disabled", "wall",    "falling",
                              "jumping",  "stomping",          "running", "running_disabled"};
@@ -49,7 +51,8 @@ std::vector<std::pair<std::string, std::string>> spriteCatalogue() {
     std::string label = player + "_character_" + facing + "_" + pose;
     sprites.emplace_back("sprites/" + player + "/" + label + "-spr.txt", label);
   };
-  for (const char* player : PLAYERS) {
+  for (int number : {1, 2}) {
+    const char* player = playerWord(number);
     for (const char* facing : FACINGS) {
       for (const char* pose : POSES) addCharacter(player, facing, pose);
     }
@@ -61,6 +64,14 @@ std::vector<std::pair<std::string, std::string>> spriteCatalogue() {
 }
 
 }  // namespace
+
+df::Config configDefaults() {
+  df::Config defaults;
+  defaults.window_title = "Pounce";
+  defaults.keys_one = defaultKeys(1);
+  defaults.keys_two = defaultKeys(2);
+  return defaults;
+}
 
 void loadResources() {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
@@ -87,4 +98,7 @@ bool noSpriteLoaded() {
   return true;
 }
 
-void populateWorld() { new GameStart(); }
+void populateWorld() {
+  new GameStart();
+  pause_control::install();
+}

@@ -16,9 +16,10 @@ int main(int, char**) {
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
   PlayerNotes notes;
+  game.setConfigDefaults(configDefaults());
   if (game.startUp(df::openFrontEnd) != 0) {
     // The engine has said why on stderr; the settings' warnings may explain it.
-    notes.addAll(df::Config::fromFile(df::CONFIG_FILENAME).warnings);
+    notes.addAll(df::Config::fromFile(df::CONFIG_FILENAME, configDefaults()).warnings);
     log.writeLog("Error starting game manager!");
     game.shutDown();
     return 0;
