@@ -1,18 +1,21 @@
 # make play: install what playing needs, build the game and pounce-sim quietly, start the game.
 # make test: install everything, build everything with warnings as errors, run every test, then
-# again under ASan and UBSan, then a short run of each fuzz program. make fuzz: build the fuzz
+# again under ASan and UBSan, a short run of each fuzz program and the browser tests. make fuzz: build the fuzz
 # programs with clang and run each for FUZZ_SECONDS. make install [PREFIX=/usr/local], make
 # package: the game installed, or as a Debian package pounce_VERSION_ARCH.deb.
+# make web: the browser build in build-web/ (emscripten); make web-serve serves it on 127.0.0.1:8000.
 # make tidy: build, then run clang-tidy (.clang-tidy's checks) over the engine, the game and the tools.
 BUILD      ?= build
 PLAY_BUILD ?= build-play
 ASAN_BUILD ?= build-asan
 PREFIX     ?= /usr/local
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SECONDS       ?= 600
 
-.PHONY: deps deps-play build build-play test test-plain test-sanitize fuzz-smoke fuzz play install package bench tidy clean
+.PHONY: deps deps-play deps-web build build-play test test-plain test-sanitize fuzz-smoke fuzz web \
+        web-serve web-test-deps test-web play install package bench bench-web tidy clean
 
 deps:
 	@bash scripts/install-deps.sh play test package
@@ -46,7 +49,28 @@ fuzz-smoke: deps
 fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
-test: test-plain test-sanitize fuzz-smoke
+# Debian's emscripten needs NODE_PATH on every call; its own cache is used as it is.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+
+deps-web:
+	@bash scripts/install-deps.sh web
+
+web: deps-web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	node web/tests/static-server.mjs $(WEB_BUILD) 8000
+
+# puppeteer-core, as web/tests/package-lock.json pins it; it drives the system's Chromium.
+web-test-deps:
+	cd web/tests && npm ci --no-audit --no-fund --loglevel=error
+
+# The page's tests in Chromium; the native and the node pounce-sim replay a match played there.
+test-web: web build web-test-deps
+	node web/tests/run-tests.mjs $(WEB_BUILD) $(BUILD)/pounce-sim $(WEB_BUILD)/pounce-sim.js
+
+test: test-plain test-sanitize fuzz-smoke test-web
 
 play: build-play
 	@BUILD=$(PLAY_BUILD) bash scripts/play.sh
@@ -64,5 +88,8 @@ bench: build
 tidy: build
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(engine|src|tools)/'
 
+bench-web: web web-test-deps
+	node bench/web/pacing.mjs $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz

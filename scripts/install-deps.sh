@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever Debian package of the named lists is missing, through sudo when not root:
-# `install-deps.sh play` reads scripts/packages-play.txt, `install-deps.sh play test package` all three
-# (the default).
+# `install-deps.sh play` reads scripts/packages-play.txt, `install-deps.sh web` scripts/packages-web.txt;
+# with no name, play, test and package.
 # Quiet when everything is already there.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -3,6 +3,8 @@
 #include "flow/Startup.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "character/PlayerKeys.h"
 #include "df/Locations.h"
@@ -43,12 +45,24 @@ const char* const SOUNDS[] = {"meow_1",  "meow_2",  "meow_3", "meow_4", "meow_5"
                               "jump_2",  "jump_3",  "dash_1", "dash_2", "stomp_1",  "death_1",
                               "charge_1", "laser_1", "hit_1"};
 
-// Returns 1 when the sprite loaded, for the count of what start-up found.
-int loadCharacterSprite(df::ResourceManager& resources, const std::string& player,
-                        const std::string& facing, const std::string& pose) {
-  std::string label = player + "_character_" + facing + "_" + pose;
-  return resources.loadSprite(df::Locations::current().dataPath("sprites/" + player + "/" + label + "-spr.txt"),
-                              label) == 0;
+// Every sprite of the catalogue as (file, label), in load order: both players' cats, all poses
+// for both facings, then firing; then the other sprites.
+std::vector<std::pair<std::string, std::string>> spriteCatalogue() {
+  std::vector<std::pair<std::string, std::string>> sprites;
+  auto addCharacter = [&](const std::string& player, const std::string& facing, const std::string& pose) {
+    std::string label = player + "_character_" + facing + "_" + pose;
+    sprites.emplace_back("sprites/" + player + "/" + label + "-spr.txt", label);
+  };
+  for (int number : {1, 2}) {
+    const char* player = playerWord(number);
+    for (const char* facing : FACINGS) {
+      for (const char* pose : POSES) addCharacter(player, facing, pose);
+    }
+    addCharacter(player, "right", "firing");
+    addCharacter(player, "left", "firing");
+  }
+  for (const Entry& sprite : OTHER_SPRITES) sprites.emplace_back(sprite.file, sprite.label);
+  return sprites;
 }
 
 }  // namespace
@@ -68,17 +82,8 @@ void loadResources() {
   // A file that fails to load is simply absent; the engine logs why. What did load is counted
   // for the one line that says where the data came from.
   int sprites = 0;
-  for (int number : {1, 2}) {
-    const char* player = playerWord(number);
-    for (const char* facing : FACINGS) {
-      for (const char* pose : POSES) sprites += loadCharacterSprite(resources, player, facing, pose);
-    }
-    sprites += loadCharacterSprite(resources, player, "right", "firing");
-    sprites += loadCharacterSprite(resources, player, "left", "firing");
-  }
-
-  for (const Entry& sprite : OTHER_SPRITES) {
-    sprites += resources.loadSprite(places.dataPath(sprite.file), sprite.label) == 0;
+  for (const auto& sprite : spriteCatalogue()) {
+    sprites += resources.loadSprite(places.dataPath(sprite.first), sprite.second) == 0;
   }
 
   // Each sound twice, so both players' cats have their own voice for it.
@@ -96,6 +101,14 @@ void loadResources() {
   const std::string from = places.data_folder.empty() ? "the working folder" : places.data_folder;
   df::LogManager::getInstance().writeLog("loadResources(): %d sprites, %d sounds and %d music loaded from %s",
                                          sprites, sounds, music, from.c_str());
+}
+
+bool noSpriteLoaded() {
+  df::ResourceManager& resources = df::ResourceManager::getInstance();
+  for (const auto& sprite : spriteCatalogue()) {
+    if (resources.getSprite(sprite.second) != nullptr) return false;
+  }
+  return true;
 }
 
 void populateWorld() {

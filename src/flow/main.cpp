@@ -1,6 +1,8 @@
 // The entry point: reads the command line, works out where the game's files are, starts the
 // engine, loads the catalogue, shows the title screen and runs the game loop until F3 or the
-// window closes. Exit status 0 whatever the game does; 2 for a command line it refuses.
+// window closes. Exit status 0 whatever the game does; 2 for a command line it refuses. What
+// the player must read (configuration warnings, why a start failed) goes to stderr, after the
+// terminal is given back when the game plays in it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@
 #include "df/Locations.h"
 #include "df/LogManager.h"
 #include "flow/CommandLine.h"
+#include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
 
 namespace {
@@ -58,18 +61,36 @@ int main(int argc, char** argv) {
   options.applyTo(config);
   config.record_file = places.recordingPath(config.record_file);
 
+  PlayerNotes notes;
+  game.setConfigDefaults(configDefaults());
   if (game.startUp(config, df::openFrontEnd) != 0) {
+    // The engine has said why on stderr; the settings' warnings may explain it.
+    notes.addAll(config.warnings);
     log.writeLog("Error starting game manager!");
     game.shutDown();
     return 0;
   }
+  if (game.getFrontEnd().screen->holdsTerminal()) notes.hold();
+  notes.addAll(game.getConfig().warnings);
   log.setFlush(true);
-  if (!places.data_found) {
-    log.writeLog("main(): Warning! No game data (sprites/ and sounds/) in %s", places.searched.c_str());
-  }
   loadResources();
+  if (noSpriteLoaded()) {
+    std::string folder = places.data_folder;
+    if (!places.data_found) {
+      folder = places.searched;
+    } else if (folder.empty()) {
+      std::error_code ignored;
+      folder = std::filesystem::current_path(ignored).string();
+    }
+    log.writeLog("main(): Error! No game data (sprites/ and sounds/) in %s", folder.c_str());
+    notes.add(noDataReason(folder));
+    game.shutDown();
+    notes.release();
+    return 0;
+  }
   populateWorld();
   game.run();
   game.shutDown();
+  notes.release();
   return 0;
 }
