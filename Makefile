@@ -1,10 +1,12 @@
 # make test: install what is missing, build, run every test, then again under ASan and UBSan.
 # make play: install what is missing, build, and start the game from the repository root.
+# make test-thread: the tests of the code that runs on several threads, under ThreadSanitizer.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps build test test-plain test-sanitize play bench clean
+.PHONY: deps build test test-plain test-sanitize test-thread play bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,6 +28,12 @@ test-sanitize: deps
 
 test: test-plain test-sanitize
 
+# The tests of code that runs on more than one thread (the log), under ThreadSanitizer.
+test-thread: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOUNCE_SANITIZE_THREAD=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 tests/engine/engine_tests --gtest_filter='LogTest.*:LogCapTest.*'
+
 play: build
 	@BUILD=$(BUILD) bash scripts/play.sh
 
@@ -33,4 +41,4 @@ bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
