@@ -176,7 +176,7 @@ void TraceWriter::writeFrame(long frame, const std::vector<df::AudioAction>& act
   m_json.clear();
   writeLine(m_json, frame, m_objects, actions);
   m_json.newline();
-  m_out.write(m_json.text().data(), static_cast<std::streamsize>(m_json.text().size()));
+  m_out.write(m_json.data(), static_cast<std::streamsize>(m_json.size()));
 }
 
 }  // namespace sim
