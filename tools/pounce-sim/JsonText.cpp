@@ -2,6 +2,8 @@
 // and the comma bookkeeping of JsonWriter, which writes into one buffer kept from line to line.
 #include "JsonText.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -83,15 +85,27 @@ void JsonWriter::grow(size_t needed) {
   m_data.resize(capacity);
 }
 
+namespace {
+
+// The characters copied and checked in one pass; true when none needed escaping.
+bool copyPlain(char* out, const char* text, size_t size) {
+  unsigned special = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    out[i] = static_cast<char>(c);
+    special |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\\');
+  }
+  return special == 0;
+}
+
+}  // namespace
+
 void JsonWriter::keyText(const char* name, size_t size) {
   separate();
-  bool plain = true;
-  for (size_t i = 0; i < size; ++i) plain = plain && !needsEscape(name[i]);
-  if (plain) {
-    // The usual key: "name": in one write.
-    char* out = room(size + 3);
-    out[0] = '"';
-    std::memcpy(out + 1, name, size);
+  // The usual key: "name": in one write, undone if the name needs escaping after all.
+  char* out = room(size + 3);
+  out[0] = '"';
+  if (copyPlain(out + 1, name, size)) {
     out[size + 1] = '"';
     out[size + 2] = ':';
     m_size += size + 3;
@@ -105,14 +119,23 @@ void JsonWriter::keyText(const char* name, size_t size) {
   m_after_key = true;
 }
 
+void JsonWriter::literalKey(const char* name, size_t size) {
+  assert(std::none_of(name, name + size, needsEscape) && "a member name in the program needs no escaping");
+  separate();
+  char* out = room(size + 3);
+  out[0] = '"';
+  std::memcpy(out + 1, name, size);
+  out[size + 1] = '"';
+  out[size + 2] = ':';
+  m_size += size + 3;
+  m_after_key = true;
+}
+
 void JsonWriter::stringText(const char* text, size_t size) {
   separate();
-  bool plain = true;
-  for (size_t i = 0; i < size; ++i) plain = plain && !needsEscape(text[i]);
-  if (plain) {
-    char* out = room(size + 2);
-    out[0] = '"';
-    std::memcpy(out + 1, text, size);
+  char* out = room(size + 2);
+  out[0] = '"';
+  if (copyPlain(out + 1, text, size)) {
     out[size + 1] = '"';
     m_size += size + 2;
     return;

@@ -26,10 +26,12 @@ class JsonWriter {
   void endObject() { close('}'); }
   void beginArray() { open('['); }
   void endArray() { close(']'); }
-  // The name of the next member of the current object.
+  // The name of the next member of the current object. A name written in the program as a
+  // literal is one of its own member names, plain text written as it is (debug builds check it);
+  // any other name is escaped.
   template <size_t N>
   void key(const char (&name)[N]) {
-    keyText(name, N - 1);
+    literalKey(name, N - 1);
   }
   void key(const std::string& name) { keyText(name.data(), name.size()); }
 
@@ -86,6 +88,7 @@ class JsonWriter {
     m_first = false;
   }
   void keyText(const char* name, size_t size);
+  void literalKey(const char* name, size_t size);
   void stringText(const char* text, size_t size);
 
   std::vector<char> m_data;

@@ -165,6 +165,13 @@ TEST_F(SimRunTest, MissingInputFileDataFolderOrTraceFolderAreRefused) {
   EXPECT_FALSE(std::filesystem::exists("data/dragonfly.log"));
 }
 
+// A trace that cannot be written out (a full disk) fails the run once the frames are done.
+TEST_F(SimRunTest, ATraceThatCannotBeWrittenEndsTheRunWithStatus1) {
+  simtest::SimResult full = runSim({"--data", "data", "--frames", "300", "--trace", "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("writing the trace file '/dev/full' failed"), std::string::npos) << full.err;
+}
+
 TEST_F(SimRunTest, BadArgumentsGiveStatus2AndTheUsageLine) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frames", "-1"}, {"--frames"}, {"--speed", "2"}, {"--seed", "x"}, {"--screen", "0"}, {"data"}};
