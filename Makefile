@@ -1,12 +1,16 @@
 # make test: install what is missing, build, run every test, then again under ASan and UBSan.
 # make play: install what is missing, build, and start the game from the repository root.
 # make test-thread: the tests of the code that runs on several threads, under ThreadSanitizer.
+# make fuzz: build the fuzz programs with clang and run each for FUZZ_SECONDS.
+# make tidy: build, then run clang-tidy (.clang-tidy's checks) over the engine, the game and the tools.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_SECONDS       ?= 600
 
-.PHONY: deps build test test-plain test-sanitize test-thread play bench clean
+.PHONY: deps build test test-plain test-sanitize test-thread fuzz-smoke fuzz play bench tidy clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,7 +30,14 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-test: test-plain test-sanitize
+# A short run of every fuzz program on its seed corpus; `make fuzz` is the long one.
+fuzz-smoke: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SMOKE_SECONDS)
+
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+test: test-plain test-sanitize fuzz-smoke
 
 # The tests of code that runs on more than one thread (the log), under ThreadSanitizer.
 test-thread: deps
@@ -40,5 +51,10 @@ play: build
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The build's link-time optimisation flags are GCC's; clang-tidy is told to let them be.
+tidy: build
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-ignored-optimization-argument \
+	  '$(CURDIR)/(engine|src|tools)/'
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz

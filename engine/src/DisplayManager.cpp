@@ -8,6 +8,7 @@
 #include "df/Frame.h"
 #include "df/GameManager.h"
 #include "df/WorldManager.h"
+#include "df/platform/FrontEnd.h"
 
 namespace df {
 

@@ -14,6 +14,7 @@
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "df/WorldManager.h"
+#include "df/platform/FrontEnd.h"
 
 namespace df {
 
@@ -24,9 +25,10 @@ const int kMaxFramesBehind = 3;
 
 GameManager::GameManager()
     : m_game_over(false),
+      m_paused(false),
       m_step_count(0),
       m_config(),
-      m_front_end(),
+      m_front_end(std::make_unique<FrontEnd>()),
       m_screen_open(false),
       m_keys_open(false),
       m_audio_open(false),
@@ -38,9 +40,10 @@ GameManager::GameManager()
 GameManager::~GameManager() = default;
 
 void GameManager::closeFrontEnd() {
-  if (m_audio_open && m_front_end.audio) m_front_end.audio->close();
-  if (m_keys_open && m_front_end.keys) m_front_end.keys->close();
-  if (m_screen_open && m_front_end.screen) m_front_end.screen->close();
+  // A part is marked open only once it has been opened, so it is there.
+  if (m_audio_open) m_front_end->audio->close();
+  if (m_keys_open) m_front_end->keys->close();
+  if (m_screen_open) m_front_end->screen->close();
   m_screen_open = m_keys_open = m_audio_open = false;
 }
 
@@ -52,9 +55,18 @@ GameManager& GameManager::getInstance() {
 int GameManager::startUp() {
   LogManager& log = LogManager::getInstance();
   if (!log.isStarted()) log.startUp();
-  Config config = Config::fromFile(CONFIG_FILENAME);
+  log.writeLog("GameManager::startUp(): Error! No front end named: use startUp(FrontEndOpener)");
+  return -1;
+}
+
+int GameManager::startUp(FrontEndOpener open) {
+  LogManager& log = LogManager::getInstance();
+  if (!log.isStarted()) log.startUp();
+  Config config = Config::fromFile(CONFIG_FILENAME, m_defaults);
   std::string error;
-  FrontEnd front_end = openFrontEnd(config, error);
+  FrontEnd front_end;
+  if (open == nullptr) error = "this program names no front end";
+  else front_end = open(config, error);
   if (!front_end.screen || !front_end.keys || !front_end.audio) {
     // The settings' warnings may explain the failure, so they come first here too.
     for (const std::string& warning : config.warnings) {
@@ -89,8 +101,9 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
   }
 
   m_config = config;
-  m_front_end = std::move(front_end);
+  *m_front_end = std::move(front_end);
   m_game_over = false;
+  m_paused = false;
   m_step_count = 0;
   m_pacing = false;
   m_next_deadline = 0;
@@ -99,7 +112,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
   unsigned int seed = config.has_random_seed ? config.random_seed : static_cast<unsigned int>(std::time(nullptr));
   m_random.seed(seed);
 
-  if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio || !m_front_end.clock) {
+  if (!m_front_end->screen || !m_front_end->keys || !m_front_end->audio || !m_front_end->clock) {
     log.writeLog("GameManager::startUp(): Error! The front end is incomplete");
     return fail("the front end is incomplete");
   }
@@ -116,15 +129,18 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
     opened = true;
     return true;
   };
-  if (!openPart(m_front_end.screen, m_screen_open, "screen") ||
-      !openPart(m_front_end.keys, m_keys_open, "keyboard") ||
-      !openPart(m_front_end.audio, m_audio_open, "audio output")) {
+  if (!openPart(m_front_end->screen, m_screen_open, "screen") ||
+      !openPart(m_front_end->keys, m_keys_open, "keyboard") ||
+      !openPart(m_front_end->audio, m_audio_open, "audio output")) {
     return fail(std::string("cannot open the ") + failed_part + ": " + error);
   }
 
   if (!m_config.record_file.empty()) {
-    if (KeyRecorder::getInstance().open(m_config.record_file, seed, error) != 0) {
+    std::string chosen;
+    if (KeyRecorder::getInstance().open(m_config.record_file, seed, chosen, error) != 0) {
       log.writeLog("GameManager::startUp(): Warning! No key recording: %s", error.c_str());
+    } else {
+      log.writeLog("GameManager::startUp(): Recording the keys to '%s'", chosen.c_str());
     }
   }
 
@@ -136,7 +152,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
   world.setView(whole);
   DisplayManager::getInstance().startUp();
   InputManager::getInstance().startUp();
-  if (ResourceManager::getInstance().startUp(m_front_end.audio.get()) != 0) {
+  if (ResourceManager::getInstance().startUp(m_front_end->audio.get()) != 0) {
     log.writeLog("GameManager::startUp(): Error! The resource manager did not start");
     return fail("the resource manager did not start");
   }
@@ -154,8 +170,9 @@ void GameManager::shutDown() {
   if (display.isStarted()) display.shutDown();
   KeyRecorder::getInstance().close();
   closeFrontEnd();
-  m_front_end = FrontEnd{};
+  *m_front_end = FrontEnd{};
   m_step_count = 0;  // log lines written after this carry frame 0 again
+  m_paused = false;
   Manager::shutDown();
   LogManager& log = LogManager::getInstance();
   if (log.isStarted()) log.shutDown();
@@ -166,12 +183,12 @@ void GameManager::run() {
   while (!m_game_over) {
     runDue();
     if (m_game_over) break;
-    m_front_end.clock->sleepUntil(m_next_deadline);
+    m_front_end->clock->sleepUntil(m_next_deadline);
   }
 }
 
 void GameManager::runDue() {
-  Clock& clock = *m_front_end.clock;
+  Clock& clock = *m_front_end->clock;
   if (!m_pacing) {
     m_next_deadline = clock.now();
     m_pacing = true;
@@ -198,6 +215,11 @@ void GameManager::step() {
   ++m_step_count;
   InputManager::getInstance().getInput();
   WorldManager& world = WorldManager::getInstance();
+  if (m_paused) {
+    world.draw(false);
+    DisplayManager::getInstance().swapBuffers();
+    return;
+  }
   world.update();
   world.draw();
   EventStep step_event(m_step_count);
@@ -205,14 +227,18 @@ void GameManager::step() {
   DisplayManager::getInstance().swapBuffers();
 }
 
+void GameManager::setConfigDefaults(const Config& defaults) { m_defaults = defaults; }
+
 void GameManager::setGameOver(bool game_over) { m_game_over = game_over; }
 bool GameManager::getGameOver() const { return m_game_over; }
+void GameManager::setPaused(bool paused) { m_paused = paused; }
+bool GameManager::isPaused() const { return m_paused; }
 int GameManager::getFrameTime() const { return m_config.frame_time; }
 long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }
-FrontEnd& GameManager::getFrontEnd() { return m_front_end; }
+FrontEnd& GameManager::getFrontEnd() { return *m_front_end; }
 Random& GameManager::getRandom() { return m_random; }
 
-bool GameManager::isValid(std::string event_type) const { return event_type == STEP_EVENT; }
+bool GameManager::isValid(const std::string& event_type) const { return event_type == STEP_EVENT; }
 
 }  // namespace df

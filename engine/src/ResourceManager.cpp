@@ -2,9 +2,11 @@
 // Every refusal writes one log line naming the file or label and the reason.
 #include "df/ResourceManager.h"
 
+#include <new>
 #include <utility>
 
-#include "df/AudioOutput.h"
+#include "df/FileCheck.h"
+#include "df/platform/AudioOutput.h"
 #include "df/LogManager.h"
 #include "df/Music.h"
 #include "df/Sound.h"
@@ -43,6 +45,27 @@ template <typename Shelf>
 void clear(Shelf& shelf) {
   shelf.by_label.clear();
   shelf.items.clear();
+}
+
+// A sound or music file that fails the file check never reaches the audio output (a folder or
+// a FIFO could hang its decoder). A missing file goes on, so the output names it as before.
+bool audioFileAcceptable(const std::string& path, std::uintmax_t max_bytes, std::string& error) {
+  std::string reason;
+  if (checkFile(path, max_bytes, reason) != FileStatus::REFUSED) return true;
+  error = "not read: " + reason;
+  return false;
+}
+
+// The audio output decodes the file; running out of memory there refuses the file.
+using AudioLoad = int (AudioOutput::*)(const std::string&, const std::string&, std::string&);
+int loadAudio(AudioOutput& audio, AudioLoad load, const std::string& path, const std::string& label,
+              std::string& error) {
+  try {
+    return (audio.*load)(path, label, error);
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to load it";
+    return -1;
+  }
 }
 
 }  // namespace
@@ -86,7 +109,7 @@ void ResourceManager::shutDown() {
 
 AudioOutput* ResourceManager::getAudio() const { return m_p_audio; }
 
-int ResourceManager::loadSprite(std::string filename, std::string label) {
+int ResourceManager::loadSprite(const std::string& filename, const std::string& label) {
   LogManager& log = LogManager::getInstance();
   if (find(m_sprites, label) != nullptr) {
     log.writeLog("ResourceManager::loadSprite(): cannot load '%s': label '%s' is already in use", filename.c_str(),
@@ -109,7 +132,7 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
   return 0;
 }
 
-int ResourceManager::unloadSprite(std::string label) {
+int ResourceManager::unloadSprite(const std::string& label) {
   if (erase(m_sprites, label)) return 0;
   LogManager::getInstance().writeLog("ResourceManager::unloadSprite(): Sprite '%s' not found", label.c_str());
   return -1;
@@ -117,7 +140,7 @@ int ResourceManager::unloadSprite(std::string label) {
 
 Sprite* ResourceManager::getSprite(const std::string& label) const { return find(m_sprites, label); }
 
-int ResourceManager::loadSound(std::string filename, std::string label) {
+int ResourceManager::loadSound(const std::string& filename, const std::string& label) {
   LogManager& log = LogManager::getInstance();
   if (m_p_audio == nullptr) {
     log.writeLog("ResourceManager::loadSound(): cannot load '%s': no audio output", filename.c_str());
@@ -134,7 +157,8 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
     return -1;
   }
   std::string error;
-  if (m_p_audio->loadSound(filename, label, error) != 0) {
+  if (!audioFileAcceptable(filename, MAX_SOUND_FILE_BYTES, error) ||
+      loadAudio(*m_p_audio, &AudioOutput::loadSound, filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadSound(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }
@@ -142,7 +166,7 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
   return 0;
 }
 
-int ResourceManager::unloadSound(std::string label) {
+int ResourceManager::unloadSound(const std::string& label) {
   if (find(m_sounds, label) == nullptr) {
     LogManager::getInstance().writeLog("ResourceManager::unloadSound(): Sound '%s' not found", label.c_str());
     return -1;
@@ -163,7 +187,7 @@ Sound* ResourceManager::getSound(const std::string& label) const {
   return p_sound;
 }
 
-int ResourceManager::loadMusic(std::string filename, std::string label) {
+int ResourceManager::loadMusic(const std::string& filename, const std::string& label) {
   LogManager& log = LogManager::getInstance();
   if (m_p_audio == nullptr) {
     log.writeLog("ResourceManager::loadMusic(): cannot load '%s': no audio output", filename.c_str());
@@ -180,7 +204,8 @@ int ResourceManager::loadMusic(std::string filename, std::string label) {
     return -1;
   }
   std::string error;
-  if (m_p_audio->loadMusic(filename, label, error) != 0) {
+  if (!audioFileAcceptable(filename, MAX_MUSIC_FILE_BYTES, error) ||
+      loadAudio(*m_p_audio, &AudioOutput::loadMusic, filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }
@@ -188,7 +213,7 @@ int ResourceManager::loadMusic(std::string filename, std::string label) {
   return 0;
 }
 
-int ResourceManager::unloadMusic(std::string label) {
+int ResourceManager::unloadMusic(const std::string& label) {
   if (find(m_musics, label) == nullptr) {
     LogManager::getInstance().writeLog("ResourceManager::unloadMusic(): Music '%s' not found", label.c_str());
     return -1;

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "df/AudioOutput.h"
+#include "df/platform/AudioOutput.h"
 #include "df/ResourceManager.h"
 
 namespace df {

@@ -4,7 +4,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <new>
+#include <sstream>
+
+#include "df/FileCheck.h"
 
 namespace sim {
 
@@ -108,12 +111,20 @@ bool parseInputScript(std::istream& in, const std::string& name, std::vector<Inp
 
 bool loadInputScript(const std::string& path, const std::string& name,
                      std::vector<InputEvent>& events, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = name + ": cannot read the input file";
+  std::string text;
+  std::string reason;
+  if (df::readCheckedFile(path, df::MAX_SCRIPT_FILE_BYTES, text, reason) != df::FileStatus::READABLE) {
+    error = name + ": cannot read the input file: " + reason;
     return false;
   }
-  return parseInputScript(in, name, events, error);
+  try {
+    std::istringstream in(text);
+    return parseInputScript(in, name, events, error);
+  } catch (const std::bad_alloc&) {
+    events.clear();
+    error = name + ": not enough memory to read the input file";
+    return false;
+  }
 }
 
 }  // namespace sim

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 
 namespace df {
 

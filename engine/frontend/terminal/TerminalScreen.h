@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "df/Color.h"
-#include "df/Screen.h"
+#include "df/platform/Screen.h"
 #include "terminal/AnsiRenderer.h"
 #include "terminal/TerminalSession.h"
 

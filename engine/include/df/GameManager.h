@@ -5,13 +5,21 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "df/Config.h"
-#include "df/FrontEnd.h"
 #include "df/Manager.h"
 #include "df/Random.h"
 
 namespace df {
+
+// The platform services (screen, keys, audio, clock) live with the front ends, not in the
+// game's headers; a program names how its front end is built when it starts the engine.
+struct FrontEnd;
+// Builds the front end that config.frontend names; on failure returns one with null parts and
+// a one-line reason in `error`. frontend/FrontEndTable.h has the one for every built front end.
+using FrontEndOpener = FrontEnd (*)(const Config& config, std::string& error);
 
 class GameManager : public Manager {
  public:
@@ -20,9 +28,12 @@ class GameManager : public Manager {
   void operator=(const GameManager&) = delete;
   ~GameManager() override;
 
-  // Reads "df-config.txt", opens the front end it names and starts every manager. 0 on success;
-  // on failure -1, with one line saying why on stderr.
-  int startUp() override;
+  // Reads "df-config.txt", opens the front end it names through `open` and starts every
+  // manager. 0 on success; on failure -1, with one line saying why on stderr.
+  int startUp(FrontEndOpener open);
+  // Settings the game gives before startUp (its window title, its players' keys); what
+  // "df-config.txt" sets overrides them. Without a call, the engine's own defaults.
+  void setConfigDefaults(const Config& defaults);
   // The same with the given settings and front end (tests and tools): 0, or -1 with a one-line
   // reason in *reason when one is given.
   int startUp(const Config& config, FrontEnd front_end, std::string* reason = nullptr);
@@ -41,6 +52,13 @@ class GameManager : public Manager {
   // Runs exactly one frame without waiting.
   void step();
 
+  // A paused frame still reads the keys and shows the world as it stands, but nothing in it
+  // moves or animates and no step event is sent, so every timer stands still. Paused frames
+  // keep counting in getStepCount, so keys pressed during a pause are recorded and replayed
+  // at the frames they came in.
+  void setPaused(bool paused);
+  bool isPaused() const;
+
   // Ends the loop after the current frame.
   void setGameOver(bool game_over = true);
   bool getGameOver() const;
@@ -54,18 +72,22 @@ class GameManager : public Manager {
   // The game's random numbers, seeded at start-up from random_seed or the clock.
   Random& getRandom();
 
-  bool isValid(std::string event_type) const override;  // only "df::step"
+  bool isValid(const std::string& event_type) const override;  // only "df::step"
 
  private:
   GameManager();
+  // The engine cannot start without a front end: startUp(FrontEndOpener) names one.
+  int startUp() override;
   bool m_game_over;
+  bool m_paused;
   std::atomic<long> m_step_count;  // read by the log from any thread
   // Closes the parts of the front end that were opened, so a start-up that fails half way and
   // the shut-down after it close exactly those.
   void closeFrontEnd();
 
   Config m_config;
-  FrontEnd m_front_end;
+  Config m_defaults;
+  std::unique_ptr<FrontEnd> m_front_end;  // never null; its parts are null while stopped
   bool m_screen_open;
   bool m_keys_open;
   bool m_audio_open;
