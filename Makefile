@@ -1,21 +1,24 @@
 # make play: install what playing needs, build the game and pounce-sim quietly, start the game.
 # make test: install everything, build everything with warnings as errors, run every test, then
-# again under ASan and UBSan, a short run of each fuzz program and the browser tests. make fuzz: build the fuzz
-# programs with clang and run each for FUZZ_SECONDS. make install [PREFIX=/usr/local], make
-# package: the game installed, or as a Debian package pounce_VERSION_ARCH.deb.
+# again under ASan and UBSan, a short run of each fuzz program and the browser tests.
+# make test-thread: the tests of the code that runs on several threads, under ThreadSanitizer.
+# make fuzz: build the fuzz programs with clang and run each for FUZZ_SECONDS.
+# make install [PREFIX=/usr/local], make package: the game installed, or as a Debian package
+# pounce_VERSION_ARCH.deb.
 # make web: the browser build in build-web/ (emscripten); make web-serve serves it on 127.0.0.1:8000.
 # make tidy: build, then run clang-tidy (.clang-tidy's checks) over the engine, the game and the tools.
 BUILD      ?= build
 PLAY_BUILD ?= build-play
 ASAN_BUILD ?= build-asan
 PREFIX     ?= /usr/local
+TSAN_BUILD ?= build-tsan
 WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SECONDS       ?= 600
 
-.PHONY: deps deps-play deps-web build build-play test test-plain test-sanitize fuzz-smoke fuzz web \
-        web-serve web-test-deps test-web play install package bench bench-web tidy clean
+.PHONY: deps deps-play deps-web build build-play test test-plain test-sanitize test-thread fuzz-smoke fuzz \
+        web web-serve web-test-deps test-web play install package bench bench-web tidy clean
 
 deps:
 	@bash scripts/install-deps.sh play test package
@@ -72,6 +75,12 @@ test-web: web build web-test-deps
 
 test: test-plain test-sanitize fuzz-smoke test-web
 
+# The tests of code that runs on more than one thread (the log), under ThreadSanitizer.
+test-thread: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOUNCE_SANITIZE_THREAD=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 tests/engine/engine_tests --gtest_filter='LogTest.*:LogCapTest.*'
+
 play: build-play
 	@BUILD=$(PLAY_BUILD) bash scripts/play.sh
 
@@ -85,11 +94,13 @@ package: build-play
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The build's link-time optimisation flags are GCC's; clang-tidy is told to let them be.
 tidy: build
-	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(engine|src|tools)/'
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-ignored-optimization-argument \
+	  '$(CURDIR)/(engine|src|tools)/'
 
 bench-web: web web-test-deps
 	node bench/web/pacing.mjs $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz
+	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz
