@@ -174,7 +174,7 @@ void GameManager::run() {
   }
 }
 
-void GameManager::step() {
+void GameManager::step(bool show) {
   ++m_step_count;
   InputManager::getInstance().getInput();
   WorldManager& world = WorldManager::getInstance();
@@ -182,7 +182,7 @@ void GameManager::step() {
   world.draw();
   EventStep step_event(m_step_count);
   onEvent(&step_event);
-  DisplayManager::getInstance().swapBuffers();
+  if (show) DisplayManager::getInstance().swapBuffers();
 }
 
 void GameManager::setGameOver(bool game_over) { m_game_over = game_over; }

@@ -11,7 +11,7 @@
 
 namespace df {
 
-InputManager::InputManager() : m_down() {
+InputManager::InputManager() : m_down(), m_p_source(nullptr) {
   setType("InputManager");
   m_down.fill(false);
 }
@@ -30,12 +30,14 @@ int InputManager::startUp() {
 
 void InputManager::shutDown() {
   m_down.fill(false);
+  m_p_source = nullptr;
   Manager::shutDown();
 }
 
 void InputManager::getInput() {
   GameManager& game = GameManager::getInstance();
-  KeySource* p_keys = game.getFrontEnd().keys.get();
+  KeySource* p_keys = m_p_source ? m_p_source : game.getFrontEnd().keys.get();
+  const bool recorded = m_p_source == nullptr;
   if (p_keys == nullptr) return;
 
   std::vector<KeyInput> inputs;
@@ -57,7 +59,7 @@ void InputManager::getInput() {
     } else {
       continue;
     }
-    KeyRecorder::getInstance().record(frame, input.key, input.action);
+    if (recorded) KeyRecorder::getInstance().record(frame, input.key, input.action);
     EventKeyboard event(input.key, input.action);
     onEvent(&event);
   }
@@ -74,6 +76,8 @@ bool InputManager::isKeyDown(Keyboard::Key key) const {
   if (code < 0 || code >= Keyboard::KEY_COUNT) return false;
   return m_down[static_cast<size_t>(code)];
 }
+
+void InputManager::setKeySource(KeySource* p_source) { m_p_source = p_source; }
 
 bool InputManager::isValid(std::string event_type) const { return event_type == KEYBOARD_EVENT; }
 

@@ -11,7 +11,7 @@
 
 namespace df {
 
-LogManager::LogManager() : m_do_flush(false), m_p_f(nullptr) { setType("LogManager"); }
+LogManager::LogManager() : m_do_flush(false), m_p_f(nullptr), m_hold(false), m_held() { setType("LogManager"); }
 
 LogManager::~LogManager() {
   if (m_p_f != nullptr) std::fclose(m_p_f);
@@ -31,12 +31,38 @@ int LogManager::startUp() {
 }
 
 void LogManager::shutDown() {
+  // Lines still waiting belong to frames that were never confirmed.
+  m_held.clear();
+  m_hold = false;
   if (m_p_f != nullptr) std::fclose(m_p_f);
   m_p_f = nullptr;
   Manager::shutDown();
 }
 
 void LogManager::setFlush(bool do_flush) { m_do_flush = do_flush; }
+
+void LogManager::holdLines(bool hold) { m_hold = hold; }
+
+void LogManager::releaseLines(long frame) {
+  size_t kept = 0;
+  for (HeldLine& line : m_held) {
+    if (line.frame <= frame) {
+      if (m_p_f != nullptr) std::fwrite(line.text.data(), 1, line.text.size(), m_p_f);
+    } else {
+      m_held[kept++] = std::move(line);
+    }
+  }
+  m_held.resize(kept);
+  if (m_do_flush && m_p_f != nullptr) std::fflush(m_p_f);
+}
+
+void LogManager::discardLines(long frame) {
+  size_t kept = 0;
+  for (HeldLine& line : m_held) {
+    if (line.frame < frame) m_held[kept++] = std::move(line);
+  }
+  m_held.resize(kept);
+}
 
 int LogManager::writeLog(const char* fmt, ...) const {
   if (m_p_f == nullptr || fmt == nullptr) return -1;
@@ -69,6 +95,14 @@ int LogManager::writeLog(const char* fmt, ...) const {
       std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d.%03ld frame %ld: ", local.tm_hour, local.tm_min,
                     local.tm_sec, millis, GameManager::getInstance().getStepCount());
   if (prefix_length < 0) return -1;
+
+  if (m_hold) {
+    std::string text(prefix, static_cast<size_t>(prefix_length));
+    text.append(message.data(), message_length);
+    text += '\n';
+    m_held.push_back(HeldLine{GameManager::getInstance().getStepCount(), text});
+    return static_cast<int>(text.size());
+  }
 
   size_t written = std::fwrite(prefix, 1, static_cast<size_t>(prefix_length), m_p_f);
   written += std::fwrite(message.data(), 1, message_length, m_p_f);

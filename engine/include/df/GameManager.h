@@ -27,8 +27,9 @@ class GameManager : public Manager {
 
   // Runs frames, paced to absolute deadlines on a steady clock, until the game-over flag is set.
   void run();
-  // Runs exactly one frame without waiting.
-  void step();
+  // Runs exactly one frame without waiting. With show false the frame is drawn but not put on
+  // the screen: for frames run again to correct a prediction, where only the last one is shown.
+  void step(bool show = true);
 
   // Ends the loop after the current frame.
   void setGameOver(bool game_over = true);
@@ -44,6 +45,7 @@ class GameManager : public Manager {
   bool isValid(std::string event_type) const override;  // only "df::step"
 
  private:
+  friend class SavedState;
   GameManager();
   bool m_game_over;
   long m_step_count;

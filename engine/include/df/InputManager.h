@@ -10,6 +10,8 @@
 
 namespace df {
 
+class KeySource;
+
 class InputManager : public Manager {
  public:
   static InputManager& getInstance();
@@ -23,12 +25,17 @@ class InputManager : public Manager {
   // The input phase of a frame.
   void getInput();
   bool isKeyDown(Keyboard::Key key) const;
+  // Takes the frames' keys from `p_source` instead of the front end (nullptr: the front end again).
+  // Keys from such a source are not written to the key recording: its owner records them.
+  void setKeySource(KeySource* p_source);
 
   bool isValid(std::string event_type) const override;  // only "df::keyboard"
 
  private:
+  friend class SavedState;
   InputManager();
   std::array<bool, Keyboard::KEY_COUNT> m_down;
+  KeySource* m_p_source;  // nullptr: the front end's keys
 };
 
 }  // namespace df

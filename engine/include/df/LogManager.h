@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "df/Manager.h"
 
@@ -27,10 +28,24 @@ class LogManager : public Manager {
   // One line per call, printf-style; returns the bytes written, or -1 when not started.
   int writeLog(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
 
+  // While held, lines wait with the frame they were written in, instead of reaching the file:
+  // an online game writes only the frames both players' keys are known for.
+  void holdLines(bool hold);
+  // Writes the waiting lines of frames up to `frame`, in the order they were written.
+  void releaseLines(long frame);
+  // Forgets the waiting lines of `frame` and later (those frames are being run again).
+  void discardLines(long frame);
+
  private:
   LogManager();
+  struct HeldLine {
+    long frame;
+    std::string text;
+  };
   bool m_do_flush;
   FILE* m_p_f;
+  bool m_hold;
+  mutable std::vector<HeldLine> m_held;
 };
 
 }  // namespace df

@@ -47,6 +47,7 @@ class ResourceManager : public Manager {
   AudioOutput* getAudio() const;
 
  private:
+  friend class SavedState;
   ResourceManager();
   AudioOutput* m_p_audio;
   std::vector<std::unique_ptr<Sprite>> m_sprites;
