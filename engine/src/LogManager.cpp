@@ -2,6 +2,7 @@
 // Messages of any length are formatted in two passes so nothing is cut or overflows.
 #include "df/LogManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <ctime>
@@ -44,24 +45,19 @@ void LogManager::setFlush(bool do_flush) { m_do_flush = do_flush; }
 void LogManager::holdLines(bool hold) { m_hold = hold; }
 
 void LogManager::releaseLines(long frame) {
-  size_t kept = 0;
-  for (HeldLine& line : m_held) {
-    if (line.frame <= frame) {
-      if (m_p_f != nullptr) std::fwrite(line.text.data(), 1, line.text.size(), m_p_f);
-    } else {
-      m_held[kept++] = std::move(line);
-    }
+  auto written = std::stable_partition(m_held.begin(), m_held.end(),
+                                       [frame](const HeldLine& line) { return line.frame <= frame; });
+  if (m_p_f != nullptr) {
+    for (auto it = m_held.begin(); it != written; ++it) std::fwrite(it->text.data(), 1, it->text.size(), m_p_f);
   }
-  m_held.resize(kept);
+  m_held.erase(m_held.begin(), written);
   if (m_do_flush && m_p_f != nullptr) std::fflush(m_p_f);
 }
 
 void LogManager::discardLines(long frame) {
-  size_t kept = 0;
-  for (HeldLine& line : m_held) {
-    if (line.frame < frame) m_held[kept++] = std::move(line);
-  }
-  m_held.resize(kept);
+  m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
+                              [frame](const HeldLine& line) { return line.frame >= frame; }),
+               m_held.end());
 }
 
 int LogManager::writeLog(const char* fmt, ...) const {
