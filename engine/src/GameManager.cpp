@@ -2,11 +2,9 @@
 // drawing, the step event, then the frame is shown; run() paces frames to absolute deadlines.
 #include "df/GameManager.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "KeyRecorder.h"
@@ -43,7 +41,8 @@ void closeFrontEnd(FrontEnd& front_end) {
 }
 }  // namespace
 
-GameManager::GameManager() : m_game_over(false), m_step_count(0), m_config(), m_front_end() {
+GameManager::GameManager()
+    : m_game_over(false), m_step_count(0), m_config(), m_front_end(), m_pacing(false), m_next_deadline(0) {
   setType("GameManager");
 }
 
@@ -92,12 +91,14 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
   m_front_end = std::move(front_end);
   m_game_over = false;
   m_step_count = 0;
+  m_pacing = false;
+  m_next_deadline = 0;
   s_open = OpenParts{};
 
   unsigned int seed = config.has_random_seed ? config.random_seed : static_cast<unsigned int>(std::time(nullptr));
   m_random.seed(seed);
 
-  if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio) {
+  if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio || !m_front_end.clock) {
     s_start_error = "the front end is incomplete";
     log.writeLog("GameManager::startUp(): Error! The front end is incomplete");
     return -1;
@@ -161,17 +162,36 @@ void GameManager::shutDown() {
 }
 
 void GameManager::run() {
-  using clock = std::chrono::steady_clock;
-  const clock::duration frame = std::chrono::milliseconds(m_config.frame_time > 0 ? m_config.frame_time : 0);
-  clock::time_point next = clock::now();
+  m_pacing = false;
   while (!m_game_over) {
+    runDue();
+    if (m_game_over) break;
+    m_front_end.clock->sleepUntil(m_next_deadline);
+  }
+}
+
+void GameManager::runDue() {
+  Clock& clock = *m_front_end.clock;
+  if (!m_pacing) {
+    m_next_deadline = clock.now();
+    m_pacing = true;
+  }
+  while (!m_game_over && clock.now() >= m_next_deadline) {
     step();
     if (m_game_over) break;
-    next += frame;
-    clock::time_point now = clock::now();
-    if (now - next > frame * kMaxFramesBehind) next = now;
-    std::this_thread::sleep_until(next);
+    // Deadlines are absolute, each one frame after the last, so a late frame is caught up;
+    // a run too far behind (a suspended process, a debugger) starts afresh from now.
+    const std::int64_t frame = static_cast<std::int64_t>(m_config.frame_time) * 1000;
+    m_next_deadline += frame;
+    const std::int64_t now = clock.now();
+    if (now - m_next_deadline > frame * kMaxFramesBehind) m_next_deadline = now;
   }
+}
+
+std::int64_t GameManager::getNextDeadline() const { return m_next_deadline; }
+
+void GameManager::setFrameTime(int milliseconds) {
+  if (milliseconds >= 1) m_config.frame_time = milliseconds;
 }
 
 void GameManager::step(bool show) {

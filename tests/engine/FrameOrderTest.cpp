@@ -207,7 +207,7 @@ TEST(FrameOrderStartUpTest, ShutDownWithoutStartUpAndAfterAFailedStartIsSafe) {
   broken.keys.reset();
   EXPECT_EQ(-1, game.startUp(enginetest::headlessConfig(), std::move(broken)));
   game.shutDown();
-  df::HeadlessParts parts{nullptr, nullptr, nullptr};
+  df::HeadlessParts parts{};
   EXPECT_EQ(0, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd(&parts)));
   game.step();
   EXPECT_EQ(1, parts.screen->framesPresented());

@@ -5,6 +5,7 @@
 
 #include "df/FrontEnd.h"
 #include "headless/HeadlessAudio.h"
+#include "headless/HeadlessClock.h"
 #include "headless/HeadlessKeys.h"
 #include "headless/HeadlessScreen.h"
 
@@ -14,6 +15,7 @@ struct HeadlessParts {
   HeadlessScreen* screen;
   HeadlessKeys* keys;
   HeadlessAudio* audio;
+  HeadlessClock* clock;
 };
 
 // The pointers stay valid while the engine owns the front end (until GameManager::shutDown).

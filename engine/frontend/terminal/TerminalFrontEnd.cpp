@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "system/SystemClock.h"
 #include "terminal/SilentAudio.h"
 #include "terminal/TerminalKeys.h"
 #include "terminal/TerminalScreen.h"
@@ -17,6 +18,7 @@ FrontEnd makeTerminalFrontEnd(std::unique_ptr<AudioOutput> audio) {
   front_end.screen = std::make_unique<TerminalScreen>(session);
   front_end.keys = std::make_unique<TerminalKeys>(session);
   front_end.audio = audio ? std::move(audio) : std::make_unique<SilentAudio>();
+  front_end.clock = std::make_unique<SystemClock>();
   return front_end;
 }
 

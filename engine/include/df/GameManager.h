@@ -3,6 +3,8 @@
 #ifndef DF_GAME_MANAGER_H
 #define DF_GAME_MANAGER_H
 
+#include <cstdint>
+
 #include "df/Config.h"
 #include "df/FrontEnd.h"
 #include "df/Manager.h"
@@ -25,8 +27,14 @@ class GameManager : public Manager {
   // startUp may be called again afterwards for a fresh engine.
   void shutDown() override;
 
-  // Runs frames, paced to absolute deadlines on a steady clock, until the game-over flag is set.
+  // Runs frames, paced to absolute deadlines on the front end's clock, until the game-over flag
+  // is set.
   void run();
+  // Runs every frame whose deadline has come by the clock, then returns without waiting: for a
+  // loop owned by someone else (a browser, a network session). The first call starts the pacing.
+  void runDue();
+  // When the next frame is due, in the clock's microseconds.
+  std::int64_t getNextDeadline() const;
   // Runs exactly one frame without waiting. With show false the frame is drawn but not put on
   // the screen: for frames run again to correct a prediction, where only the last one is shown.
   void step(bool show = true);
@@ -36,6 +44,8 @@ class GameManager : public Manager {
   bool getGameOver() const;
 
   int getFrameTime() const;   // milliseconds
+  // Changes the frame time from the next deadline on (1 ms or more; others are ignored).
+  void setFrameTime(int milliseconds);
   long getStepCount() const;  // frames begun since start-up; the number of the current frame
   const Config& getConfig() const;
   FrontEnd& getFrontEnd();
@@ -51,6 +61,8 @@ class GameManager : public Manager {
   long m_step_count;
   Config m_config;
   FrontEnd m_front_end;
+  bool m_pacing;                 // runDue has set a first deadline since start-up or run()
+  std::int64_t m_next_deadline;  // clock microseconds
   Random m_random;
 };
 
