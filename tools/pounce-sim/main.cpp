@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "InputScript.h"
+#include "OnlineRun.h"
 #include "SimOptions.h"
 #include "TraceWriter.h"
 #include "df/CellGrid.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     return refuse(error, false);
   }
 
+  const std::string record_path = fromStartFolder(options.record_file);
   const std::string trace_path = fromStartFolder(options.trace_file);
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     return refuse("cannot enter the data folder '" + options.data_dir + "': " + std::strerror(errno),
@@ -95,6 +97,18 @@ int main(int argc, char** argv) {
     config.has_random_seed = true;
     config.random_seed = options.seed;
   }
+  if (options.online()) {
+    std::ofstream record_file;
+    if (!record_path.empty()) {
+      record_file.open(record_path, std::ios::out | std::ios::trunc);
+      if (!record_file) return refuse("cannot write the recording file '" + options.record_file + "'", false);
+    }
+    return sim::runOnline(options, config, events, trace_file.is_open() ? &trace_file : nullptr,
+                          record_file.is_open() ? &record_file : nullptr);
+  }
+  // Only the command line records: a configured record_file may name the very recording
+  // being replayed.
+  config.record_file = record_path;
 
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
