@@ -45,6 +45,7 @@ int NetLink::host(std::uint16_t port, std::uint32_t seed, std::string& error) {
     error = "cannot listen on port " + std::to_string(port) + " (in use?)";
     return -1;
   }
+  m_p_host->checksum = enet_crc32;  // damaged datagrams never reach the protocol
   m_is_host = true;
   m_seed = seed;
   m_state = LinkState::WAITING;
@@ -63,11 +64,14 @@ int NetLink::join(const std::string& name, std::uint16_t port, std::string& erro
     error = "cannot open a network socket";
     return -1;
   }
+  m_p_host->checksum = enet_crc32;
   m_p_peer = enet_host_connect(m_p_host, &address, kChannels, 0);
   if (m_p_peer == nullptr) {
     error = "cannot connect to '" + name + "'";
     return -1;
   }
+  // Only the timeout here: a throttle setting sent before the connection is made spoils it.
+  enet_peer_timeout(m_p_peer, 0, TIMEOUT_MS, TIMEOUT_MS);
   m_state = LinkState::WAITING;
   return 0;
 }

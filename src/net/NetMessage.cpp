@@ -109,7 +109,7 @@ std::vector<std::uint8_t> encodeMessage(const NetMessage& m) {
 }
 
 bool decodeMessage(const std::uint8_t* p_data, std::size_t size, NetMessage& out, std::string& reason) {
-  if (p_data == nullptr) return fail(reason, "no data");
+  if (p_data == nullptr && size != 0) return fail(reason, "no data");
   Reader r(p_data, size);
   for (std::uint8_t b : kMagic) {
     std::uint8_t got;
