@@ -42,9 +42,11 @@ bool OnlineMatch::tick(const std::function<PlayerInput()>& sample, long last_fra
   }
   send();
 
-  if (m_link.state() == LinkState::CLOSED && m_end == MatchEnd::NONE) {
-    // The other player may have gone after sending everything this side still needs.
-    if (m_link.closeCode() == CLOSE_DONE && m_session.remoteFrame() >= last_frame) return ran;
+  const bool all_keys_here = m_session.remoteFrame() >= last_frame;
+  if (m_link.state() == LinkState::CLOSED && m_end == MatchEnd::NONE &&
+      !(m_link.closeCode() != CLOSE_DESYNC && all_keys_here)) {
+    // (The other player may have gone after sending everything this side still needs: then
+    // this side runs on to the end alone.)
     if (m_link.closeCode() == CLOSE_DESYNC) {
       fail(MatchEnd::DESYNC, m_link.closeText());
     } else if (m_link.closeCode() == CLOSE_LOST) {
@@ -119,7 +121,7 @@ void OnlineMatch::compare(long frame, std::uint64_t theirs) {
 
 bool OnlineMatch::finished(long last_frame) const {
   // The other player may leave first once it has everything; then this side needs nothing more.
-  const bool they_are_done = m_link.state() == LinkState::CLOSED && m_link.closeCode() == CLOSE_DONE;
+  const bool they_are_done = m_link.state() == LinkState::CLOSED && m_link.closeCode() != CLOSE_DESYNC;
   return m_session.confirmedFrame() >= last_frame && (m_remote_ack >= last_frame || they_are_done);
 }
 

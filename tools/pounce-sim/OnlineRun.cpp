@@ -144,7 +144,8 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   };
 
   const Clock::duration frame_time = std::chrono::milliseconds(frame_ms);
-  Clock::time_point deadline = Clock::now();
+  const Clock::time_point started = Clock::now();
+  Clock::time_point deadline = started;
   while (match.end() == MatchEnd::NONE) {
     match.tick(sample, last_frame);
     deadline += frame_time + std::chrono::microseconds(match.slowdownUs());
@@ -156,6 +157,7 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
     }
   }
 
+  const long wall_ms = msSince(started);
   int status = 0;
   switch (match.end()) {
     case MatchEnd::DONE:
@@ -171,10 +173,12 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
       status = EXIT_PEER_GONE;
       break;
   }
+  // The match's wall time against its frames' own time: how much waiting for keys cost.
   df::LogManager::getInstance().writeLog(
-      "pounce-sim: online match ended at frame %ld: %ld rollbacks (%ld frames, at most %d), %ld frames waited, "
-      "%ld packets dropped, %ld inputs refused",
-      session.confirmedFrame(), session.stats().rollbacks, session.stats().frames_rolled_back,
+      "pounce-sim: online match ended at frame %ld after %ld ms (%ld ms of frames): %ld rollbacks (%ld frames, at "
+      "most %d), %ld frames waited, %ld packets dropped, %ld inputs refused",
+      session.confirmedFrame(), wall_ms, session.confirmedFrame() * frame_ms, session.stats().rollbacks,
+      session.stats().frames_rolled_back,
       session.stats().max_rollback, session.stats().frames_waited, link.dropped(), match.rejectedInputs());
   session.stop();
   game.shutDown();
