@@ -106,9 +106,7 @@ int main(int argc, char** argv) {
     return sim::runOnline(options, config, events, trace_file.is_open() ? &trace_file : nullptr,
                           record_file.is_open() ? &record_file : nullptr);
   }
-  // Only the command line records: a configured record_file may name the very recording
-  // being replayed.
-  config.record_file = record_path;
+  if (!record_path.empty()) config.record_file = record_path;
 
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
