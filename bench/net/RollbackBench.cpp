@@ -12,7 +12,7 @@
 
 #include "df/GameManager.h"
 #include "df/InputManager.h"
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 #include "df/SavedState.h"
 #include "df/WorldManager.h"
 #include "flow/Startup.h"

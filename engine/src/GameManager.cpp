@@ -14,39 +14,36 @@
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "df/WorldManager.h"
+#include "df/platform/FrontEnd.h"
 
 namespace df {
 
 namespace {
-// Which parts of the front end were opened, so a start-up that fails half way and the
-// shut-down after it close exactly those.
-struct OpenParts {
-  bool screen = false;
-  bool keys = false;
-  bool audio = false;
-};
-OpenParts s_open;
-
-// Why the last start-up failed, for the one line the program's user is shown on stderr.
-std::string s_start_error;
-
 // A run more than this many frames late starts its deadlines afresh instead of catching up.
 const int kMaxFramesBehind = 3;
-
-void closeFrontEnd(FrontEnd& front_end) {
-  if (s_open.audio && front_end.audio) front_end.audio->close();
-  if (s_open.keys && front_end.keys) front_end.keys->close();
-  if (s_open.screen && front_end.screen) front_end.screen->close();
-  s_open = OpenParts{};
-}
 }  // namespace
 
 GameManager::GameManager()
-    : m_game_over(false), m_step_count(0), m_config(), m_front_end(), m_pacing(false), m_next_deadline(0) {
+    : m_game_over(false),
+      m_step_count(0),
+      m_config(),
+      m_front_end(std::make_unique<FrontEnd>()),
+      m_screen_open(false),
+      m_keys_open(false),
+      m_audio_open(false),
+      m_pacing(false),
+      m_next_deadline(0) {
   setType("GameManager");
 }
 
 GameManager::~GameManager() = default;
+
+void GameManager::closeFrontEnd() {
+  if (m_audio_open && m_front_end->audio) m_front_end->audio->close();
+  if (m_keys_open && m_front_end->keys) m_front_end->keys->close();
+  if (m_screen_open && m_front_end->screen) m_front_end->screen->close();
+  m_screen_open = m_keys_open = m_audio_open = false;
+}
 
 GameManager& GameManager::getInstance() {
   static GameManager instance;
@@ -56,9 +53,18 @@ GameManager& GameManager::getInstance() {
 int GameManager::startUp() {
   LogManager& log = LogManager::getInstance();
   if (!log.isStarted()) log.startUp();
+  log.writeLog("GameManager::startUp(): Error! No front end named: use startUp(FrontEndOpener)");
+  return -1;
+}
+
+int GameManager::startUp(FrontEndOpener open) {
+  LogManager& log = LogManager::getInstance();
+  if (!log.isStarted()) log.startUp();
   Config config = Config::fromFile(CONFIG_FILENAME);
   std::string error;
-  FrontEnd front_end = openFrontEnd(config, error);
+  FrontEnd front_end;
+  if (open == nullptr) error = "this program names no front end";
+  else front_end = open(config, error);
   if (!front_end.screen || !front_end.keys || !front_end.audio) {
     // The settings' warnings may explain the failure, so they come first here too.
     for (const std::string& warning : config.warnings) {
@@ -68,62 +74,70 @@ int GameManager::startUp() {
     std::fprintf(stderr, "Cannot start: %s\n", error.c_str());
     return -1;
   }
-  if (startUp(config, std::move(front_end)) != 0) {
-    std::fprintf(stderr, "Cannot start: %s\n", s_start_error.c_str());
+  std::string reason;
+  if (startUp(config, std::move(front_end), &reason) != 0) {
+    std::fprintf(stderr, "Cannot start: %s\n", reason.c_str());
     return -1;
   }
   return 0;
 }
 
-int GameManager::startUp(const Config& config, FrontEnd front_end) {
+int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* reason) {
   LogManager& log = LogManager::getInstance();
-  if (isStarted()) {
-    s_start_error = "the engine is already started";
-    log.writeLog("GameManager::startUp(): Error! Already started; call shutDown first");
+  auto fail = [reason](const std::string& why) {
+    if (reason != nullptr) *reason = why;
     return -1;
+  };
+  if (isStarted()) {
+    log.writeLog("GameManager::startUp(): Error! Already started; call shutDown first");
+    return fail("the engine is already started");
   }
   if (!log.isStarted()) log.startUp();
+  log.setMaxBytes(config.log_max_bytes);
   for (const std::string& warning : config.warnings) {
     log.writeLog("GameManager::startUp(): Warning! %s", warning.c_str());
   }
 
   m_config = config;
-  m_front_end = std::move(front_end);
+  *m_front_end = std::move(front_end);
   m_game_over = false;
   m_step_count = 0;
   m_pacing = false;
   m_next_deadline = 0;
-  s_open = OpenParts{};
+  m_screen_open = m_keys_open = m_audio_open = false;
 
   unsigned int seed = config.has_random_seed ? config.random_seed : static_cast<unsigned int>(std::time(nullptr));
   m_random.seed(seed);
 
-  if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio || !m_front_end.clock) {
-    s_start_error = "the front end is incomplete";
+  if (!m_front_end->screen || !m_front_end->keys || !m_front_end->audio || !m_front_end->clock) {
     log.writeLog("GameManager::startUp(): Error! The front end is incomplete");
-    return -1;
+    return fail("the front end is incomplete");
   }
   // Screen, keys, then audio; the first that fails closes what was opened before it.
   std::string error;
+  const char* failed_part = nullptr;
   auto openPart = [&](auto& part, bool& opened, const char* what) {
     if (part->open(m_config, error) != 0) {
-      s_start_error = std::string("cannot open the ") + what + ": " + error;
       log.writeLog("GameManager::startUp(): Error! Cannot open the %s: %s", what, error.c_str());
-      closeFrontEnd(m_front_end);
+      failed_part = what;
+      closeFrontEnd();
       return false;
     }
     opened = true;
     return true;
   };
-  if (!openPart(m_front_end.screen, s_open.screen, "screen") ||
-      !openPart(m_front_end.keys, s_open.keys, "keyboard") ||
-      !openPart(m_front_end.audio, s_open.audio, "audio output")) {
-    return -1;
+  if (!openPart(m_front_end->screen, m_screen_open, "screen") ||
+      !openPart(m_front_end->keys, m_keys_open, "keyboard") ||
+      !openPart(m_front_end->audio, m_audio_open, "audio output")) {
+    return fail(std::string("cannot open the ") + failed_part + ": " + error);
   }
 
   if (!m_config.record_file.empty()) {
-    if (KeyRecorder::getInstance().open(m_config.record_file, seed, error) != 0) {
+    std::string chosen;
+    if (KeyRecorder::getInstance().open(m_config.record_file, seed, chosen, error) != 0) {
       log.writeLog("GameManager::startUp(): Warning! No key recording: %s", error.c_str());
+    } else {
+      log.writeLog("GameManager::startUp(): Recording the keys to '%s'", chosen.c_str());
     }
   }
 
@@ -135,10 +149,9 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
   world.setView(whole);
   DisplayManager::getInstance().startUp();
   InputManager::getInstance().startUp();
-  if (ResourceManager::getInstance().startUp(m_front_end.audio.get()) != 0) {
-    s_start_error = "the resource manager did not start";
+  if (ResourceManager::getInstance().startUp(m_front_end->audio.get()) != 0) {
     log.writeLog("GameManager::startUp(): Error! The resource manager did not start");
-    return -1;
+    return fail("the resource manager did not start");
   }
   return Manager::startUp();
 }
@@ -153,8 +166,8 @@ void GameManager::shutDown() {
   DisplayManager& display = DisplayManager::getInstance();
   if (display.isStarted()) display.shutDown();
   KeyRecorder::getInstance().close();
-  closeFrontEnd(m_front_end);
-  m_front_end = FrontEnd{};
+  closeFrontEnd();
+  *m_front_end = FrontEnd{};
   m_step_count = 0;  // log lines written after this carry frame 0 again
   Manager::shutDown();
   LogManager& log = LogManager::getInstance();
@@ -166,12 +179,12 @@ void GameManager::run() {
   while (!m_game_over) {
     runDue();
     if (m_game_over) break;
-    m_front_end.clock->sleepUntil(m_next_deadline);
+    m_front_end->clock->sleepUntil(m_next_deadline);
   }
 }
 
 void GameManager::runDue() {
-  Clock& clock = *m_front_end.clock;
+  Clock& clock = *m_front_end->clock;
   if (!m_pacing) {
     m_next_deadline = clock.now();
     m_pacing = true;
@@ -210,7 +223,7 @@ bool GameManager::getGameOver() const { return m_game_over; }
 int GameManager::getFrameTime() const { return m_config.frame_time; }
 long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }
-FrontEnd& GameManager::getFrontEnd() { return m_front_end; }
+FrontEnd& GameManager::getFrontEnd() { return *m_front_end; }
 Random& GameManager::getRandom() { return m_random; }
 
 bool GameManager::isValid(std::string event_type) const { return event_type == STEP_EVENT; }

@@ -106,7 +106,7 @@ int SavedState::save() {
   m_game_over = game.m_game_over;
   m_random = game.m_random;
   m_keys_down = InputManager::getInstance().m_down;
-  for (const auto& p_music : ResourceManager::getInstance().m_musics) {
+  for (const auto& p_music : ResourceManager::getInstance().m_musics.items) {
     m_music.emplace_back(p_music->getLabel(), p_music->m_status);
   }
   m_saved = true;
@@ -149,7 +149,7 @@ int SavedState::load() const {
   InputManager::getInstance().m_down = m_keys_down;
   ResourceManager& resources = ResourceManager::getInstance();
   for (const auto& music : m_music) {
-    for (const auto& p_music : resources.m_musics) {
+    for (const auto& p_music : resources.m_musics.items) {
       if (p_music->getLabel() == music.first) p_music->m_status = music.second;
     }
   }
@@ -165,7 +165,7 @@ std::uint64_t SavedState::checksumOfWorld() {
   d.add(static_cast<std::int64_t>(random.next()));
   d.add(static_cast<std::int64_t>(Object::nextId()));
   for (bool down : InputManager::getInstance().m_down) d.add(static_cast<std::int64_t>(down));
-  for (const auto& p_music : ResourceManager::getInstance().m_musics) {
+  for (const auto& p_music : ResourceManager::getInstance().m_musics.items) {
     d.add(static_cast<std::int64_t>(p_music->m_status));
   }
   const auto& table = declarations();

@@ -1,5 +1,6 @@
 // The entry point: starts the engine, loads the catalogue, shows the title screen and runs the
 // game loop until F3 or the window closes. The exit status is 0 whatever happens.
+#include "FrontEndTable.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
 #include "flow/Startup.h"
@@ -7,7 +8,7 @@
 int main(int, char**) {
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
-  if (game.startUp() != 0) {
+  if (game.startUp(df::openFrontEnd) != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();
     return 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 
 enum Button {
   BUTTON_JUMP,

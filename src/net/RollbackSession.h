@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 #include "df/SavedState.h"
 #include "net/PlayerInput.h"
 #include "net/RollbackAudio.h"

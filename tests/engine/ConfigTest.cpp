@@ -17,7 +17,7 @@ std::string settings(const df::Config& c) {
          std::to_string(c.window_vertical_chars) + "|" + c.window_title + "|" +
          std::to_string(c.background_color) + "|" + (c.has_random_seed ? "seed " : "clock ") +
          std::to_string(c.random_seed) + "|" + c.frontend + "|" + std::to_string(c.sound_volume) + "|" +
-         std::to_string(c.music_volume) + "|" + c.record_file;
+         std::to_string(c.music_volume) + "|" + c.record_file + "|" + std::to_string(c.log_max_bytes);
 }
 
 TEST(ConfigTest, MissingFileGivesTheDefaultsAndNoWarning) {
@@ -36,6 +36,7 @@ TEST(ConfigTest, MissingFileGivesTheDefaultsAndNoWarning) {
   EXPECT_EQ(100, config.sound_volume);
   EXPECT_EQ(100, config.music_volume);
   EXPECT_EQ("", config.record_file);
+  EXPECT_EQ(32LL * 1024 * 1024, config.log_max_bytes);
 }
 
 TEST(ConfigTest, ReadsEveryKeyWithCommentsBlanksAndSpacing) {
@@ -55,7 +56,8 @@ TEST(ConfigTest, ReadsEveryKeyWithCommentsBlanksAndSpacing) {
             "frontend = headless\n"
             "sound_volume = 0\n"
             "music_volume = 55\n"
-            "record_file = runs/keys 1.txt");
+            "record_file = runs/keys 1.txt\n"
+            "log_max_bytes = 5000000000");
   const df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
   EXPECT_TRUE(config.warnings.empty()) << config.warnings.front();
   EXPECT_EQ(20, config.frame_time);
@@ -71,6 +73,7 @@ TEST(ConfigTest, ReadsEveryKeyWithCommentsBlanksAndSpacing) {
   EXPECT_EQ(0, config.sound_volume);
   EXPECT_EQ(55, config.music_volume);
   EXPECT_EQ("runs/keys 1.txt", config.record_file);
+  EXPECT_EQ(5000000000LL, config.log_max_bytes);
 }
 
 TEST(ConfigTest, AcceptsTheEdgesOfEachRange) {
@@ -99,6 +102,9 @@ TEST(ConfigTest, AcceptsTheEdgesOfEachRange) {
       {"window_title =", [](const df::Config& c) { return "[" + c.window_title + "]"; }, "[]"},
       {"frontend = window", [](const df::Config& c) { return c.frontend; }, "window"},
       {"frontend = terminal", [](const df::Config& c) { return c.frontend; }, "terminal"},
+      {"log_max_bytes = 1", [](const df::Config& c) { return std::to_string(c.log_max_bytes); }, "1"},
+      {"log_max_bytes = 100000000000", [](const df::Config& c) { return std::to_string(c.log_max_bytes); },
+       "100000000000"},
   };
   for (const Case& c : cases) {
     const df::Config config = df::Config::fromText(c.line, "df-config.txt");
@@ -140,6 +146,9 @@ TEST(ConfigTest, EachBadLineKeepsTheDefaultWithOneWarningNamingTheLine) {
       {"frontend = sdl", 1, "'frontend' must be auto, window, terminal or headless"},
       {"sound_volume = 101", 1, "'sound_volume' must be from 0 to 100"},
       {"music_volume = loud", 1, "'music_volume' needs a whole number"},
+      {"log_max_bytes = 0", 1, "'log_max_bytes' must be from 1 to 100000000000"},
+      {"log_max_bytes = 100000000001", 1, "'log_max_bytes' must be from 1 to 100000000000"},
+      {"log_max_bytes = 32MB", 1, "'log_max_bytes' needs a whole number"},
       {"= 12", 1, "missing key before '='"},
       {"\n\n\n" + junk, 4, "unknown key '"},
       {std::string(100000, 'k') + " = 1", 1, "unknown key 'kkkk"},

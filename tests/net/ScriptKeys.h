@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 
 namespace nettest {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CrashFlush.h"
 #include "InputScript.h"
 #include "OnlineRun.h"
 #include "SimOptions.h"
@@ -40,18 +41,19 @@ std::string fromStartFolder(const std::string& path) {
   return ec ? path : absolute.string();
 }
 
-// The engine's own reason, the first error line of its log; the log is closed by then.
-std::string startFailure() {
-  std::ifstream in(df::LOGFILE_NAME);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string::size_type at = line.find("Error!");
-    if (at != std::string::npos) {
-      std::string::size_type name = line.rfind(' ', at >= 2 ? at - 2 : 0);
-      return line.substr(name == std::string::npos ? 0 : name + 1);
-    }
+// A recording goes to a new file only, in a folder that exists: pounce-sim replaces nothing.
+bool canRecordTo(const std::string& path, const std::string& name, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+    error = "the recording file '" + name + "' already exists; pounce-sim records only to a new file";
+    return false;
   }
-  return "see " + df::LOGFILE_NAME;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!std::filesystem::is_directory(folder, ec) || access(folder.c_str(), W_OK) != 0) {
+    error = "cannot create the recording file '" + name + "': its folder is missing or not writable";
+    return false;
+  }
+  return true;
 }
 
 void printScreen(long frame) {
@@ -80,6 +82,10 @@ int main(int argc, char** argv) {
   }
 
   const std::string record_path = fromStartFolder(options.record_file);
+  if (!record_path.empty() && !canRecordTo(record_path, options.record_file, error)) {
+    return refuse(error, false);
+  }
+
   const std::string trace_path = fromStartFolder(options.trace_file);
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     return refuse("cannot enter the data folder '" + options.data_dir + "': " + std::strerror(errno),
@@ -93,6 +99,9 @@ int main(int argc, char** argv) {
 
   df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
   for (const std::string& warning : config.warnings) std::cerr << "pounce-sim: " << warning << '\n';
+  // Only the command line records: a configured record_file may name the very recording
+  // being replayed.
+  config.record_file = record_path;
   if (options.has_seed) {
     config.has_random_seed = true;
     config.random_seed = options.seed;
@@ -106,18 +115,20 @@ int main(int argc, char** argv) {
     return sim::runOnline(options, config, events, trace_file.is_open() ? &trace_file : nullptr,
                           record_file.is_open() ? &record_file : nullptr);
   }
-  if (!record_path.empty()) config.record_file = record_path;
 
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
   df::HeadlessParts parts{};
-  if (game.startUp(config, df::makeHeadlessFrontEnd(&parts)) != 0) {
+  std::string reason;
+  if (game.startUp(config, df::makeHeadlessFrontEnd(&parts), &reason) != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();
-    std::cerr << "pounce-sim: the engine did not start: " << startFailure() << '\n';
+    std::cerr << "pounce-sim: the engine did not start: " << reason << '\n';
     return 0;
   }
-  log.setFlush(true);
+  // Unlike the game, the tool gathers its log lines and writes them in blocks: at the end of the
+  // run, and on a fatal signal.
+  sim::installCrashFlush();
   loadResources();
   populateWorld();
 

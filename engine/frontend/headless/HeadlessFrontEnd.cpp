@@ -10,7 +10,7 @@ namespace df {
 FrontEnd makeHeadlessFrontEnd(HeadlessParts* parts) {
   auto screen = std::make_unique<HeadlessScreen>();
   auto keys = std::make_unique<HeadlessKeys>();
-  auto audio = std::make_unique<HeadlessAudio>();
+  auto audio = std::make_unique<NullAudio>();
   auto clock = std::make_unique<HeadlessClock>();
   if (parts != nullptr) {
     parts->screen = screen.get();
@@ -24,6 +24,12 @@ FrontEnd makeHeadlessFrontEnd(HeadlessParts* parts) {
   front_end.audio = std::move(audio);
   front_end.clock = std::move(clock);
   return front_end;
+}
+
+FrontEnd openHeadlessOnly(const Config& config, std::string& error) {
+  if (config.frontend == "headless" || config.frontend == "auto") return makeHeadlessFrontEnd();
+  error = "front end '" + config.frontend + "' is not available here (only \"headless\")";
+  return FrontEnd{};
 }
 
 }  // namespace df

@@ -3,8 +3,11 @@
 #ifndef DF_HEADLESS_FRONT_END_H
 #define DF_HEADLESS_FRONT_END_H
 
-#include "df/FrontEnd.h"
-#include "headless/HeadlessAudio.h"
+#include <string>
+
+#include "df/Config.h"
+#include "df/platform/FrontEnd.h"
+#include "audio/NullAudio.h"
 #include "headless/HeadlessClock.h"
 #include "headless/HeadlessKeys.h"
 #include "headless/HeadlessScreen.h"
@@ -14,12 +17,16 @@ namespace df {
 struct HeadlessParts {
   HeadlessScreen* screen;
   HeadlessKeys* keys;
-  HeadlessAudio* audio;
+  NullAudio* audio;  // records every action with its frame
   HeadlessClock* clock;
 };
 
 // The pointers stay valid while the engine owns the front end (until GameManager::shutDown).
 FrontEnd makeHeadlessFrontEnd(HeadlessParts* parts = nullptr);
+
+// The opener for programs that only ever run headless (tests, the match runner), given to
+// GameManager::startUp: "headless" and "auto" give the headless front end, any other is refused.
+FrontEnd openHeadlessOnly(const Config& config, std::string& error);
 
 }  // namespace df
 

@@ -1,7 +1,9 @@
-// A recorded game replays to the same trace: a played game with record_file set, seeded from the
-// clock, is run again from its recording and the seed on the recording's first line.
+// A recorded game replays to the same trace: a game played with --record, seeded from the clock,
+// is run again from its recording and the seed it keeps; only the command line ever records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,21 +64,21 @@ long scoreOf(const JsonValue& line, long player) {
 TEST(RecordReplayTest, ARecordedGameReplaysToTheSameTrace) {
   testsupport::TempDir dir;
   dir.copyFromSource("tests/fixtures/game", "data");
-  std::string config = testsupport::readFile("data/df-config.txt");
-  dir.write("data/df-config.txt", config + "\nrecord_file=keys-recorded.txt\n");
+  const std::string config = testsupport::readFile("data/df-config.txt");
   dir.write("played.txt", PLAYED_KEYS);
 
   // No seed given: the clock seeds the game and the recording keeps it.
-  simtest::SimResult played =
-      simtest::runSim({"--data", "data", "--frames", "160", "--input", "played.txt", "--trace", "t1.jsonl"});
+  simtest::SimResult played = simtest::runSim({"--data", "data", "--frames", "160", "--input", "played.txt",
+                                               "--trace", "t1.jsonl", "--record", "keys-recorded.txt"});
   ASSERT_EQ(played.status, 0) << played.err;
-  const std::string recording = testsupport::readFile("data/keys-recorded.txt");
+  const std::string recording = testsupport::readFile("keys-recorded.txt");
   std::vector<std::string> recorded = lines(recording);
-  ASSERT_GE(recorded.size(), 2u) << recording;
-  ASSERT_EQ(recorded[0].rfind("# seed ", 0), 0u) << recorded[0];
-  const std::string seed = recorded[0].substr(7);
+  ASSERT_GE(recorded.size(), 3u) << recording;
+  EXPECT_EQ(recorded[0], "# pounce key recording");
+  ASSERT_EQ(recorded[1].rfind("# seed ", 0), 0u) << recorded[1];
+  const std::string seed = recorded[1].substr(7);
   // Every delivered key is there, in the played order and frames.
-  std::vector<std::string> keys(recorded.begin() + 1, recorded.end());
+  std::vector<std::string> keys(recorded.begin() + 2, recorded.end());
   EXPECT_EQ(keys, lines(PLAYED_KEYS));
 
   // The played game did what the keys ask: a stomp scored and a laser flew.
@@ -91,15 +93,40 @@ TEST(RecordReplayTest, ARecordedGameReplaysToTheSameTrace) {
   EXPECT_TRUE(scored);
   EXPECT_TRUE(laser);
 
-  dir.write("data/df-config.txt", config);
-  dir.write("replay.txt", recording);
-  simtest::SimResult replayed = simtest::runSim(
-      {"--data", "data", "--frames", "160", "--seed", seed, "--input", "replay.txt", "--trace", "t2.jsonl"});
+  // The replay runs in the folder whose settings name the recording it plays: it stays whole.
+  std::rename("keys-recorded.txt", "data/keys-recorded.txt");
+  dir.write("data/df-config.txt", config + "\nrecord_file=keys-recorded.txt\n");
+  simtest::SimResult replayed = simtest::runSim({"--data", "data", "--frames", "160", "--seed", seed, "--input",
+                                                 "data/keys-recorded.txt", "--trace", "t2.jsonl"});
   ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(testsupport::readFile("data/keys-recorded.txt"), recording);
+  EXPECT_FALSE(std::filesystem::exists("data/keys-recorded-2.txt"));
   const std::string first = testsupport::readFile("t1.jsonl");
   const std::string second = testsupport::readFile("t2.jsonl");
   ASSERT_FALSE(first.empty());
   EXPECT_TRUE(first == second) << "the replay's trace differs from the played game's";
+}
+
+TEST(RecordReplayTest, RecordNeverReplacesAFile) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("tests/fixtures/game", "data");
+  dir.write("keys.txt", "1 press F1\n");
+  const struct {
+    const char* record;
+    const char* fault;
+  } refused[] = {
+      {"keys.txt", "'keys.txt' already exists"},  // even the script being played
+      {"data/sprites", "'data/sprites' already exists"},
+      {"no-such-folder/rec.txt", "its folder is missing"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.record);
+    simtest::SimResult result =
+        simtest::runSim({"--data", "data", "--frames", "3", "--input", "keys.txt", "--record", c.record});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(c.fault), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(testsupport::readFile("keys.txt"), "1 press F1\n");
 }
 
 }  // namespace
