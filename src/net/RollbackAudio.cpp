@@ -8,8 +8,8 @@ RollbackAudio::RollbackAudio(std::unique_ptr<df::AudioOutput> inner) : m_inner(s
 int RollbackAudio::open(const df::Config& config, std::string& error) { return m_inner->open(config, error); }
 void RollbackAudio::close() { m_inner->close(); }
 
-int RollbackAudio::loadSound(const std::string& label, const std::string& path, std::string& error) {
-  return m_inner->loadSound(label, path, error);
+int RollbackAudio::loadSound(const std::string& path, const std::string& label, std::string& error) {
+  return m_inner->loadSound(path, label, error);
 }
 void RollbackAudio::unloadSound(const std::string& label) { m_inner->unloadSound(label); }
 
@@ -23,8 +23,8 @@ void RollbackAudio::stopSound(const std::string& label) {
   if (!m_muted) m_inner->stopSound(label);
 }
 
-int RollbackAudio::loadMusic(const std::string& label, const std::string& path, std::string& error) {
-  int result = m_inner->loadMusic(label, path, error);
+int RollbackAudio::loadMusic(const std::string& path, const std::string& label, std::string& error) {
+  int result = m_inner->loadMusic(path, label, error);
   if (result == 0) m_music[label] = Heard{};
   return result;
 }

@@ -25,11 +25,11 @@ class RollbackAudio : public df::AudioOutput {
 
   int open(const df::Config& config, std::string& error) override;
   void close() override;
-  int loadSound(const std::string& label, const std::string& path, std::string& error) override;
+  int loadSound(const std::string& path, const std::string& label, std::string& error) override;
   void unloadSound(const std::string& label) override;
   void playSound(const std::string& label, bool loop) override;
   void stopSound(const std::string& label) override;
-  int loadMusic(const std::string& label, const std::string& path, std::string& error) override;
+  int loadMusic(const std::string& path, const std::string& label, std::string& error) override;
   void unloadMusic(const std::string& label) override;
   void playMusic(const std::string& label, bool loop) override;
   void pauseMusic(const std::string& label) override;
