@@ -39,9 +39,10 @@ GameManager::GameManager()
 GameManager::~GameManager() = default;
 
 void GameManager::closeFrontEnd() {
-  if (m_audio_open && m_front_end->audio) m_front_end->audio->close();
-  if (m_keys_open && m_front_end->keys) m_front_end->keys->close();
-  if (m_screen_open && m_front_end->screen) m_front_end->screen->close();
+  // A part is marked open only once it has been opened, so it is there.
+  if (m_audio_open) m_front_end->audio->close();
+  if (m_keys_open) m_front_end->keys->close();
+  if (m_screen_open) m_front_end->screen->close();
   m_screen_open = m_keys_open = m_audio_open = false;
 }
 
@@ -226,6 +227,6 @@ const Config& GameManager::getConfig() const { return m_config; }
 FrontEnd& GameManager::getFrontEnd() { return *m_front_end; }
 Random& GameManager::getRandom() { return m_random; }
 
-bool GameManager::isValid(std::string event_type) const { return event_type == STEP_EVENT; }
+bool GameManager::isValid(const std::string& event_type) const { return event_type == STEP_EVENT; }
 
 }  // namespace df

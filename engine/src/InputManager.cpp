@@ -79,6 +79,6 @@ bool InputManager::isKeyDown(Keyboard::Key key) const {
 
 void InputManager::setKeySource(KeySource* p_source) { m_p_source = p_source; }
 
-bool InputManager::isValid(std::string event_type) const { return event_type == KEYBOARD_EVENT; }
+bool InputManager::isValid(const std::string& event_type) const { return event_type == KEYBOARD_EVENT; }
 
 }  // namespace df

@@ -175,7 +175,7 @@ ObjectList WorldManager::getAllObjects(bool inactive) const {
   return list;
 }
 
-ObjectList WorldManager::objectsOfType(std::string type) const {
+ObjectList WorldManager::objectsOfType(const std::string& type) const {
   ObjectList list;
   for (Object* p_o : m_state->objects) {
     if (p_o->getType() == type) list.insert(p_o);
@@ -302,7 +302,7 @@ void WorldManager::objectMoved(Object* p_o) {
   }
 }
 
-bool WorldManager::isValid(std::string event_type) const {
+bool WorldManager::isValid(const std::string& event_type) const {
   if (event_type == COLLISION_EVENT || event_type == OUT_EVENT) {
     LogManager::getInstance().writeLog("WorldManager::isValid(): Event %s handled automatically.",
                                        event_type.c_str());

@@ -33,7 +33,7 @@ GameStart::GameStart() : title_music(nullptr), bgm_music(nullptr) {
 GameStart::~GameStart() {}
 
 // Only the picture: the view object's label and value are never shown.
-int GameStart::draw() { return df::Object::draw(); }
+int GameStart::draw() { return df::Object::draw(); }  // NOLINT(bugprone-parent-virtual-call)
 
 int GameStart::eventHandler(const df::Event* p_e) {
   if (p_e->getType() != df::KEYBOARD_EVENT) return 0;

@@ -6,10 +6,10 @@
 
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
+#include "flow/Players.h"
 
 namespace {
 
-const char* const PLAYERS[] = {"one", "two"};
 // Poses loaded for both facings, right then left; "firing" follows for right, then left.
 const char* const POSES[] = {"standing", "standing_disabled", "wall",    "falling",
                              "jumping",  "stomping",          "running", "running_disabled"};
@@ -51,7 +51,8 @@ void loadResources() {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
 
   // A file that fails to load is simply absent; the engine logs why.
-  for (const char* player : PLAYERS) {
+  for (int number : {1, 2}) {
+    const char* player = playerWord(number);
     for (const char* facing : FACINGS) {
       for (const char* pose : POSES) loadCharacterSprite(resources, player, facing, pose);
     }

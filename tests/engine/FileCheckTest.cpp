@@ -7,17 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ResourceFixture.h"
 #include "TempDir.h"
 #include "df/Config.h"
 #include "df/FileCheck.h"
-#include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "df/Sprite.h"
-#include "headless/HeadlessAudio.h"
 
 namespace fs = std::filesystem;
 
@@ -109,32 +107,7 @@ TEST(FileCheck, OddFilesAreRefusedWithoutBeingRead) {
   }
 }
 
-// The resource store on a headless audio output, with the log in a fresh folder.
-class OddDataFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(0, df::LogManager::getInstance().startUp());
-    df::LogManager::getInstance().setFlush(true);
-    ASSERT_EQ(0, resources().startUp(&audio));
-  }
-  void TearDown() override {
-    resources().shutDown();
-    df::LogManager::getInstance().setFlush(false);
-    df::LogManager::getInstance().shutDown();
-  }
-  static df::ResourceManager& resources() { return df::ResourceManager::getInstance(); }
-
-  std::vector<std::string> logLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(testsupport::readFile(df::LOGFILE_NAME));
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line.substr(line.find(": ") + 2));
-    return lines;
-  }
-
-  testsupport::TempDir dir;
-  df::HeadlessAudio audio;
-};
+using OddDataFileTest = enginetest::ResourceTest;
 
 TEST_F(OddDataFileTest, EveryKindOfDataFileRefusesOddFilesWithOneLogLine) {
   using Load = std::function<int(df::ResourceManager&, const std::string&)>;

@@ -1,5 +1,7 @@
 // pounce-sim: runs the game headless for a number of frames with scripted keys and a fixed
 // seed, writing a JSON trace of the world after every frame and printing chosen screens.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +58,17 @@ bool canRecordTo(const std::string& path, const std::string& name, std::string& 
   return true;
 }
 
+// A named pipe nobody reads would block opening the trace for good: it is refused at once. A
+// pipe with a reader, a device such as /dev/null or a regular file are written as usual.
+bool isPipeWithNoReader(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENXIO;
+  ::close(fd);
+  return false;
+}
+
 void printScreen(long frame) {
   const df::CellGrid& grid = df::DisplayManager::getInstance().getShownGrid();
   std::cout << "--- frame " << frame << " ---\n";
@@ -93,6 +106,9 @@ int main(int argc, char** argv) {
   }
   std::ofstream trace_file;
   if (!trace_path.empty()) {
+    if (isPipeWithNoReader(trace_path)) {
+      return refuse("the trace file '" + options.trace_file + "' is a named pipe that nobody reads", false);
+    }
     trace_file.open(trace_path, std::ios::out | std::ios::trunc);
     if (!trace_file) return refuse("cannot write the trace file '" + options.trace_file + "'", false);
   }

@@ -93,8 +93,6 @@ sf::Vector2f SfmlWindow::getCellSize() const {
 
 int SfmlWindow::getCellsRebuilt() const { return m_rebuilt; }
 
-sf::RenderWindow* SfmlWindow::getRenderWindow() { return m_window.get(); }
-
 // The grid keeps its proportions and sits in the middle of the window, with bars around it.
 void SfmlWindow::fitView(unsigned width, unsigned height) {
   if (width == 0 || height == 0) return;

@@ -38,7 +38,6 @@ class SfmlWindow {
   unsigned getCharacterSize() const;
   sf::Vector2f getCellSize() const;
   int getCellsRebuilt() const;
-  sf::RenderWindow* getRenderWindow();  // null while closed
 
  private:
   int loadFont(std::string& error);

@@ -63,7 +63,7 @@ class GameManager : public Manager {
   // The game's random numbers, seeded at start-up from random_seed or the clock.
   Random& getRandom();
 
-  bool isValid(std::string event_type) const override;  // only "df::step"
+  bool isValid(const std::string& event_type) const override;  // only "df::step"
 
  private:
   friend class SavedState;

@@ -29,7 +29,7 @@ class InputManager : public Manager {
   // Keys from such a source are not written to the key recording: its owner records them.
   void setKeySource(KeySource* p_source);
 
-  bool isValid(std::string event_type) const override;  // only "df::keyboard"
+  bool isValid(const std::string& event_type) const override;  // only "df::keyboard"
 
  private:
   friend class SavedState;

@@ -33,7 +33,7 @@ class WorldManager : public Manager {
 
   // In creation order. With inactive true: the active objects, then the inactive ones.
   ObjectList getAllObjects(bool inactive = false) const;
-  ObjectList objectsOfType(std::string type) const;
+  ObjectList objectsOfType(const std::string& type) const;
   // The live object with that id, or nullptr: ids are never reused.
   Object* objectWithId(int id) const;
 
@@ -59,7 +59,7 @@ class WorldManager : public Manager {
   // Kept current by Object when its position or box changes.
   void objectMoved(Object* p_o);
 
-  bool isValid(std::string event_type) const override;  // anything but collision and out
+  bool isValid(const std::string& event_type) const override;  // anything but collision and out
 
  private:
   friend class SavedState;

@@ -179,6 +179,16 @@ TEST_F(SimRunTest, AnInputThatIsNoFileIsRefusedBeforeTheFirstFrame) {
   }
 }
 
+TEST_F(SimRunTest, ATraceIntoAPipeNobodyReadsIsRefusedAtOnce) {
+  ASSERT_EQ(0, mkfifo("trace.fifo", 0644));
+  simtest::SimResult result = runSim({"--data", "data", "--frames", "3", "--trace", "trace.fifo"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("'trace.fifo' is a named pipe that nobody reads"), std::string::npos) << result.err;
+  // A device is still a fine place for a trace.
+  simtest::SimResult to_null = runSim({"--data", "data", "--frames", "3", "--trace", "/dev/null"});
+  EXPECT_EQ(to_null.status, 0) << to_null.err;
+}
+
 TEST_F(SimRunTest, OddDataFilesAreRefusedAndTheGameGoesOn) {
   namespace fs = std::filesystem;
   fs::remove("data/sprites/gamestart-spr.txt");
