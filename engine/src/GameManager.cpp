@@ -25,6 +25,7 @@ const int kMaxFramesBehind = 3;
 
 GameManager::GameManager()
     : m_game_over(false),
+      m_paused(false),
       m_step_count(0),
       m_config(),
       m_front_end(std::make_unique<FrontEnd>()),
@@ -61,7 +62,7 @@ int GameManager::startUp() {
 int GameManager::startUp(FrontEndOpener open) {
   LogManager& log = LogManager::getInstance();
   if (!log.isStarted()) log.startUp();
-  Config config = Config::fromFile(CONFIG_FILENAME);
+  Config config = Config::fromFile(CONFIG_FILENAME, m_defaults);
   std::string error;
   FrontEnd front_end;
   if (open == nullptr) error = "this program names no front end";
@@ -102,6 +103,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
   m_config = config;
   *m_front_end = std::move(front_end);
   m_game_over = false;
+  m_paused = false;
   m_step_count = 0;
   m_pacing = false;
   m_next_deadline = 0;
@@ -170,6 +172,7 @@ void GameManager::shutDown() {
   closeFrontEnd();
   *m_front_end = FrontEnd{};
   m_step_count = 0;  // log lines written after this carry frame 0 again
+  m_paused = false;
   Manager::shutDown();
   LogManager& log = LogManager::getInstance();
   if (log.isStarted()) log.shutDown();
@@ -212,6 +215,11 @@ void GameManager::step(bool show) {
   ++m_step_count;
   InputManager::getInstance().getInput();
   WorldManager& world = WorldManager::getInstance();
+  if (m_paused) {
+    world.draw(false);
+    DisplayManager::getInstance().swapBuffers();
+    return;
+  }
   world.update();
   world.draw();
   EventStep step_event(m_step_count);
@@ -219,8 +227,12 @@ void GameManager::step(bool show) {
   if (show) DisplayManager::getInstance().swapBuffers();
 }
 
+void GameManager::setConfigDefaults(const Config& defaults) { m_defaults = defaults; }
+
 void GameManager::setGameOver(bool game_over) { m_game_over = game_over; }
 bool GameManager::getGameOver() const { return m_game_over; }
+void GameManager::setPaused(bool paused) { m_paused = paused; }
+bool GameManager::isPaused() const { return m_paused; }
 int GameManager::getFrameTime() const { return m_config.frame_time; }
 long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }

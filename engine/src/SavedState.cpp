@@ -53,6 +53,9 @@ SavedState& SavedState::operator=(SavedState&& other) noexcept {
   m_game_over = other.m_game_over;
   m_random = other.m_random;
   m_keys_down = other.m_keys_down;
+  m_keys_told = other.m_keys_told;
+  m_keys_taken = other.m_keys_taken;
+  m_paused = other.m_paused;
   m_music = std::move(other.m_music);
   other.m_objects.clear();
   other.m_saved = false;
@@ -106,6 +109,9 @@ int SavedState::save() {
   m_game_over = game.m_game_over;
   m_random = game.m_random;
   m_keys_down = InputManager::getInstance().m_down;
+  m_keys_told = InputManager::getInstance().m_told;
+  m_keys_taken = InputManager::getInstance().m_taken;
+  m_paused = game.m_paused;
   for (const auto& p_music : ResourceManager::getInstance().m_musics.items) {
     m_music.emplace_back(p_music->getLabel(), p_music->m_status);
   }
@@ -147,6 +153,9 @@ int SavedState::load() const {
   game.m_game_over = m_game_over;
   game.m_random = m_random;
   InputManager::getInstance().m_down = m_keys_down;
+  InputManager::getInstance().m_told = m_keys_told;
+  InputManager::getInstance().m_taken = m_keys_taken;
+  game.m_paused = m_paused;
   ResourceManager& resources = ResourceManager::getInstance();
   for (const auto& music : m_music) {
     for (const auto& p_music : resources.m_musics.items) {
@@ -164,7 +173,11 @@ std::uint64_t SavedState::checksumOfWorld() {
   Random random = game.m_random;
   d.add(static_cast<std::int64_t>(random.next()));
   d.add(static_cast<std::int64_t>(Object::nextId()));
-  for (bool down : InputManager::getInstance().m_down) d.add(static_cast<std::int64_t>(down));
+  d.add(static_cast<std::int64_t>(game.m_paused));
+  const InputManager& input = InputManager::getInstance();
+  for (std::size_t k = 0; k < input.m_down.size(); ++k) {
+    d.add(static_cast<std::int64_t>(input.m_down[k] | input.m_told[k] << 1 | input.m_taken[k] << 2));
+  }
   for (const auto& p_music : ResourceManager::getInstance().m_musics.items) {
     d.add(static_cast<std::int64_t>(p_music->m_status));
   }

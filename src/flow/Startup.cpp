@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "character/PlayerKeys.h"
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
+#include "flow/PauseControl.h"
 #include "flow/Players.h"
 
 namespace {
@@ -47,6 +49,14 @@ void loadCharacterSprite(df::ResourceManager& resources, const std::string& play
 
 }  // namespace
 
+df::Config configDefaults() {
+  df::Config defaults;
+  defaults.window_title = "Pounce";
+  defaults.keys_one = defaultKeys(1);
+  defaults.keys_two = defaultKeys(2);
+  return defaults;
+}
+
 void loadResources() {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
 
@@ -73,4 +83,7 @@ void loadResources() {
   resources.loadMusic("sounds/bgm_music.ogg", "bgm music");
 }
 
-void populateWorld() { new GameStart(); }
+void populateWorld() {
+  new GameStart();
+  pause_control::install();
+}

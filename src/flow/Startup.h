@@ -3,9 +3,14 @@
 #ifndef POUNCE_STARTUP_H
 #define POUNCE_STARTUP_H
 
+#include "df/Config.h"
+
+// The game's own settings under df-config.txt: the window title "Pounce" and each player's
+// default keys.
+df::Config configDefaults();
 // Loads all 47 sprites, the 21 sounds under their "one_" and "two_" labels, and the 2 music.
 void loadResources();
-// Creates the title screen; the world owns it.
+// Creates the title screen (the world owns it) and puts the pause keys in place.
 void populateWorld();
 
 #endif

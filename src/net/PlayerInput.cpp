@@ -19,6 +19,7 @@ const KeyPair kMatchKeys[BUTTON_COUNT] = {
     {df::Keyboard::Q, df::Keyboard::U},     {df::Keyboard::E, df::Keyboard::O},
     {df::Keyboard::F, df::Keyboard::H},     {df::Keyboard::F1, df::Keyboard::F1},
     {df::Keyboard::F3, df::Keyboard::F3},   {df::Keyboard::ESCAPE, df::Keyboard::ESCAPE},
+    {df::Keyboard::RETURN, df::Keyboard::RETURN},
 };
 
 bool bit(std::uint16_t mask, int button) { return (mask >> button) & 1u; }

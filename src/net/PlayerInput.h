@@ -20,12 +20,14 @@ enum Button {
   BUTTON_START,  // F1
   BUTTON_QUIT,   // F3
   BUTTON_PAUSE,  // Esc
+  BUTTON_END,    // Enter: ends a paused match
   BUTTON_COUNT
 };
 
 const std::uint16_t BUTTON_MASK = (1u << BUTTON_COUNT) - 1;
 // The buttons either player may use for the title and the match as a whole.
-const std::uint16_t SHARED_BUTTONS = (1u << BUTTON_START) | (1u << BUTTON_QUIT) | (1u << BUTTON_PAUSE);
+const std::uint16_t SHARED_BUTTONS =
+    (1u << BUTTON_START) | (1u << BUTTON_QUIT) | (1u << BUTTON_PAUSE) | (1u << BUTTON_END);
 
 struct PlayerInput {
   std::uint16_t held = 0;
@@ -39,7 +41,7 @@ struct PlayerInput {
 };
 
 // The button a key of either key set drives (W A D S Q E F LeftShift, I J L K U O H Semicolon,
-// F1, F3, Esc); -1 for any other key.
+// F1, F3, Esc, Enter); -1 for any other key.
 int buttonOfKey(df::Keyboard::Key key);
 // The match key of a player's button: player one's key set for 1, player two's for 2.
 df::Keyboard::Key keyOfButton(int player, int button);

@@ -11,6 +11,8 @@
 #include "df/ViewObject.h"
 #include "flow/GameOver.h"
 #include "flow/GameStart.h"
+#include "flow/MatchClearer.h"
+#include "flow/PauseBox.h"
 #include "flow/Points.h"
 
 namespace {
@@ -89,6 +91,8 @@ void declareSavedTypes() {
   df::SavedState::declare<Points>(pointsFields);
   df::SavedState::declare<GameStart>(titleFields);
   df::SavedState::declare<GameOver>(gameOverFields);
+  df::SavedState::declare<PauseBox>();
+  df::SavedState::declare<MatchClearer>();
   df::SavedState::declare<df::ViewObject>(viewFields);
   df::SavedState::declare<df::Object>();
 }

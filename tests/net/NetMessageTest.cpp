@@ -86,7 +86,7 @@ const Damage kDamages[] = {
      "too many inputs"},
     {"count larger than the inputs sent", [] { auto b = good(); b[9] = 5; return b; }, "inputs cut short"},
     {"held key out of range", [] { auto b = good(); b[11] = 0x80; return b; }, "key code out of range"},
-    {"tapped key out of range", [] { auto b = good(); b[13] = 0x04; return b; }, "key code out of range"},
+    {"tapped key out of range", [] { auto b = good(); b[13] = 0x10; return b; }, "key code out of range"},
     {"input frame zero", [] { auto b = good(); b[5] = b[6] = b[7] = b[8] = 0; return b; },
      "input frame out of range"},
     {"input frame far off", [] { auto b = good(); b[8] = 0x7f; return b; }, "input frame out of range"},

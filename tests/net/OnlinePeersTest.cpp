@@ -85,7 +85,8 @@ class Peer {
   int m_status = kRunning;
 };
 
-// Random play of one player with one key set: keys held and let go, some tapped within a frame.
+// Random play of one player with one key set: keys held and let go, some tapped within a frame,
+// and Esc once (the host's pauses the match, the guest's resumes it).
 std::string randomKeys(unsigned seed, long frames, bool second_set, bool starts) {
   const char* const one[] = {"W", "A", "S", "D", "Q", "E", "F"};
   const char* const two[] = {"I", "J", "K", "L", "U", "O", "H"};
@@ -94,7 +95,10 @@ std::string randomKeys(unsigned seed, long frames, bool second_set, bool starts)
   std::mt19937 random(seed);
   std::ostringstream out;
   if (starts) out << "1 press F1\n2 release F1\n";
+  // Either player pauses and resumes the match for both: the host pauses, the guest resumes.
+  const long pause_at = starts ? 100 : 130;
   for (long f = 3; f <= frames; ++f) {
+    if (f == pause_at) out << f << " press ESCAPE\n" << f + 1 << " release ESCAPE\n";
     if (random() % 6 != 0) continue;
     const int k = static_cast<int>(random() % 7);
     if (random() % 5 == 0) {
@@ -175,6 +179,7 @@ TEST_P(OnlineMatchTest, BothTracesAreTheReplayOfTheRecording) {
 
   const std::string host_trace = readFile("host.jsonl");
   EXPECT_EQ(countLines(host_trace), m.frames);
+  EXPECT_NE(host_trace.find("PauseBox"), std::string::npos) << "the host's Esc paused the match";
   EXPECT_TRUE(host_trace == readFile("guest.jsonl")) << "the peers' traces differ";
   const std::string recording = readFile("host.rec");
   EXPECT_EQ(recording, readFile("guest.rec"));

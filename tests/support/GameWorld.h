@@ -31,6 +31,13 @@ struct GameWorldOptions {
   // When set, the headless front end passes through it before the engine starts
   // (to put another audio output or key source in front of the headless ones).
   std::function<df::FrontEnd(df::FrontEnd)> wrap_front_end;
+
+  // The game as it starts: resources loaded and the title screen up.
+  static GameWorldOptions title() {
+    GameWorldOptions options;
+    options.populate = true;
+    return options;
+  }
 };
 
 class GameWorld {

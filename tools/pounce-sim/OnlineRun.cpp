@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "TraceWriter.h"
+#include "character/PlayerKeys.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
 #include "df/ObjectList.h"
@@ -83,6 +84,10 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   config.has_random_seed = true;
   config.random_seed = link.seed();
   config.record_file.clear();  // the session feeds the keys; the confirmed ones are recorded below
+  // Both games read the merged keys the same way: with the default keys, whatever either
+  // player's configuration remaps (local keys of either default set drive the local cat).
+  config.keys_one = defaultKeys(1);
+  config.keys_two = defaultKeys(2);
   if (p_record) *p_record << "# seed " << link.seed() << '\n';
 
   RollbackAudio* p_audio = nullptr;

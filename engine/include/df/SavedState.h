@@ -72,6 +72,9 @@ class SavedState {
   bool m_game_over = false;
   Random m_random;
   std::array<bool, Keyboard::KEY_COUNT> m_keys_down{};
+  std::array<bool, Keyboard::KEY_COUNT> m_keys_told{};   // what objects were told is down
+  std::array<bool, Keyboard::KEY_COUNT> m_keys_taken{};  // presses the key filter took
+  bool m_paused = false;
   std::vector<std::pair<std::string, MusicStatus>> m_music;
 };
 

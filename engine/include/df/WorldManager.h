@@ -42,8 +42,9 @@ class WorldManager : public Manager {
   // Queues an object for deletion at the end of the world update; twice is harmless.
   int markForDelete(Object* p_o);
   bool isMarked(const Object* p_o) const;
-  // Draws active objects by altitude 0 to 4, in creation order within an altitude.
-  void draw();
+  // Draws active objects by altitude 0 to 4, in creation order within an altitude. Without
+  // `animate` every sprite shows the frame it showed and its animation stays where it was.
+  void draw(bool animate = true);
 
   // Active HARD or SOFT objects other than p_o whose boxes touch p_o's box placed at `where`,
   // in creation order.
