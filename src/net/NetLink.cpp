@@ -109,6 +109,8 @@ void NetLink::service(int timeout_ms) {
         if (event.peer == m_p_peer) {
           m_p_peer = nullptr;
           if (m_state == LinkState::CLOSED) break;
+          df::LogManager::getInstance().writeLog("NetLink: the other side closed the link (code %u)",
+                                                 static_cast<unsigned>(event.data));
           if (m_state == LinkState::WAITING) {
             finish(CLOSE_LOST, "cannot reach the host");
           } else if (event.data == CLOSE_LOST) {

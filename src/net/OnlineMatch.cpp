@@ -55,6 +55,8 @@ bool OnlineMatch::tick(const std::function<PlayerInput()>& sample, long last_fra
       fail(MatchEnd::PEER_LEFT, "the other player left");
     }
   } else if (m_link.state() == LinkState::CONNECTED && nowMs() - m_last_heard_ms > NetLink::TIMEOUT_MS) {
+    df::LogManager::getInstance().writeLog("OnlineMatch: no keys from the other player for %d ms (round trip %u ms)",
+                                           NetLink::TIMEOUT_MS, m_link.roundTripMs());
     fail(MatchEnd::LOST, "the connection was lost");
   }
   if (m_end == MatchEnd::NONE && finished(last_frame)) m_end = MatchEnd::DONE;

@@ -136,6 +136,13 @@ std::vector<std::string> gameLogWithNetwork(const std::string& path) {
   return lines;
 }
 
+std::string lastLines(const std::string& path, size_t n) {
+  std::vector<std::string> lines = gameLogWithNetwork(path);
+  std::string text;
+  for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) text += lines[i] + "\n";
+  return text;
+}
+
 long countLines(const std::string& text) {
   long n = 0;
   for (char c : text) n += c == '\n';
@@ -174,8 +181,12 @@ TEST_P(OnlineMatchTest, BothTracesAreTheReplayOfTheRecording) {
   Peer guest("guest", {"--data", "guest", "--join", "127.0.0.1:" + std::to_string(relay.port()), "--frames",
                        frames, "--input", "guest-keys.txt", "--trace", at + "guest.jsonl", "--record",
                        at + "guest.rec", "--input-delay", std::to_string(m.guest_delay)});
-  ASSERT_EQ(host.wait(), 0) << host.err();
-  ASSERT_EQ(guest.wait(), 0) << guest.err();
+  const int host_status = host.wait();
+  const int guest_status = guest.wait();
+  ASSERT_EQ(host_status, 0) << "host: " << host.err() << "guest: " << guest.err()
+                            << "host's log ends: " << lastLines("host/dragonfly.log", 8)
+                            << "guest's log ends: " << lastLines("guest/dragonfly.log", 8);
+  ASSERT_EQ(guest_status, 0) << "guest: " << guest.err();
 
   const std::string host_trace = readFile("host.jsonl");
   EXPECT_EQ(countLines(host_trace), m.frames);
