@@ -14,7 +14,9 @@
 
 #include "CrashFlush.h"
 #include "InputScript.h"
+#ifdef POUNCE_SIM_ONLINE
 #include "OnlineRun.h"
+#endif
 #include "SimOptions.h"
 #include "TraceWriter.h"
 #include "df/CellGrid.h"
@@ -123,6 +125,9 @@ int main(int argc, char** argv) {
     config.random_seed = options.seed;
   }
   if (options.online()) {
+#ifndef POUNCE_SIM_ONLINE
+    return refuse("online play is not part of this build", false);
+#else
     std::ofstream record_file;
     if (!record_path.empty()) {
       record_file.open(record_path, std::ios::out | std::ios::trunc);
@@ -130,6 +135,7 @@ int main(int argc, char** argv) {
     }
     return sim::runOnline(options, config, events, trace_file.is_open() ? &trace_file : nullptr,
                           record_file.is_open() ? &record_file : nullptr);
+#endif
   }
 
   df::LogManager& log = df::LogManager::getInstance();

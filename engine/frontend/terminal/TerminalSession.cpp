@@ -19,7 +19,15 @@ namespace df {
 namespace {
 
 // Answers to these arrive in order; the device attributes answer comes from every terminal.
-const char FEATURE_QUERIES[] = "\x1b[?u\x1b[?2026$p\x1b[c";
+const char KEYBOARD_AND_SYNC_QUERIES[] = "\x1b[?u\x1b[?2026$p";
+const char DEVICE_ATTRIBUTES_QUERY[] = "\x1b[c";
+// The repeat probe writes a blank at the start of row 2, asks to repeat it twice and asks where
+// the cursor is: in column 4 where the terminal repeats characters, in column 2 where not. Row
+// 2, because a terminal that answered the private report with the plain one would, on row 1,
+// send exactly what F3 with modifiers sends.
+const char REPEAT_PROBE[] = "\x1b[2H \x1b[2b\x1b[?6n";
+const int REPEAT_PROBE_ROW = 2;
+const int REPEAT_PROBE_COLUMN = 4;
 const long DETECTION_TIMEOUT_MS = 300;
 
 const char LEGACY_NOTICE[] =
@@ -114,22 +122,22 @@ int TerminalSession::openTerminal(std::string& error) {
   m_quit_requested = false;
   m_queue.clear();
   // From here on every way out restores the saved modes, even during the detection wait.
-  terminal_signals::install("", saved, "", raw);
+  // The alternate screen is taken before the queries: the repeat probe writes on the screen.
+  const std::string leave = "\x1b[0m\x1b[?25h\x1b[?1049l";
+  const std::string screen = "\x1b[?1049h\x1b[?25l";
+  terminal_signals::install(leave, saved, screen, raw);
+  writeFully(screen);
 
   detectFeatures();
-  if (!m_kitty) {
-    // Raw mode: the line needs its own carriage return.
-    writeFully(std::string(LEGACY_NOTICE) + "\r\n", STDERR_FILENO);
-    LogManager::getInstance().writeLog("TerminalSession::open(): %s", LEGACY_NOTICE);
-  }
+  if (!m_kitty) LogManager::getInstance().writeLog("TerminalSession::open(): %s", LEGACY_NOTICE);
 
-  std::string enter = "\x1b[?1049h\x1b[?25l\x1b[2J";
+  std::string enter = screen + "\x1b[2J";
   if (m_kitty) enter += "\x1b[>11u";  // disambiguate, event types, all keys as escape codes
   std::string restore;
   if (m_kitty) restore += "\x1b[<u";
   // Ends a synchronized update cut short by a signal; a terminal without the mode never gets it.
   if (m_sync) restore += "\x1b[?2026l";
-  restore += "\x1b[0m\x1b[?25h\x1b[?1049l";
+  restore += leave;
   terminal_signals::setSequences(restore, enter);
   writeFully(enter);
   return 0;
@@ -138,7 +146,12 @@ int TerminalSession::openTerminal(std::string& error) {
 void TerminalSession::detectFeatures() {
   m_kitty = false;
   m_sync = false;
-  writeFully(FEATURE_QUERIES);
+  m_repeat = false;
+  int columns = 0;
+  int rows = 0;
+  bool probe_repeat = size(columns, rows) && rows >= REPEAT_PROBE_ROW && columns >= REPEAT_PROBE_COLUMN;
+  writeFully(std::string(KEYBOARD_AND_SYNC_QUERIES) + (probe_repeat ? REPEAT_PROBE : "") +
+             DEVICE_ATTRIBUTES_QUERY);
   long deadline = nowMs() + DETECTION_TIMEOUT_MS;
   bool answered = false;
   while (!answered && !m_input_ended) {
@@ -152,6 +165,9 @@ void TerminalSession::detectFeatures() {
         case DecodedInput::KEYBOARD_FLAGS_REPLY: m_kitty = true; break;
         case DecodedInput::MODE_REPLY:
           if (in.value == 2026) m_sync = in.state == 1 || in.state == 2;
+          break;
+        case DecodedInput::CURSOR_POSITION_REPLY:
+          m_repeat = in.value == REPEAT_PROBE_ROW && in.state == REPEAT_PROBE_COLUMN;
           break;
         case DecodedInput::DEVICE_ATTRIBUTES_REPLY: answered = true; break;
         default: kept.push_back(in); break;
@@ -172,6 +188,7 @@ void TerminalSession::close() {
 bool TerminalSession::isOpen() const { return m_users > 0; }
 bool TerminalSession::kittyKeyboard() const { return m_kitty; }
 bool TerminalSession::synchronizedOutput() const { return m_sync; }
+bool TerminalSession::repeatsCharacters() const { return m_repeat; }
 
 void TerminalSession::pumpInput(int timeout_ms) {
   if (m_input_ended) return;
