@@ -43,7 +43,7 @@ void closeFrontEnd(FrontEnd& front_end) {
 }
 }  // namespace
 
-GameManager::GameManager() : m_game_over(false), m_step_count(0), m_config(), m_front_end() {
+GameManager::GameManager() : m_game_over(false), m_step_count(0), m_config(), m_front_end(), m_seed(1) {
   setType("GameManager");
 }
 
@@ -96,6 +96,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
 
   unsigned int seed = config.has_random_seed ? config.random_seed : static_cast<unsigned int>(std::time(nullptr));
   m_random.seed(seed);
+  m_seed = seed;
 
   if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio) {
     s_start_error = "the front end is incomplete";
@@ -192,6 +193,8 @@ long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }
 FrontEnd& GameManager::getFrontEnd() { return m_front_end; }
 Random& GameManager::getRandom() { return m_random; }
+
+unsigned int GameManager::getSeed() const { return m_seed; }
 
 bool GameManager::isValid(std::string event_type) const { return event_type == STEP_EVENT; }
 

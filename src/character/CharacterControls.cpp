@@ -4,6 +4,7 @@
 
 #include "character/Character.h"
 #include "character/PlayOnce.h"
+#include "character/PlayerKeys.h"
 #include "df/EventCollision.h"
 #include "df/EventKeyboard.h"
 #include "df/EventOut.h"
@@ -14,21 +15,7 @@
 #include "df/WorldManager.h"
 
 namespace {
-
 using df::Keyboard::Key;
-
-// One player's keys. Charging has two keys per player.
-struct KeySet {
-  Key jump, stomp, dash_left, dash_right, charge, charge_alt, left, right;
-};
-
-const KeySet PLAYER_ONE_KEYS = {df::Keyboard::W, df::Keyboard::S, df::Keyboard::Q,
-                                df::Keyboard::E, df::Keyboard::F, df::Keyboard::LEFTSHIFT,
-                                df::Keyboard::A, df::Keyboard::D};
-const KeySet PLAYER_TWO_KEYS = {df::Keyboard::I, df::Keyboard::K, df::Keyboard::U,
-                                df::Keyboard::O, df::Keyboard::H, df::Keyboard::SEMICOLON,
-                                df::Keyboard::J, df::Keyboard::L};
-
 }  // namespace
 
 int Character::eventHandler(const df::Event* p_e) {
@@ -63,9 +50,9 @@ void Character::handleKeyboard(const df::EventKeyboard* p_e) {
     return;
   }
 
-  const KeySet* p_keys = player == 1 ? &PLAYER_ONE_KEYS : player == 2 ? &PLAYER_TWO_KEYS : nullptr;
+  const PlayerKeys* p_keys = keysOfPlayer(player);
   if (p_keys == nullptr) return;
-  const KeySet& keys = *p_keys;
+  const PlayerKeys& keys = *p_keys;
 
   if (key == keys.left || key == keys.right) {
     const bool left = key == keys.left;

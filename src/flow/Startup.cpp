@@ -72,4 +72,4 @@ void loadResources() {
   resources.loadMusic("sounds/bgm_music.ogg", "bgm music");
 }
 
-void populateWorld() { new GameStart(); }
+GameStart* populateWorld() { return new GameStart(); }

@@ -5,7 +5,9 @@
 
 // Loads all 47 sprites, the 21 sounds under their "one_" and "two_" labels, and the 2 music.
 void loadResources();
-// Creates the title screen; the world owns it.
-void populateWorld();
+class GameStart;
+
+// Creates the title screen and returns it; the world owns it.
+GameStart* populateWorld();
 
 #endif

@@ -17,7 +17,8 @@ std::string settings(const df::Config& c) {
          std::to_string(c.window_vertical_chars) + "|" + c.window_title + "|" +
          std::to_string(c.background_color) + "|" + (c.has_random_seed ? "seed " : "clock ") +
          std::to_string(c.random_seed) + "|" + c.frontend + "|" + std::to_string(c.sound_volume) + "|" +
-         std::to_string(c.music_volume) + "|" + c.record_file;
+         std::to_string(c.music_volume) + "|" + c.record_file + "|" + std::to_string(c.cpu_player) + "|" +
+         c.cpu_level;
 }
 
 TEST(ConfigTest, MissingFileGivesTheDefaultsAndNoWarning) {
@@ -99,6 +100,10 @@ TEST(ConfigTest, AcceptsTheEdgesOfEachRange) {
       {"window_title =", [](const df::Config& c) { return "[" + c.window_title + "]"; }, "[]"},
       {"frontend = window", [](const df::Config& c) { return c.frontend; }, "window"},
       {"frontend = terminal", [](const df::Config& c) { return c.frontend; }, "terminal"},
+      {"cpu_player = 2", [](const df::Config& c) { return std::to_string(c.cpu_player); }, "2"},
+      {"cpu_player = 0", [](const df::Config& c) { return std::to_string(c.cpu_player); }, "0"},
+      {"cpu_level = hard", [](const df::Config& c) { return c.cpu_level; }, "hard"},
+      {"cpu_level = easy", [](const df::Config& c) { return c.cpu_level; }, "easy"},
   };
   for (const Case& c : cases) {
     const df::Config config = df::Config::fromText(c.line, "df-config.txt");
@@ -140,6 +145,9 @@ TEST(ConfigTest, EachBadLineKeepsTheDefaultWithOneWarningNamingTheLine) {
       {"frontend = sdl", 1, "'frontend' must be auto, window, terminal or headless"},
       {"sound_volume = 101", 1, "'sound_volume' must be from 0 to 100"},
       {"music_volume = loud", 1, "'music_volume' needs a whole number"},
+      {"cpu_player = 3", 1, "'cpu_player' must be from 0 to 2"},
+      {"cpu_player = two", 1, "'cpu_player' needs a whole number"},
+      {"cpu_level = Hard", 1, "'cpu_level' must be easy, normal or hard"},
       {"= 12", 1, "missing key before '='"},
       {"\n\n\n" + junk, 4, "unknown key '"},
       {std::string(100000, 'k') + " = 1", 1, "unknown key 'kkkk"},

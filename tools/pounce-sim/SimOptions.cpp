@@ -33,8 +33,12 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.help = true;
       continue;
     }
+    if (option == "--demo") {
+      options.demo = true;
+      continue;
+    }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
-        option != "--trace" && option != "--screen") {
+        option != "--trace" && option != "--screen" && option != "--cpu") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -76,6 +80,19 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       }
       options.has_seed = true;
       options.seed = static_cast<unsigned int>(number);
+    } else if (option == "--cpu") {
+      const std::string::size_type colon = value.find(':');
+      const std::string player = value.substr(0, colon);
+      const std::string level = colon == std::string::npos ? "normal" : value.substr(colon + 1);
+      if (player != "1" && player != "2") {
+        error = "--cpu takes the player 1 or 2, then optionally ':' and a level, not '" + value + "'";
+        return false;
+      }
+      if (level != "easy" && level != "normal" && level != "hard") {
+        error = "--cpu levels are easy, normal and hard, not '" + level + "'";
+        return false;
+      }
+      options.cpus[player == "1" ? 1 : 2] = level;
     } else {  // --screen
       if (!parseNumber(value, 1, LONG_MAX, number)) {
         error = "--screen takes a frame number of 1 or more, not '" + value + "'";

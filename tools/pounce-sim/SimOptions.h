@@ -3,6 +3,7 @@
 #ifndef POUNCE_SIM_SIM_OPTIONS_H
 #define POUNCE_SIM_SIM_OPTIONS_H
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -17,11 +18,13 @@ struct SimOptions {
   std::string trace_file;      // empty: no trace
   std::set<long> screens;      // frames after which the screen is printed
   bool help = false;           // --help: print the usage and stop
+  std::map<int, std::string> cpus;  // --cpu PLAYER[:LEVEL]: the computer plays these cats
+  bool demo = false;           // --demo: a long idle on the title starts the demo
 };
 
 const char* const SIM_USAGE =
     "usage: pounce-sim [--data DIR] [--frames N] [--input FILE] [--seed S] [--trace FILE] "
-    "[--screen FRAME]...";
+    "[--screen FRAME]... [--cpu PLAYER[:easy|normal|hard]]... [--demo]";
 
 // False with the reason in `error` for an unknown option, a missing value or a bad number.
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

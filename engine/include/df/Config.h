@@ -26,6 +26,8 @@ struct Config {
   int sound_volume = 100;         // 0 to 100
   int music_volume = 100;         // 0 to 100
   std::string record_file;        // empty: no recording of key events
+  int cpu_player = 0;             // the player the computer plays in a match F1 starts; 0 none
+  std::string cpu_level = "normal";  // easy, normal or hard
 
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;

@@ -40,6 +40,8 @@ class GameManager : public Manager {
   FrontEnd& getFrontEnd();
   // The game's random numbers, seeded at start-up from random_seed or the clock.
   Random& getRandom();
+  // The seed start-up gave the game's random numbers (random_seed, or the clock's).
+  unsigned int getSeed() const;
 
   bool isValid(std::string event_type) const override;  // only "df::step"
 
@@ -50,6 +52,7 @@ class GameManager : public Manager {
   Config m_config;
   FrontEnd m_front_end;
   Random m_random;
+  unsigned int m_seed;
 };
 
 }  // namespace df
