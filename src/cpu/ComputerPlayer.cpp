@@ -179,7 +179,9 @@ void ComputerPlayer::play(const FieldView& field, std::vector<df::KeyInput>& out
 void ComputerPlayer::letGo(std::vector<df::KeyInput>& out) { m_hands.releaseAll(out); }
 
 KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
-  if (--m_think_in > 0) return m_kept;
+  // On the ground it thinks again only now and then; in the air every frame, as late and as
+  // roughly as its level sees.
+  if (--m_think_in > 0 && !me.airborne) return m_kept;
   m_think_in = m_tuning.think_every;
   if (m_tuning.sight_error > 0) {
     const float spread = m_tuning.sight_error;

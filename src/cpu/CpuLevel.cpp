@@ -4,8 +4,8 @@
 
 namespace {
 
-const LevelTuning EASY_TUNING = {14, 4.0f, false, 7.5f, 2.0f, 8, 25, 30, 35, 15, 10, 35};
-const LevelTuning NORMAL_TUNING = {7, 1.5f, false, 5.5f, 2.5f, 4, 60, 65, 60, 55, 45, 12};
+const LevelTuning EASY_TUNING = {14, 4.0f, false, 7.5f, 2.0f, 6, 25, 30, 35, 15, 10, 25};
+const LevelTuning NORMAL_TUNING = {7, 1.5f, false, 5.5f, 2.5f, 3, 60, 65, 60, 55, 45, 10};
 const LevelTuning HARD_TUNING = {2, 0.0f, true, 6.0f, 3.0f, 1, 95, 95, 85, 90, 80, 0};
 
 }  // namespace

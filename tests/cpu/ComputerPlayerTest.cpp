@@ -1,0 +1,111 @@
+// The computer player in real matches: it presses and releases only its own player's keys, in
+// pairs that make sense (no press of a key that is down, no release of one that is up), it
+// scores against a cat that stands still, and the same seed plays the same keys.
+#include "cpu/ComputerPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RealField.h"
+#include "character/PlayerKeys.h"
+#include "cpu/FieldView.h"
+#include "df/Keyboard.h"
+#include "flow/Points.h"
+
+namespace {
+
+using testsupport::GameWorld;
+
+std::set<df::Keyboard::Key> keysOf(int player) {
+  const PlayerKeys& k = *keysOfPlayer(player);
+  return {k.jump, k.stomp, k.dash_left, k.dash_right, k.charge, k.charge_alt, k.left, k.right};
+}
+
+int scoreOf(const GameWorld& game, int player) {
+  for (Points* p_points : game.all<Points>("ViewObject")) {
+    if (p_points->player == player) return p_points->getValue();
+  }
+  return -1;
+}
+
+// Plays `frames` frames of a match with the given computer players, each one's keys delivered in
+// the next frame; returns every key event each player made, as "FRAME+KEY" / "FRAME-KEY".
+std::vector<std::string> playMatch(GameWorld& game, std::vector<ComputerPlayer*> players, long frames,
+                                   std::vector<std::string>* problems) {
+  std::vector<std::string> events;
+  std::set<df::Keyboard::Key> down[3];
+  game.press(df::Keyboard::F1);
+  game.step();
+  for (long i = 0; i < frames; ++i) {
+    const FieldView field = readField();
+    for (ComputerPlayer* p_player : players) {
+      std::vector<df::KeyInput> keys;
+      p_player->play(field, keys);
+      const int me = p_player->player();
+      const std::set<df::Keyboard::Key> mine = keysOf(me);
+      for (const df::KeyInput& key : keys) {
+        const std::string name = df::Keyboard::keyName(key.key);
+        const bool press = key.action == df::KEY_PRESSED;
+        events.push_back(std::to_string(game.frame()) + (press ? "+" : "-") + name);
+        if (mine.count(key.key) == 0) problems->push_back("player " + std::to_string(me) + " used " + name);
+        if (press && !down[me].insert(key.key).second) problems->push_back(name + " pressed while down");
+        if (!press && down[me].erase(key.key) == 0) problems->push_back(name + " released while up");
+        if (press) {
+          game.press(key.key);
+        } else {
+          game.release(key.key);
+        }
+      }
+    }
+    game.step();
+  }
+  return events;
+}
+
+TEST(ComputerPlayer, PressesOnlyItsOwnKeysAndScoresAgainstACatStandingStill) {
+  struct Case {
+    int player;
+    CpuLevel level;
+  };
+  const std::vector<Case> cases = {{1, CpuLevel::EASY}, {2, CpuLevel::NORMAL}, {1, CpuLevel::HARD},
+                                   {2, CpuLevel::HARD}};
+  for (const Case& c : cases) {
+    GameWorld game(cputest::realData());
+    ASSERT_TRUE(game.started());
+    ComputerPlayer player(c.player, c.level, 11);
+    std::vector<std::string> problems;
+    const std::vector<std::string> events = playMatch(game, {&player}, 1500, &problems);
+    EXPECT_TRUE(problems.empty()) << cpuLevelName(c.level) << ": " << problems.front();
+    EXPECT_GT(events.size(), 20u) << cpuLevelName(c.level);
+    EXPECT_GT(scoreOf(game, c.player), 0) << cpuLevelName(c.level) << " never scored on a still cat";
+    EXPECT_EQ(scoreOf(game, 3 - c.player), 0);
+    EXPECT_GT(player.moves().jump, 0);
+    EXPECT_GT(player.moves().stomp, 0);
+  }
+}
+
+TEST(ComputerPlayer, BothSidesAtOnceAndTheSameSeedPlaysTheSameKeys) {
+  std::vector<std::string> runs[2];
+  for (std::vector<std::string>& run : runs) {
+    GameWorld game(cputest::realData());
+    ASSERT_TRUE(game.started());
+    ComputerPlayer one(1, CpuLevel::NORMAL, 5);
+    ComputerPlayer two(2, CpuLevel::HARD, 6);
+    std::vector<std::string> problems;
+    run = playMatch(game, {&one, &two}, 1200, &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+
+  GameWorld game(cputest::realData());
+  ASSERT_TRUE(game.started());
+  ComputerPlayer one(1, CpuLevel::NORMAL, 99);
+  ComputerPlayer two(2, CpuLevel::HARD, 6);
+  std::vector<std::string> problems;
+  EXPECT_NE(playMatch(game, {&one, &two}, 1200, &problems), runs[0]) << "another seed, another game";
+}
+
+}  // namespace
