@@ -2,11 +2,9 @@
 // drawing, the step event, then the frame is shown; run() paces frames to absolute deadlines.
 #include "df/GameManager.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "KeyRecorder.h"
@@ -20,34 +18,32 @@
 namespace df {
 
 namespace {
-// Which parts of the front end were opened, so a start-up that fails half way and the
-// shut-down after it close exactly those.
-struct OpenParts {
-  bool screen = false;
-  bool keys = false;
-  bool audio = false;
-};
-OpenParts s_open;
-
-// Why the last start-up failed, for the one line the program's user is shown on stderr.
-std::string s_start_error;
-
 // A run more than this many frames late starts its deadlines afresh instead of catching up.
 const int kMaxFramesBehind = 3;
-
-void closeFrontEnd(FrontEnd& front_end) {
-  if (s_open.audio && front_end.audio) front_end.audio->close();
-  if (s_open.keys && front_end.keys) front_end.keys->close();
-  if (s_open.screen && front_end.screen) front_end.screen->close();
-  s_open = OpenParts{};
-}
 }  // namespace
 
-GameManager::GameManager() : m_game_over(false), m_step_count(0), m_config(), m_front_end(), m_seed(1) {
+GameManager::GameManager()
+    : m_game_over(false),
+      m_step_count(0),
+      m_config(),
+      m_front_end(),
+      m_screen_open(false),
+      m_keys_open(false),
+      m_audio_open(false),
+      m_pacing(false),
+      m_next_deadline(0),
+      m_seed(1) {
   setType("GameManager");
 }
 
 GameManager::~GameManager() = default;
+
+void GameManager::closeFrontEnd() {
+  if (m_audio_open && m_front_end.audio) m_front_end.audio->close();
+  if (m_keys_open && m_front_end.keys) m_front_end.keys->close();
+  if (m_screen_open && m_front_end.screen) m_front_end.screen->close();
+  m_screen_open = m_keys_open = m_audio_open = false;
+}
 
 GameManager& GameManager::getInstance() {
   static GameManager instance;
@@ -69,19 +65,23 @@ int GameManager::startUp() {
     std::fprintf(stderr, "Cannot start: %s\n", error.c_str());
     return -1;
   }
-  if (startUp(config, std::move(front_end)) != 0) {
-    std::fprintf(stderr, "Cannot start: %s\n", s_start_error.c_str());
+  std::string reason;
+  if (startUp(config, std::move(front_end), &reason) != 0) {
+    std::fprintf(stderr, "Cannot start: %s\n", reason.c_str());
     return -1;
   }
   return 0;
 }
 
-int GameManager::startUp(const Config& config, FrontEnd front_end) {
+int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* reason) {
   LogManager& log = LogManager::getInstance();
-  if (isStarted()) {
-    s_start_error = "the engine is already started";
-    log.writeLog("GameManager::startUp(): Error! Already started; call shutDown first");
+  auto fail = [reason](const std::string& why) {
+    if (reason != nullptr) *reason = why;
     return -1;
+  };
+  if (isStarted()) {
+    log.writeLog("GameManager::startUp(): Error! Already started; call shutDown first");
+    return fail("the engine is already started");
   }
   if (!log.isStarted()) log.startUp();
   for (const std::string& warning : config.warnings) {
@@ -92,33 +92,35 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
   m_front_end = std::move(front_end);
   m_game_over = false;
   m_step_count = 0;
-  s_open = OpenParts{};
+  m_pacing = false;
+  m_next_deadline = 0;
+  m_screen_open = m_keys_open = m_audio_open = false;
 
   unsigned int seed = config.has_random_seed ? config.random_seed : static_cast<unsigned int>(std::time(nullptr));
   m_random.seed(seed);
   m_seed = seed;
 
-  if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio) {
-    s_start_error = "the front end is incomplete";
+  if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio || !m_front_end.clock) {
     log.writeLog("GameManager::startUp(): Error! The front end is incomplete");
-    return -1;
+    return fail("the front end is incomplete");
   }
   // Screen, keys, then audio; the first that fails closes what was opened before it.
   std::string error;
+  const char* failed_part = nullptr;
   auto openPart = [&](auto& part, bool& opened, const char* what) {
     if (part->open(m_config, error) != 0) {
-      s_start_error = std::string("cannot open the ") + what + ": " + error;
       log.writeLog("GameManager::startUp(): Error! Cannot open the %s: %s", what, error.c_str());
-      closeFrontEnd(m_front_end);
+      failed_part = what;
+      closeFrontEnd();
       return false;
     }
     opened = true;
     return true;
   };
-  if (!openPart(m_front_end.screen, s_open.screen, "screen") ||
-      !openPart(m_front_end.keys, s_open.keys, "keyboard") ||
-      !openPart(m_front_end.audio, s_open.audio, "audio output")) {
-    return -1;
+  if (!openPart(m_front_end.screen, m_screen_open, "screen") ||
+      !openPart(m_front_end.keys, m_keys_open, "keyboard") ||
+      !openPart(m_front_end.audio, m_audio_open, "audio output")) {
+    return fail(std::string("cannot open the ") + failed_part + ": " + error);
   }
 
   if (!m_config.record_file.empty()) {
@@ -136,9 +138,8 @@ int GameManager::startUp(const Config& config, FrontEnd front_end) {
   DisplayManager::getInstance().startUp();
   InputManager::getInstance().startUp();
   if (ResourceManager::getInstance().startUp(m_front_end.audio.get()) != 0) {
-    s_start_error = "the resource manager did not start";
     log.writeLog("GameManager::startUp(): Error! The resource manager did not start");
-    return -1;
+    return fail("the resource manager did not start");
   }
   return Manager::startUp();
 }
@@ -153,7 +154,7 @@ void GameManager::shutDown() {
   DisplayManager& display = DisplayManager::getInstance();
   if (display.isStarted()) display.shutDown();
   KeyRecorder::getInstance().close();
-  closeFrontEnd(m_front_end);
+  closeFrontEnd();
   m_front_end = FrontEnd{};
   m_step_count = 0;  // log lines written after this carry frame 0 again
   Manager::shutDown();
@@ -162,17 +163,36 @@ void GameManager::shutDown() {
 }
 
 void GameManager::run() {
-  using clock = std::chrono::steady_clock;
-  const clock::duration frame = std::chrono::milliseconds(m_config.frame_time > 0 ? m_config.frame_time : 0);
-  clock::time_point next = clock::now();
+  m_pacing = false;
   while (!m_game_over) {
+    runDue();
+    if (m_game_over) break;
+    m_front_end.clock->sleepUntil(m_next_deadline);
+  }
+}
+
+void GameManager::runDue() {
+  Clock& clock = *m_front_end.clock;
+  if (!m_pacing) {
+    m_next_deadline = clock.now();
+    m_pacing = true;
+  }
+  while (!m_game_over && clock.now() >= m_next_deadline) {
     step();
     if (m_game_over) break;
-    next += frame;
-    clock::time_point now = clock::now();
-    if (now - next > frame * kMaxFramesBehind) next = now;
-    std::this_thread::sleep_until(next);
+    // Deadlines are absolute, each one frame after the last, so a late frame is caught up;
+    // a run too far behind (a suspended process, a debugger) starts afresh from now.
+    const std::int64_t frame = static_cast<std::int64_t>(m_config.frame_time) * 1000;
+    m_next_deadline += frame;
+    const std::int64_t now = clock.now();
+    if (now - m_next_deadline > frame * kMaxFramesBehind) m_next_deadline = now;
   }
+}
+
+std::int64_t GameManager::getNextDeadline() const { return m_next_deadline; }
+
+void GameManager::setFrameTime(int milliseconds) {
+  if (milliseconds >= 1) m_config.frame_time = milliseconds;
 }
 
 void GameManager::step() {

@@ -80,7 +80,7 @@ int Object::draw() {
 
 int Object::getId() const { return m_id; }
 void Object::setType(std::string type) { m_type = std::move(type); }
-std::string Object::getType() const { return m_type; }
+const std::string& Object::getType() const { return m_type; }
 
 Vector Object::getPosition() const { return m_position; }
 void Object::setVelocity(Vector velocity) { m_velocity = velocity; }

@@ -123,7 +123,7 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
     return -1;
   }
   std::string error;
-  if (m_p_audio->loadSound(label, filename, error) != 0) {
+  if (m_p_audio->loadSound(filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadSound(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }
@@ -169,7 +169,7 @@ int ResourceManager::loadMusic(std::string filename, std::string label) {
     return -1;
   }
   std::string error;
-  if (m_p_audio->loadMusic(label, filename, error) != 0) {
+  if (m_p_audio->loadMusic(filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }

@@ -1,4 +1,4 @@
-// A uniform grid over world cells that finds the objects whose boxes touch a box.
+// A uniform grid over the world's boundary that finds the objects whose boxes touch a box.
 // Used by the world manager so a move tests only nearby objects instead of every one.
 #ifndef DF_SPATIAL_GRID_H
 #define DF_SPATIAL_GRID_H
@@ -19,38 +19,52 @@ class SpatialGrid {
   // cell_size is a power of two so that dividing by it is exact.
   explicit SpatialGrid(float cell_size = 4.0f);
 
-  // Files (or re-files) the object under its world box; the box is kept for the tests.
+  // The cells cover this box; anything beyond it is filed in the nearest edge cells.
+  // Re-files every object already placed.
+  void setArea(const Box& area);
+
+  // Files (or re-files) the object under its world box, keeping the box's edges for queries.
   void place(Object* p_o, int id, const Box& world_box);
   void remove(Object* p_o);
   void clear();
-  bool holds(const Object* p_o) const;
 
-  // Appends (id, object), once each, for every filed object other than `except` whose box touches
-  // the box (touching edges count, as in Box::intersects). Unordered.
-  void touching(const Box& world_box, const Object* except, std::vector<std::pair<int, Object*>>& out) const;
+  // Sets `out` to every filed object other than `except` whose box touches the box (touching
+  // edges count, as in Box::intersects), once each, by increasing id.
+  void touching(const Box& world_box, const Object* except, std::vector<Object*>& out) const;
 
  private:
   struct Range {
     int x0, y0, x1, y1;
-    bool wide;  // too large or too far out for the cells: kept in m_wide instead
+    bool wide;  // too many cells, or not a finite box: kept in m_wide instead
+  };
+  // What a query reads for every candidate, kept apart and small so the candidates stay in cache.
+  struct Edges {
+    float x0, y0, x1, y1;  // the box's edges, computed as Box::intersects does
+    int first_column, first_row;  // the range's first cell, to report each object once
   };
   struct Entry {
-    Object* object;
+    Object* object;  // null while the slot is free
     int id;
-    float x0, y0, x1, y1;  // the box's edges, computed as Box::intersects does
     Range range;
   };
-  Range rangeOf(const Box& box) const;
-  static void setEdges(Entry& entry, const Box& box);
-  static std::int64_t key(int cx, int cy);
-  void unfile(const Entry* p_entry);
-  void file(const Entry* p_entry);
+  Range rangeOf(float x0, float y0, float x1, float y1) const;
+  int column(float x) const;
+  int row(float y) const;
+  void unfile(std::uint32_t slot);
+  void file(std::uint32_t slot);
 
   float m_cell;
-  // Entries live in the map's nodes, which never move, so the cells can point at them.
-  std::unordered_map<const Object*, Entry> m_where;
-  std::unordered_map<std::int64_t, std::vector<const Entry*>> m_cells;
-  std::vector<const Entry*> m_wide;
+  float m_left = 0, m_top = 0;
+  int m_columns = 1, m_rows = 1;
+  std::vector<Entry> m_entries;  // slots, reused through m_free
+  std::vector<Edges> m_edges;    // by slot, as m_entries
+  std::vector<std::uint32_t> m_free;
+  std::unordered_map<const Object*, std::uint32_t> m_slot_of;
+  std::vector<std::vector<std::uint32_t>> m_cells;  // m_rows x m_columns, row by row
+  std::vector<std::uint32_t> m_wide;
+  // Query scratch: candidate slots, then (id, slot) keys of the hits. Never shrunk.
+  mutable std::vector<std::uint32_t> m_candidates;
+  mutable std::vector<std::uint64_t> m_keys;
 };
 
 }  // namespace df

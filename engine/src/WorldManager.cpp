@@ -28,6 +28,10 @@ struct WorldManager::State {
   std::vector<Object*> limbo;    // created during shut-down: deleted too, never in the world
   std::deque<Object*> marked;    // deletion queue, in marking order
   SpatialGrid grid;
+  // The objects a move touches, one buffer per level of moves nested in collision handlers;
+  // a deque, so growing it for a nested move leaves the outer level's buffers in place.
+  std::deque<std::vector<Object*>> hits;
+  size_t move_depth = 0;
   bool shutting_down = false;
   Box boundary;
   Box view;
@@ -45,6 +49,7 @@ WorldManager::WorldManager() : m_state(new State) {
   m_state->boundary = Box(Vector(0, 0), static_cast<float>(defaults.window_horizontal_chars),
                           static_cast<float>(defaults.window_vertical_chars));
   m_state->view = m_state->boundary;
+  m_state->grid.setArea(m_state->boundary);
 }
 
 WorldManager::~WorldManager() = default;
@@ -84,8 +89,6 @@ void WorldManager::shutDown() {
   s.shutting_down = false;
   Manager::shutDown();
 }
-
-bool WorldManager::isShuttingDown() const { return m_state->shutting_down; }
 
 int WorldManager::insertObject(Object* p_o) {
   if (p_o == nullptr) return -1;
@@ -205,34 +208,25 @@ void WorldManager::draw() {
   }
 }
 
-namespace {
-// The active solid objects other than p_o whose boxes touch p_o's box placed at `where`,
-// in creation order. The grid holds exactly the active solid objects of the world.
-void findHits(const SpatialGrid& grid, const Object* p_o, Vector where, std::vector<Object*>& hits) {
-  // Only used inside this call, so one buffer serves every move, even nested ones.
-  static std::vector<std::pair<int, Object*>> found;
-  found.clear();
-  grid.touching(p_o->getWorldBox(where), p_o, found);
-  std::sort(found.begin(), found.end());
-  hits.clear();
-  for (const auto& hit : found) hits.push_back(hit.second);
-}
-}  // namespace
-
 ObjectList WorldManager::getCollisions(const Object* p_o, Vector where) const {
   ObjectList list;
   if (p_o == nullptr) return list;
   std::vector<Object*> hits;
-  findHits(m_state->grid, p_o, where, hits);
+  // The grid holds exactly the active solid objects of the world.
+  m_state->grid.touching(p_o->getWorldBox(where), p_o, hits);
   for (Object* p_other : hits) list.insert(p_other);
   return list;
 }
 
 int WorldManager::moveObject(Object* p_o, Vector where) {
   if (p_o == nullptr) return -1;
+  State& s = *m_state;
   if (p_o->isSolid()) {
-    std::vector<Object*> hits;
-    findHits(m_state->grid, p_o, where, hits);
+    // Handlers may move objects too: each nesting level gets buffers of its own.
+    if (s.hits.size() <= s.move_depth) s.hits.resize(s.move_depth + 1);
+    std::vector<Object*>& hits = s.hits[s.move_depth];
+    s.grid.touching(p_o->getWorldBox(where), p_o, hits);
+    ++s.move_depth;
     bool blocked = false;
     // One event serves every hit: handlers only read it during their call.
     EventCollision collision(p_o, nullptr, where);
@@ -242,9 +236,10 @@ int WorldManager::moveObject(Object* p_o, Vector where) {
       if (p_other->isActive()) p_other->eventHandler(&collision);
       if (p_o->getSolidness() == HARD && p_other->getSolidness() == HARD) blocked = true;
     }
+    --s.move_depth;
     if (blocked) return -1;
   }
-  const Box& boundary = m_state->boundary;
+  const Box& boundary = s.boundary;
   bool was_inside = p_o->getWorldBox().intersects(boundary);
   p_o->setPosition(where);
   if (was_inside && !p_o->getWorldBox().intersects(boundary)) {
@@ -254,7 +249,10 @@ int WorldManager::moveObject(Object* p_o, Vector where) {
   return 0;
 }
 
-void WorldManager::setBoundary(Box boundary) { m_state->boundary = boundary; }
+void WorldManager::setBoundary(Box boundary) {
+  m_state->boundary = boundary;
+  m_state->grid.setArea(boundary);
+}
 Box WorldManager::getBoundary() const { return m_state->boundary; }
 void WorldManager::setView(Box view) { m_state->view = view; }
 Box WorldManager::getView() const { return m_state->view; }

@@ -8,6 +8,7 @@
 #include "df/ResourceManager.h"
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
+#include "flow/Players.h"
 
 namespace {
 // Steps an effect lasts when its sprite is missing.
@@ -16,15 +17,9 @@ const int MISSING_SPRITE_LIFETIME = 12;
 
 DeathEffect::DeathEffect(int player) : time_to_live(0), player(player) {
   df::LogManager& log = df::LogManager::getInstance();
-  df::Sprite* p_sprite = nullptr;
-  if (player == 1) {
-    log.writeLog("DeathEffect::DeathEffect(): ONE TYPE");
-    p_sprite = df::ResourceManager::getInstance().getSprite("one_deatheffect");
-  }
-  if (player == 2) {
-    log.writeLog("DeathEffect::DeathEffect(): TWO TYPE");
-    p_sprite = df::ResourceManager::getInstance().getSprite("two_deatheffect");
-  }
+  if (player == 1) log.writeLog("DeathEffect::DeathEffect(): ONE TYPE");
+  if (player == 2) log.writeLog("DeathEffect::DeathEffect(): TWO TYPE");
+  df::Sprite* p_sprite = playerSprite(player, "deatheffect");
   if (!p_sprite) log.writeLog("DeathEffect::DeathEffect(): Warning! Sprite '%s' not found", "deatheffect");
   setSprite(p_sprite, true);
   setType("DeathEffect");

@@ -9,6 +9,7 @@
 #include "df/ResourceManager.h"
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
+#include "flow/Players.h"
 
 namespace {
 // Steps a laser lasts when its sprite is missing: as long as an 8-frame sprite.
@@ -19,9 +20,7 @@ Laser::Laser(Character* p_owner, df::Vector position, df::Vector direction)
     : x_offset(0), y_offset(0), time_to_live(0), owner(nullptr), owner_id(-1) {
   df::LogManager& log = df::LogManager::getInstance();
   int player = p_owner ? p_owner->getPlayer() : 0;
-  df::Sprite* p_sprite = nullptr;
-  if (player == 1) p_sprite = df::ResourceManager::getInstance().getSprite("one_laser");
-  if (player == 2) p_sprite = df::ResourceManager::getInstance().getSprite("two_laser");
+  df::Sprite* p_sprite = playerSprite(player, "laser");
   if (!p_sprite) {
     log.writeLog("Bullet::Bullet(): Warning! Sprite '%s' not found", "laser");
   } else {

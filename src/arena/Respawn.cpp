@@ -8,6 +8,7 @@
 #include "df/ResourceManager.h"
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
+#include "flow/Players.h"
 
 namespace {
 // Steps a marker lasts when its sprite is missing.
@@ -15,9 +16,7 @@ const int MISSING_SPRITE_LIFETIME = 15;
 }  // namespace
 
 Respawn::Respawn(int player) : time_to_live(0), player(player) {
-  df::Sprite* p_sprite = nullptr;
-  if (player == 1) p_sprite = df::ResourceManager::getInstance().getSprite("one_respawn");
-  if (player == 2) p_sprite = df::ResourceManager::getInstance().getSprite("two_respawn");
+  df::Sprite* p_sprite = playerSprite(player, "respawn");
   if (!p_sprite) {
     df::LogManager::getInstance().writeLog("Respawn::Respawn(): Warning! Sprite '%s' not found", "respawn");
   }
@@ -27,11 +26,8 @@ Respawn::Respawn(int player) : time_to_live(0), player(player) {
   setSolidness(df::SPECTRAL);
   registerInterest(df::STEP_EVENT);
 
-  float width = df::WorldManager::getInstance().getBoundary().getHorizontal();
-  df::Vector one_point(width / 2 - 10, 5);
-  df::Vector two_point(width / 2 + 10, 5);
-  if (player == 1) setPosition(one_point);
-  if (player == 2) setPosition(two_point);
+  df::Vector point;
+  if (respawnPoint(player, point)) setPosition(point);
 }
 
 Respawn::~Respawn() {

@@ -12,6 +12,7 @@
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "df/Sound.h"
+#include "flow/Players.h"
 
 Character::Character()
     : jump_duration(10),
@@ -73,7 +74,7 @@ void Character::freeze() {
 
 void Character::updateSprite() {
   if (state == DASHING) return;  // the sprite of the state before the dash stays
-  const char* word = player == 1 ? "one" : player == 2 ? "two" : nullptr;
+  const char* word = playerWord(player);
   if (word == nullptr) return;
 
   const bool disabled = power == DISABLED;

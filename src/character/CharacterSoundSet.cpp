@@ -7,9 +7,10 @@
 #include "df/Random.h"
 #include "df/ResourceManager.h"
 #include "df/Sound.h"
+#include "flow/Players.h"
 
 df::Sound* Character::pickSound(int action) {
-  const char* word = player == 1 ? "one" : player == 2 ? "two" : nullptr;
+  const char* word = playerWord(player);
   if (word == nullptr) return nullptr;
 
   // Three draws on every request, whatever is wanted, so the variants heard depend on

@@ -10,6 +10,7 @@
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
 #include "flow/GameStart.h"
+#include "flow/Players.h"
 
 namespace {
 // Steps on screen when the winner's picture is missing: as long as a 4-frame picture.
@@ -21,8 +22,7 @@ GameOver::GameOver(int winner) : time_to_live(MISSING_PICTURE_LIFETIME), winner(
   df::LogManager& log = df::LogManager::getInstance();
   log.writeLog("GameOver::GameOver(): your jame's over");
   df::Sprite* p_sprite = nullptr;
-  if (winner == 1) p_sprite = df::ResourceManager::getInstance().getSprite("one_gameover");
-  if (winner == 2) p_sprite = df::ResourceManager::getInstance().getSprite("two_gameover");
+  p_sprite = playerSprite(winner, "gameover");
   if (p_sprite) {
     setSprite(p_sprite, true);
     setSpriteSlowdown(3);

@@ -5,10 +5,10 @@
 #include "df/Music.h"
 #include "df/WorldManager.h"
 #include "flow/GameStart.h"
+#include "flow/Players.h"
 #include "flow/Points.h"
 
 void GameStart::start() {
-  df::WorldManager& world = df::WorldManager::getInstance();
 
   const int platform_count = 7;
   Terrain* platforms[platform_count];
@@ -23,9 +23,9 @@ void GameStart::start() {
   one->player = 1;
   Character* two = new Character();
   two->player = 2;
-  float width = world.getBoundary().getHorizontal();
-  df::Vector one_start(width / 2 - 10, 5);
-  df::Vector two_start(width / 2 + 10, 5);
+  df::Vector one_start, two_start;
+  respawnPoint(1, one_start);
+  respawnPoint(2, two_start);
   one->setPosition(one_start);
   two->setPosition(two_start);
   two->faceLeft();

@@ -210,7 +210,7 @@ TEST_F(CollisionTest, GetCollisionsAgreesWithTestingEveryObject) {
   }
   df::WorldManager& world = df::WorldManager::getInstance();
   int total_hits = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 4; ++round) {
     for (TestObject* mover : objects) {
       df::Vector where(snap(pick(-20, 100)), snap(pick(-10, 40)));
       std::vector<df::Object*> expected;
@@ -224,7 +224,11 @@ TEST_F(CollisionTest, GetCollisionsAgreesWithTestingEveryObject) {
       ASSERT_EQ(expected, got_list) << "round " << round << ", mover " << mover->getType();
       total_hits += got.getCount();
     }
-    // Move, resize and switch some objects between rounds so the grid has to keep up.
+    // Move, resize and switch some objects between rounds so the grid has to keep up; a new
+    // boundary re-files everything, and what lies outside it still collides.
+    const df::Box boundaries[] = {df::Box(df::Vector(10, 5), 33, 17), df::Box(df::Vector(-7.5f, -3), 4, 2.5f),
+                                  df::Box(df::Vector(0, 0), 80, 24)};
+    if (round < 3) world.setBoundary(boundaries[round]);
     for (TestObject* p : objects) {
       if (std::rand() % 2) p->setPosition(df::Vector(snap(pick(-20, 100)), snap(pick(-10, 40))));
       if (std::rand() % 5 == 0) p->setBox(df::Box(df::Vector(-1, -1), snap(pick(0, 12)), snap(pick(0, 6))));

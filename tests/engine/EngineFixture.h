@@ -73,7 +73,7 @@ class EngineTest : public ::testing::Test {
   std::string shownRow(int y) const { return parts.screen->lastFrame().rowText(y); }
 
   testsupport::TempDir dir;
-  df::HeadlessParts parts{nullptr, nullptr, nullptr};
+  df::HeadlessParts parts{};
 };
 
 }  // namespace enginetest

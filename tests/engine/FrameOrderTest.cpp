@@ -192,7 +192,9 @@ TEST_F(FrameOrderTest, RestartAfterShutDownGivesAFreshEngine) {
   EXPECT_EQ(1, game.getStepCount());
   EXPECT_EQ(1, parts.screen->framesPresented());  // the new front end's screen
   // A second start-up without a shut-down is refused and leaves the running engine alone.
-  EXPECT_EQ(-1, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd()));
+  std::string reason;
+  EXPECT_EQ(-1, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd(), &reason));
+  EXPECT_EQ(reason, "the engine is already started");
   EXPECT_EQ(second, df::WorldManager::getInstance().objectWithId(second->getId()));
   step();
   EXPECT_EQ(2, parts.screen->framesPresented());
@@ -205,9 +207,11 @@ TEST(FrameOrderStartUpTest, ShutDownWithoutStartUpAndAfterAFailedStartIsSafe) {
   // A front end with no key source cannot start.
   df::FrontEnd broken = df::makeHeadlessFrontEnd();
   broken.keys.reset();
-  EXPECT_EQ(-1, game.startUp(enginetest::headlessConfig(), std::move(broken)));
+  std::string reason;
+  EXPECT_EQ(-1, game.startUp(enginetest::headlessConfig(), std::move(broken), &reason));
+  EXPECT_EQ(reason, "the front end is incomplete");
   game.shutDown();
-  df::HeadlessParts parts{nullptr, nullptr, nullptr};
+  df::HeadlessParts parts{};
   EXPECT_EQ(0, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd(&parts)));
   game.step();
   EXPECT_EQ(1, parts.screen->framesPresented());

@@ -1,5 +1,5 @@
-// Tests of the headless front end: frames kept by the screen, and the audio record with its
-// Ogg check and its model of music status and position.
+// Tests of the headless front end: frames kept by the screen, and the null audio output with its
+// Ogg Vorbis check, its record and its model of music status and position.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,36 +14,51 @@ class HeadlessAudioTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir.write("good.ogg", std::string("OggS") + std::string(20, '\0'));
-    dir.write("bad.ogg", "RIFF....WAVE");
-    dir.write("short.ogg", "Og");
+    dir.write("good.ogg", testsupport::oggSound());
   }
 };
 
-TEST_F(HeadlessAudioTest, LoadsOnlyReadableOggFiles) {
-  df::HeadlessAudio& audio = *parts.audio;
+// The null audio takes exactly the files a sound device would: Ogg Vorbis that decodes.
+TEST_F(HeadlessAudioTest, LoadsOnlyFilesThatDecodeAsOggVorbis) {
+  df::NullAudio& audio = *parts.audio;
   std::string error;
-  EXPECT_EQ(0, audio.loadSound("ok", "good.ogg", error));
+  EXPECT_EQ(0, audio.loadSound("good.ogg", "ok", error)) << error;
+  EXPECT_TRUE(audio.hasSound("ok"));
+  const std::string sound = testsupport::oggSound();
   struct {
     const char* path;
+    std::string content;  // empty: not written
     const char* reason;
-  } refused[] = {{"missing.ogg", "cannot open"}, {"bad.ogg", "not an Ogg file"}, {"short.ogg", "not an Ogg file"}};
+  } refused[] = {
+      {"missing.ogg", "", "cannot open"},
+      {"wave.ogg", "RIFF....WAVE", "not an audio file that can be decoded"},
+      {"short.ogg", "Og", "not an audio file that can be decoded"},
+      {"empty.ogg", "", "not an audio file that can be decoded"},
+      // An Ogg page header with nothing of Vorbis in it: the old "OggS" test took it.
+      {"fake.ogg", std::string("OggS") + std::string(60, '\0'), "not an audio file that can be decoded"},
+      // A real stream cut inside its headers.
+      {"cut.ogg", sound.substr(0, 200), "not an audio file that can be decoded"},
+  };
+  dir.write("empty.ogg", "");
   for (const auto& r : refused) {
+    if (!r.content.empty()) dir.write(r.path, r.content);
     error.clear();
-    EXPECT_EQ(-1, audio.loadSound("x", r.path, error)) << r.path;
+    EXPECT_EQ(-1, audio.loadSound(r.path, "x", error)) << r.path;
     EXPECT_NE(std::string::npos, error.find(r.reason)) << error;
     EXPECT_NE(std::string::npos, error.find(r.path)) << error;
     error.clear();
-    EXPECT_EQ(-1, audio.loadMusic("x", r.path, error)) << r.path;
+    EXPECT_EQ(-1, audio.loadMusic(r.path, "x", error)) << r.path;
     EXPECT_NE(std::string::npos, error.find(r.reason)) << error;
   }
+  EXPECT_FALSE(audio.hasSound("x"));
+  EXPECT_FALSE(audio.hasMusic("x"));
 }
 
 TEST_F(HeadlessAudioTest, RecordsSoundActionsWithTheirFrame) {
-  df::HeadlessAudio& audio = *parts.audio;
+  df::NullAudio& audio = *parts.audio;
   std::string error;
-  ASSERT_EQ(0, audio.loadSound("one_meow", "good.ogg", error));
-  ASSERT_EQ(0, audio.loadSound("two_meow", "good.ogg", error));
+  ASSERT_EQ(0, audio.loadSound("good.ogg", "one_meow", error));
+  ASSERT_EQ(0, audio.loadSound("good.ogg", "two_meow", error));
   step(2);
   audio.playSound("one_meow", false);
   audio.playSound("two_meow", true);
@@ -68,9 +83,9 @@ TEST_F(HeadlessAudioTest, RecordsSoundActionsWithTheirFrame) {
 }
 
 TEST_F(HeadlessAudioTest, PauseThenPlayResumesAndStopThenPlayRestarts) {
-  df::HeadlessAudio& audio = *parts.audio;
+  df::NullAudio& audio = *parts.audio;
   std::string error;
-  ASSERT_EQ(0, audio.loadMusic("title music", "good.ogg", error));
+  ASSERT_EQ(0, audio.loadMusic("good.ogg", "title music", error));
   EXPECT_EQ(df::MUSIC_STOPPED, audio.musicStatus("title music"));
   audio.playMusic("title music", true);  // frame 0
   step(10);

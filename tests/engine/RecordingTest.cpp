@@ -23,7 +23,7 @@ TEST(RecordingTest, WritesTheSeedAndEveryPressAndRelease) {
   df::Config config = enginetest::headlessConfig();
   config.random_seed = 1234;
   config.record_file = "keys.txt";
-  df::HeadlessParts parts{nullptr, nullptr, nullptr};
+  df::HeadlessParts parts{};
   df::GameManager& game = df::GameManager::getInstance();
   ASSERT_EQ(0, game.startUp(config, df::makeHeadlessFrontEnd(&parts)));
   parts.keys->schedule(2, df::Keyboard::A, df::KEY_PRESSED);
@@ -62,7 +62,7 @@ TEST(RecordingTest, ASeedFromTheClockIsWrittenToo) {
 TEST(RecordingTest, NoRecordFileWritesNothingAndAnUnwritableOneIsLogged) {
   testsupport::TempDir dir;
   df::GameManager& game = df::GameManager::getInstance();
-  df::HeadlessParts parts{nullptr, nullptr, nullptr};
+  df::HeadlessParts parts{};
   ASSERT_EQ(0, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd(&parts)));
   parts.keys->press(df::Keyboard::A);
   game.step();

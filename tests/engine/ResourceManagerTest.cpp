@@ -12,12 +12,12 @@
 #include "df/ResourceManager.h"
 #include "df/Sound.h"
 #include "df/Sprite.h"
-#include "headless/HeadlessAudio.h"
+#include "audio/NullAudio.h"
 
 namespace {
 
 const char* const kTwoFrames = "frames 2\nwidth 3\nheight 1\ncolor red\nframe\n-o-\nframe\n=o=\nend\n";
-const char* const kFakeOgg = "OggS fake stream";
+const std::string kOgg = testsupport::oggSound();
 
 // A resource manager on a headless audio output, with the log in a fresh folder.
 class ResourceTest : public ::testing::Test {
@@ -47,7 +47,7 @@ class ResourceTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
-  df::HeadlessAudio audio;
+  df::NullAudio audio;
 };
 
 TEST_F(ResourceTest, LoadsASpriteUnderItsLabel) {
@@ -117,7 +117,7 @@ TEST_F(ResourceTest, HoldsAtMostMaxSpritesAndUnloadingMakesRoom) {
 }
 
 TEST_F(ResourceTest, LoadsEachSoundFileUnderTwoLabelsAsTwoSounds) {
-  dir.write("sounds/meow_1.ogg", kFakeOgg);
+  dir.write("sounds/meow_1.ogg", kOgg);
   ASSERT_EQ(0, resources().loadSound("sounds/meow_1.ogg", "one_meow_1"));
   ASSERT_EQ(0, resources().loadSound("sounds/meow_1.ogg", "two_meow_1"));
   df::Sound* one = resources().getSound("one_meow_1");
@@ -132,7 +132,7 @@ TEST_F(ResourceTest, LoadsEachSoundFileUnderTwoLabelsAsTwoSounds) {
 
 TEST_F(ResourceTest, RefusesSoundsAndMusicWithTheReason) {
   dir.write("sounds/noise.wav", "RIFF....WAVE");
-  dir.write("sounds/meow_1.ogg", kFakeOgg);
+  dir.write("sounds/meow_1.ogg", kOgg);
   struct Case {
     int (*load)(const std::string&, const std::string&);
     const char* file;
@@ -147,7 +147,7 @@ TEST_F(ResourceTest, RefusesSoundsAndMusicWithTheReason) {
       {sound, "sounds/none.ogg", "none",
        "ResourceManager::loadSound(): cannot load 'sounds/none.ogg': cannot open 'sounds/none.ogg'"},
       {sound, "sounds/noise.wav", "noise",
-       "ResourceManager::loadSound(): cannot load 'sounds/noise.wav': 'sounds/noise.wav' is not an Ogg file"},
+       "ResourceManager::loadSound(): cannot load 'sounds/noise.wav': 'sounds/noise.wav' is not an audio file that can be decoded (Ogg Vorbis)"},
       {sound, "sounds/meow_1.ogg", "one_meow_1",
        "ResourceManager::loadSound(): cannot load 'sounds/meow_1.ogg': label 'one_meow_1' is already in use"},
       {music, "sounds/none.ogg", "none",
@@ -165,7 +165,7 @@ TEST_F(ResourceTest, RefusesSoundsAndMusicWithTheReason) {
 TEST_F(ResourceTest, WithoutAnAudioOutputSoundAndMusicLoadsFail) {
   resources().shutDown();
   ASSERT_EQ(0, resources().startUp());
-  dir.write("sounds/meow_1.ogg", kFakeOgg);
+  dir.write("sounds/meow_1.ogg", kOgg);
   EXPECT_EQ(-1, resources().loadSound("sounds/meow_1.ogg", "one_meow_1"));
   EXPECT_EQ("ResourceManager::loadSound(): cannot load 'sounds/meow_1.ogg': no audio output", lastLogLine());
   EXPECT_EQ(-1, resources().loadMusic("sounds/meow_1.ogg", "bgm music"));
@@ -173,7 +173,7 @@ TEST_F(ResourceTest, WithoutAnAudioOutputSoundAndMusicLoadsFail) {
 }
 
 TEST_F(ResourceTest, HoldsAtMostMaxSoundsAndMaxMusic) {
-  dir.write("a.ogg", kFakeOgg);
+  dir.write("a.ogg", kOgg);
   for (int i = 0; i < df::MAX_SOUNDS; ++i) ASSERT_EQ(0, resources().loadSound("a.ogg", "s" + std::to_string(i)));
   EXPECT_EQ(-1, resources().loadSound("a.ogg", "extra"));
   EXPECT_EQ("ResourceManager::loadSound(): cannot load 'a.ogg': 128 sounds are loaded, the most there can be",
@@ -189,14 +189,14 @@ TEST_F(ResourceTest, MissingSoundOrMusicLookupsWriteALogLine) {
   EXPECT_EQ("ResourceManager::getSound(): Sound 'one_meow_99' not found", lastLogLine());
   EXPECT_EQ(nullptr, resources().getMusic("x"));
   EXPECT_EQ("ResourceManager::getMusic(): Music 'x' not found", lastLogLine());
-  dir.write("t.ogg", kFakeOgg);
+  dir.write("t.ogg", kOgg);
   ASSERT_EQ(0, resources().loadMusic("t.ogg", "title music"));
   EXPECT_EQ(nullptr, resources().getMusic("Title music"));
   EXPECT_EQ("ResourceManager::getMusic(): Music 'Title music' not found", lastLogLine());
 }
 
 TEST_F(ResourceTest, UnloadingTellsTheAudioOutput) {
-  dir.write("a.ogg", kFakeOgg);
+  dir.write("a.ogg", kOgg);
   ASSERT_EQ(0, resources().loadSound("a.ogg", "one_jump_1"));
   ASSERT_EQ(0, resources().loadMusic("a.ogg", "bgm music"));
   resources().getSound("one_jump_1")->play(true);
@@ -220,7 +220,7 @@ TEST_F(ResourceTest, UnloadingTellsTheAudioOutput) {
 }
 
 TEST_F(ResourceTest, ShutDownStopsAndFreesEverything) {
-  dir.write("a.ogg", kFakeOgg);
+  dir.write("a.ogg", kOgg);
   dir.write("s-spr.txt", kTwoFrames);
   ASSERT_EQ(0, resources().loadSprite("s-spr.txt", "s"));
   ASSERT_EQ(0, resources().loadSound("a.ogg", "one_dash_1"));

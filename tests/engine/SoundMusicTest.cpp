@@ -16,8 +16,8 @@ class SoundMusicTest : public enginetest::EngineTest {
  protected:
   void SetUp() override {
     enginetest::EngineTest::SetUp();
-    dir.write("sounds/meow_1.ogg", "OggS meow");
-    dir.write("sounds/title_music.ogg", "OggS title");
+    dir.write("sounds/meow_1.ogg", testsupport::oggSound());
+    dir.write("sounds/title_music.ogg", testsupport::oggSound());
   }
   static df::ResourceManager& resources() { return df::ResourceManager::getInstance(); }
   df::Music* loadTitleMusic() {

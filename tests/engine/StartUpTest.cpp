@@ -122,10 +122,11 @@ TEST(StartUpTest, AFrontEndPartThatWillNotOpenStopsStartUpAndWhatOpenedIsClosed)
   struct Case {
     bool screen_fails, keys_fails;
     const char* reason;
+    const char* returned;  // the reason start-up gives its caller
     const char* events;
   } cases[] = {
-      {true, false, "no display here", ""},
-      {false, true, "no keyboard here", "screen open;screen close;"},
+      {true, false, "no display here", "cannot open the screen: no display here", ""},
+      {false, true, "no keyboard here", "cannot open the keyboard: no keyboard here", "screen open;screen close;"},
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
@@ -134,7 +135,9 @@ TEST(StartUpTest, AFrontEndPartThatWillNotOpenStopsStartUpAndWhatOpenedIsClosed)
     front_end.screen = std::make_unique<FakeScreen>(&parts, c.screen_fails);
     front_end.keys = std::make_unique<FakeKeys>(&parts, c.keys_fails);
     df::GameManager& game = df::GameManager::getInstance();
-    EXPECT_EQ(-1, game.startUp(enginetest::headlessConfig(), std::move(front_end))) << c.reason;
+    std::string returned;
+    EXPECT_EQ(-1, game.startUp(enginetest::headlessConfig(), std::move(front_end), &returned)) << c.reason;
+    EXPECT_EQ(returned, c.returned);
     game.shutDown();  // safe after a failed start, and closes nothing twice
     EXPECT_EQ(c.events, parts.events) << c.reason;
     std::string log = testsupport::readFile("dragonfly.log");

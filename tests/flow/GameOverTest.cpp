@@ -333,7 +333,7 @@ TEST(GameOver, TheTitleMusicResumesWhereItWasPaused) {
   game.step(7);
   game.press(df::Keyboard::F1);
   game.step(1);
-  df::HeadlessAudio& audio = *game.parts().audio;
+  df::NullAudio& audio = *game.parts().audio;
   ASSERT_EQ(audio.musicStatus("title music"), df::MUSIC_PAUSED);
   const long paused_at = audio.musicPosition("title music");
   EXPECT_GT(paused_at, 0);

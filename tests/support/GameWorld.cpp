@@ -13,7 +13,7 @@
 
 namespace testsupport {
 
-GameWorld::GameWorld(GameWorldOptions options) : m_parts{nullptr, nullptr, nullptr}, m_started(false) {
+GameWorld::GameWorld(GameWorldOptions options) : m_parts{}, m_started(false) {
   if (!options.fixture.empty()) m_dir.copyFromSource("tests/fixtures/" + options.fixture, ".");
   for (const std::string& path : options.remove) {
     std::error_code ec;

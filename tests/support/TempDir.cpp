@@ -57,4 +57,6 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+std::string oggSound() { return readFile(POUNCE_FIXTURES_DIR "/audio/blip.ogg"); }
+
 }  // namespace testsupport

@@ -28,6 +28,10 @@ class TempDir {
 // Whole file as text; empty when it cannot be read.
 std::string readFile(const std::string& path);
 
+// The bytes of a tiny real sound (tests/fixtures/audio/blip.ogg, Ogg Vorbis), for tests that need
+// a file every audio output accepts.
+std::string oggSound();
+
 }  // namespace testsupport
 
 #endif

@@ -42,20 +42,6 @@ std::string fromStartFolder(const std::string& path) {
   return ec ? path : absolute.string();
 }
 
-// The engine's own reason, the first error line of its log; the log is closed by then.
-std::string startFailure() {
-  std::ifstream in(df::LOGFILE_NAME);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string::size_type at = line.find("Error!");
-    if (at != std::string::npos) {
-      std::string::size_type name = line.rfind(' ', at >= 2 ? at - 2 : 0);
-      return line.substr(name == std::string::npos ? 0 : name + 1);
-    }
-  }
-  return "see " + df::LOGFILE_NAME;
-}
-
 void printScreen(long frame) {
   const df::CellGrid& grid = df::DisplayManager::getInstance().getShownGrid();
   std::cout << "--- frame " << frame << " ---\n";
@@ -102,10 +88,11 @@ int main(int argc, char** argv) {
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
   df::HeadlessParts parts{};
-  if (game.startUp(config, df::makeHeadlessFrontEnd(&parts)) != 0) {
+  std::string reason;
+  if (game.startUp(config, df::makeHeadlessFrontEnd(&parts), &reason) != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();
-    std::cerr << "pounce-sim: the engine did not start: " << startFailure() << '\n';
+    std::cerr << "pounce-sim: the engine did not start: " << reason << '\n';
     return 0;
   }
   log.setFlush(true);

@@ -10,16 +10,19 @@ namespace df {
 FrontEnd makeHeadlessFrontEnd(HeadlessParts* parts) {
   auto screen = std::make_unique<HeadlessScreen>();
   auto keys = std::make_unique<HeadlessKeys>();
-  auto audio = std::make_unique<HeadlessAudio>();
+  auto audio = std::make_unique<NullAudio>();
+  auto clock = std::make_unique<HeadlessClock>();
   if (parts != nullptr) {
     parts->screen = screen.get();
     parts->keys = keys.get();
     parts->audio = audio.get();
+    parts->clock = clock.get();
   }
   FrontEnd front_end;
   front_end.screen = std::move(screen);
   front_end.keys = std::move(keys);
   front_end.audio = std::move(audio);
+  front_end.clock = std::move(clock);
   return front_end;
 }
 

@@ -4,7 +4,8 @@
 #define DF_HEADLESS_FRONT_END_H
 
 #include "df/FrontEnd.h"
-#include "headless/HeadlessAudio.h"
+#include "audio/NullAudio.h"
+#include "headless/HeadlessClock.h"
 #include "headless/HeadlessKeys.h"
 #include "headless/HeadlessScreen.h"
 
@@ -13,7 +14,8 @@ namespace df {
 struct HeadlessParts {
   HeadlessScreen* screen;
   HeadlessKeys* keys;
-  HeadlessAudio* audio;
+  NullAudio* audio;  // records every action with its frame
+  HeadlessClock* clock;
 };
 
 // The pointers stay valid while the engine owns the front end (until GameManager::shutDown).

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "audio/AudioFileCheck.h"
 #include "df/Config.h"
 #include "df/LogManager.h"
 #include "sfml/SfmlErrorLog.h"
@@ -56,7 +56,7 @@ class QuietStderr {
 
 }  // namespace
 
-SfmlAudio::SfmlAudio() = default;
+SfmlAudio::SfmlAudio() : m_silence(false) {}
 
 SfmlAudio::~SfmlAudio() { close(); }
 
@@ -97,40 +97,25 @@ int SfmlAudio::open(const Config& config, std::string&) {
 void SfmlAudio::close() {
   m_sounds.clear();
   m_music.clear();
-  m_silent_sounds.clear();
-  m_silent_music.clear();
+  m_silence = NullAudio(false);
   m_device_holder.reset();
   m_open = false;
 }
 
-int SfmlAudio::checkReadable(const std::string& path, std::string& error) const {
+int SfmlAudio::checkFile(const std::string& path, std::string& error) const {
   if (!m_open) {
     error = "the audio output is not open";
     return -1;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot open '" + path + "'";
-    return -1;
-  }
-  return 0;
+  return checkAudioFile(path, error);
 }
 
-int SfmlAudio::loadSound(const std::string& label, const std::string& path, std::string& error) {
-  if (checkReadable(path, error) != 0) return -1;
-  const std::string not_audio = "'" + path + "' is not an audio file that can be decoded";
-  if (m_silent) {
-    sf::InputSoundFile file;
-    if (!file.openFromFile(path)) {
-      error = not_audio;
-      return -1;
-    }
-    m_silent_sounds.insert(label);
-    return 0;
-  }
+int SfmlAudio::loadSound(const std::string& path, const std::string& label, std::string& error) {
+  if (checkFile(path, error) != 0) return -1;
+  if (m_silent) return m_silence.loadSound(path, label, error);
   auto voice = std::make_unique<Voice>();
   if (!voice->buffer.loadFromFile(path)) {
-    error = not_audio;
+    error = "'" + path + "' is not an audio file that can be decoded";
     return -1;
   }
   voice->sound.setBuffer(voice->buffer);
@@ -141,7 +126,7 @@ int SfmlAudio::loadSound(const std::string& label, const std::string& path, std:
 
 void SfmlAudio::unloadSound(const std::string& label) {
   m_sounds.erase(label);
-  m_silent_sounds.erase(label);
+  m_silence.unloadSound(label);
 }
 
 void SfmlAudio::playSound(const std::string& label, bool loop) {
@@ -158,21 +143,12 @@ void SfmlAudio::stopSound(const std::string& label) {
   if (found != m_sounds.end()) found->second->sound.stop();
 }
 
-int SfmlAudio::loadMusic(const std::string& label, const std::string& path, std::string& error) {
-  if (checkReadable(path, error) != 0) return -1;
-  const std::string not_audio = "'" + path + "' is not an audio file that can be decoded";
-  if (m_silent) {
-    sf::InputSoundFile file;
-    if (!file.openFromFile(path)) {
-      error = not_audio;
-      return -1;
-    }
-    m_silent_music.insert(label);
-    return 0;
-  }
+int SfmlAudio::loadMusic(const std::string& path, const std::string& label, std::string& error) {
+  if (checkFile(path, error) != 0) return -1;
+  if (m_silent) return m_silence.loadMusic(path, label, error);
   auto music = std::make_unique<sf::Music>();
   if (!music->openFromFile(path)) {
-    error = not_audio;
+    error = "'" + path + "' is not an audio file that can be decoded";
     return -1;
   }
   music->setVolume(m_music_volume);
@@ -182,7 +158,7 @@ int SfmlAudio::loadMusic(const std::string& label, const std::string& path, std:
 
 void SfmlAudio::unloadMusic(const std::string& label) {
   m_music.erase(label);
-  m_silent_music.erase(label);
+  m_silence.unloadMusic(label);
 }
 
 void SfmlAudio::playMusic(const std::string& label, bool loop) {
@@ -205,11 +181,11 @@ void SfmlAudio::stopMusic(const std::string& label) {
 bool SfmlAudio::isSilent() const { return m_silent; }
 
 bool SfmlAudio::hasSound(const std::string& label) const {
-  return m_sounds.count(label) > 0 || m_silent_sounds.count(label) > 0;
+  return m_sounds.count(label) > 0 || m_silence.hasSound(label);
 }
 
 bool SfmlAudio::hasMusic(const std::string& label) const {
-  return m_music.count(label) > 0 || m_silent_music.count(label) > 0;
+  return m_music.count(label) > 0 || m_silence.hasMusic(label);
 }
 
 sf::SoundSource::Status SfmlAudio::soundStatus(const std::string& label) const {

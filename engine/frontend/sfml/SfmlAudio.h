@@ -1,5 +1,5 @@
 // Sounds and music through SFML (OpenAL): each sound label its own buffer and voice, music
-// streamed from its file. Without an audio device it goes silent: loads still check the files.
+// streamed from its file. Without an audio device it is the null output: the same files load.
 #ifndef DF_SFML_AUDIO_H
 #define DF_SFML_AUDIO_H
 
@@ -7,9 +7,9 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
+#include "audio/NullAudio.h"
 #include "df/AudioOutput.h"
 
 namespace df {
@@ -24,12 +24,12 @@ class SfmlAudio : public AudioOutput {
   int open(const Config& config, std::string& error) override;
   void close() override;
 
-  int loadSound(const std::string& label, const std::string& path, std::string& error) override;
+  int loadSound(const std::string& path, const std::string& label, std::string& error) override;
   void unloadSound(const std::string& label) override;
   void playSound(const std::string& label, bool loop) override;
   void stopSound(const std::string& label) override;
 
-  int loadMusic(const std::string& label, const std::string& path, std::string& error) override;
+  int loadMusic(const std::string& path, const std::string& label, std::string& error) override;
   void unloadMusic(const std::string& label) override;
   void playMusic(const std::string& label, bool loop) override;
   void pauseMusic(const std::string& label) override;
@@ -52,7 +52,8 @@ class SfmlAudio : public AudioOutput {
     sf::Sound sound;
   };
   bool openDevice(std::string& reason);
-  int checkReadable(const std::string& path, std::string& error) const;
+  // The open check, then the one every audio output makes (Ogg Vorbis decodes).
+  int checkFile(const std::string& path, std::string& error) const;
 
   bool m_open = false;
   bool m_silent = false;
@@ -61,8 +62,7 @@ class SfmlAudio : public AudioOutput {
   std::unique_ptr<sf::SoundBuffer> m_device_holder;  // keeps SFML's device open while we are
   std::map<std::string, std::unique_ptr<Voice>> m_sounds;
   std::map<std::string, std::unique_ptr<sf::Music>> m_music;
-  std::set<std::string> m_silent_sounds;  // labels loaded while silent
-  std::set<std::string> m_silent_music;
+  NullAudio m_silence;  // takes every load while there is no device
 };
 
 }  // namespace df

@@ -2,6 +2,8 @@
 // which lives as long as either of them.
 #include "sfml/SfmlFrontEnd.h"
 
+#include "system/SystemClock.h"
+
 namespace df {
 
 FrontEnd makeSfmlFrontEnd(SfmlParts* parts) {
@@ -14,6 +16,7 @@ FrontEnd makeSfmlFrontEnd(SfmlParts* parts) {
   front_end.screen = std::move(screen);
   front_end.keys = std::move(keys);
   front_end.audio = std::move(audio);
+  front_end.clock = std::make_unique<SystemClock>();
   return front_end;
 }
 

@@ -1,10 +1,11 @@
 // The terminal front end's parts put together around one shared session; the caller's
-// audio output, or a silent one when it gives none.
+// audio output, or the null one when it gives none.
 #include "terminal/TerminalFrontEnd.h"
 
 #include <utility>
 
-#include "terminal/SilentAudio.h"
+#include "system/SystemClock.h"
+#include "audio/NullAudio.h"
 #include "terminal/TerminalKeys.h"
 #include "terminal/TerminalScreen.h"
 #include "terminal/TerminalSession.h"
@@ -16,7 +17,8 @@ FrontEnd makeTerminalFrontEnd(std::unique_ptr<AudioOutput> audio) {
   FrontEnd front_end;
   front_end.screen = std::make_unique<TerminalScreen>(session);
   front_end.keys = std::make_unique<TerminalKeys>(session);
-  front_end.audio = audio ? std::move(audio) : std::make_unique<SilentAudio>();
+  front_end.audio = audio ? std::move(audio) : std::make_unique<NullAudio>(false);
+  front_end.clock = std::make_unique<SystemClock>();
   return front_end;
 }
 

@@ -1,5 +1,5 @@
 // Builds the terminal front end: screen and key source sharing one terminal session,
-// with the audio output the caller gives (or a silent one).
+// with the audio output the caller gives (or the null one).
 #ifndef DF_TERMINAL_FRONT_END_H
 #define DF_TERMINAL_FRONT_END_H
 
@@ -10,7 +10,7 @@
 
 namespace df {
 
-// Null audio means no sound device: a SilentAudio is used.
+// Null audio means no sound device: the null output is used, recording nothing.
 FrontEnd makeTerminalFrontEnd(std::unique_ptr<AudioOutput> audio);
 
 }  // namespace df

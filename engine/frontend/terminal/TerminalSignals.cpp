@@ -93,9 +93,11 @@ void onStop(int) {
   raise(SIGTSTP);  // stops here until SIGCONT
   if (g_state.suspended) {
     // Not stopped: the kernel drops SIGTSTP for an orphaned process group (no shell to
-    // continue it), or SIGCONT's handler has yet to run. Either way, take the terminal again.
+    // continue it), or SIGCONT's handler has yet to run. Either way, take the terminal again;
+    // releases typed while it was given back were not read as the game's keys.
     g_state.suspended = 0;
     enter();
+    g_state.resumes = g_state.resumes + 1;
     g_state.redraw = 1;
   }
   struct sigaction again;

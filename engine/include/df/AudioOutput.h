@@ -16,12 +16,12 @@ class AudioOutput {
   virtual void close() = 0;
 
   // 0, or -1 with the reason (unreadable file, not an Ogg file, ...) in `error`.
-  virtual int loadSound(const std::string& label, const std::string& path, std::string& error) = 0;
+  virtual int loadSound(const std::string& path, const std::string& label, std::string& error) = 0;
   virtual void unloadSound(const std::string& label) = 0;
   virtual void playSound(const std::string& label, bool loop) = 0;  // restarts that label only
   virtual void stopSound(const std::string& label) = 0;
 
-  virtual int loadMusic(const std::string& label, const std::string& path, std::string& error) = 0;
+  virtual int loadMusic(const std::string& path, const std::string& label, std::string& error) = 0;
   virtual void unloadMusic(const std::string& label) = 0;
   virtual void playMusic(const std::string& label, bool loop) = 0;  // resumes if paused
   virtual void pauseMusic(const std::string& label) = 0;

@@ -15,7 +15,7 @@ class Event {
   virtual ~Event();
 
   void setType(std::string type);
-  std::string getType() const;
+  const std::string& getType() const;
 
  private:
   std::string m_event_type;

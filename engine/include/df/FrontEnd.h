@@ -1,4 +1,4 @@
-// The three platform services the engine runs on, bundled: screen, key source, audio output.
+// The platform services the engine runs on, bundled: screen, key source, audio output, clock.
 // openFrontEnd is defined by the front-end library the program links, never by the core.
 #ifndef DF_FRONT_END_H
 #define DF_FRONT_END_H
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "df/AudioOutput.h"
+#include "df/Clock.h"
 #include "df/KeySource.h"
 #include "df/Screen.h"
 
@@ -18,6 +19,7 @@ struct FrontEnd {
   std::unique_ptr<Screen> screen;
   std::unique_ptr<KeySource> keys;
   std::unique_ptr<AudioOutput> audio;
+  std::unique_ptr<Clock> clock;
 };
 
 // Builds the front end that config.frontend names ("auto" picks one); on failure

@@ -3,6 +3,8 @@
 #ifndef DF_GAME_MANAGER_H
 #define DF_GAME_MANAGER_H
 
+#include <cstdint>
+
 #include "df/Config.h"
 #include "df/FrontEnd.h"
 #include "df/Manager.h"
@@ -17,16 +19,24 @@ class GameManager : public Manager {
   void operator=(const GameManager&) = delete;
   ~GameManager() override;
 
-  // Reads "df-config.txt", opens the front end it names and starts every manager. 0 on success.
+  // Reads "df-config.txt", opens the front end it names and starts every manager. 0 on success;
+  // on failure -1, with one line saying why on stderr.
   int startUp() override;
-  // The same with the given settings and front end (tests and tools).
-  int startUp(const Config& config, FrontEnd front_end);
+  // The same with the given settings and front end (tests and tools): 0, or -1 with a one-line
+  // reason in *reason when one is given.
+  int startUp(const Config& config, FrontEnd front_end, std::string* reason = nullptr);
   // Deletes every object (running destructors), stops every manager, closes the front end.
   // startUp may be called again afterwards for a fresh engine.
   void shutDown() override;
 
-  // Runs frames, paced to absolute deadlines on a steady clock, until the game-over flag is set.
+  // Runs frames, paced to absolute deadlines on the front end's clock, until the game-over flag
+  // is set.
   void run();
+  // Runs every frame whose deadline has come by the clock, then returns without waiting: for a
+  // loop owned by someone else (a browser, a network session). The first call starts the pacing.
+  void runDue();
+  // When the next frame is due, in the clock's microseconds.
+  std::int64_t getNextDeadline() const;
   // Runs exactly one frame without waiting.
   void step();
 
@@ -35,6 +45,8 @@ class GameManager : public Manager {
   bool getGameOver() const;
 
   int getFrameTime() const;   // milliseconds
+  // Changes the frame time from the next deadline on (1 ms or more; others are ignored).
+  void setFrameTime(int milliseconds);
   long getStepCount() const;  // frames begun since start-up; the number of the current frame
   const Config& getConfig() const;
   FrontEnd& getFrontEnd();
@@ -49,8 +61,17 @@ class GameManager : public Manager {
   GameManager();
   bool m_game_over;
   long m_step_count;
+  // Closes the parts of the front end that were opened, so a start-up that fails half way and
+  // the shut-down after it close exactly those.
+  void closeFrontEnd();
+
   Config m_config;
   FrontEnd m_front_end;
+  bool m_screen_open;
+  bool m_keys_open;
+  bool m_audio_open;
+  bool m_pacing;                 // runDue has set a first deadline since start-up or run()
+  std::int64_t m_next_deadline;  // clock microseconds
   Random m_random;
   unsigned int m_seed;
 };

@@ -32,7 +32,7 @@ class Object {
 
   int getId() const;
   void setType(std::string type);
-  std::string getType() const;
+  const std::string& getType() const;
 
   Vector getPosition() const;
   void setVelocity(Vector velocity);

@@ -25,7 +25,6 @@ class WorldManager : public Manager {
   // Deletes every object, running destructors; objects those create are not added
   // to the world, and are deleted too.
   void shutDown() override;
-  bool isShuttingDown() const;
 
   // Called by the Object constructor and destructor.
   int insertObject(Object* p_o);

@@ -51,7 +51,7 @@ TEST(FrontEndChooser, EachNameGivesItsFrontEnd) {
   std::string error;
   df::FrontEnd headless = choose("headless", error);
   EXPECT_NE(dynamic_cast<df::HeadlessScreen*>(headless.screen.get()), nullptr) << error;
-  EXPECT_NE(dynamic_cast<df::HeadlessAudio*>(headless.audio.get()), nullptr);
+  EXPECT_NE(dynamic_cast<df::NullAudio*>(headless.audio.get()), nullptr);
 
   df::FrontEnd window = choose("window", error);
   EXPECT_NE(dynamic_cast<df::SfmlScreen*>(window.screen.get()), nullptr) << error;

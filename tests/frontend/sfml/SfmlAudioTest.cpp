@@ -14,6 +14,7 @@
 #include "OggWriter.h"
 #include "TempDir.h"
 #include "df/Config.h"
+#include "audio/NullAudio.h"
 #include "df/LogManager.h"
 #include "sfml/SfmlAudio.h"
 
@@ -56,13 +57,16 @@ int countLines(const std::string& text, const std::string& part) {
 // process of its own, as ctest runs each test.
 class SfmlAudioTest : public ::testing::Test {
  protected:
-  void useDrivers(const char* drivers) {
+  // False when this process already chose other drivers: the test must then skip itself, in its
+  // own body, since a skip inside a helper ends only the helper.
+  static bool useDrivers(const char* drivers) {
     static std::string first_choice;
     const std::string choice = drivers ? drivers : "(machine default)";
     if (first_choice.empty()) first_choice = choice;
-    if (first_choice != choice) GTEST_SKIP() << "needs a process of its own (run it alone)";
+    if (first_choice != choice) return false;
     if (drivers) setenv("ALSOFT_DRIVERS", drivers, 1);
     else unsetenv("ALSOFT_DRIVERS");
+    return true;
   }
   void SetUp() override {
     ASSERT_EQ(df::LogManager::getInstance().startUp(), 0);
@@ -70,7 +74,10 @@ class SfmlAudioTest : public ::testing::Test {
     ASSERT_TRUE(testsupport::writeOggTone("tone.ogg", 0.5));
     ASSERT_TRUE(testsupport::writeOggTone("long.ogg", 3.0, 220.0));
     dir.write("notes.ogg", "these are words, not sound\n");
-    dir.copyFromSource("tests/fixtures/game/sounds/jump_1.ogg", "fake.ogg");
+    dir.write("fake.ogg", std::string("OggS") + std::string(60, '\0'));
+    dir.write("empty.ogg", "");
+    dir.write("cut.ogg", testsupport::readFile("tone.ogg").substr(0, 200));
+    std::filesystem::create_directory("folder.ogg");
   }
   void TearDown() override {
     audio.close();
@@ -78,7 +85,8 @@ class SfmlAudioTest : public ::testing::Test {
   }
   std::string log() const { return testsupport::readFile("dragonfly.log"); }
 
-  // The files no output may accept: missing, not sound at all, and an Ogg header with no Vorbis.
+  // The files no output may accept: missing, not sound at all, an Ogg header with no Vorbis, no
+  // bytes, a stream cut inside its headers and a folder. The null output refuses the same ones.
   void expectBadFilesRefused() {
     struct Bad {
       const char* path;
@@ -86,17 +94,30 @@ class SfmlAudioTest : public ::testing::Test {
     };
     const Bad cases[] = {{"missing.ogg", "cannot open 'missing.ogg'"},
                          {"notes.ogg", "'notes.ogg' is not an audio file"},
-                         {"fake.ogg", "'fake.ogg' is not an audio file"}};
+                         {"fake.ogg", "'fake.ogg' is not an audio file"},
+                         {"empty.ogg", "'empty.ogg' is not an audio file"},
+                         {"cut.ogg", "'cut.ogg' is not an audio file"},
+                         {"folder.ogg", "'folder.ogg' is not an audio file"}};
+    df::NullAudio null_audio;
     for (const Bad& c : cases) {
       std::string error;
-      EXPECT_EQ(audio.loadSound("bad", c.path, error), -1) << c.path;
+      EXPECT_EQ(audio.loadSound(c.path, "bad", error), -1) << c.path;
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      std::string null_error;
+      EXPECT_EQ(null_audio.loadSound(c.path, "bad", null_error), -1) << c.path;
+      EXPECT_EQ(null_error, error);
       error.clear();
-      EXPECT_EQ(audio.loadMusic("bad", c.path, error), -1) << c.path;
+      EXPECT_EQ(audio.loadMusic(c.path, "bad", error), -1) << c.path;
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     EXPECT_FALSE(audio.hasSound("bad"));
     EXPECT_FALSE(audio.hasMusic("bad"));
+    // And both take the real ones.
+    for (const char* good : {"tone.ogg", "long.ogg"}) {
+      std::string error;
+      EXPECT_EQ(null_audio.loadSound(good, "good", error), 0) << error;
+      EXPECT_EQ(audio.loadSound(good, std::string("good ") + good, error), 0) << error;
+    }
   }
 
   testsupport::TempDir dir;
@@ -105,12 +126,12 @@ class SfmlAudioTest : public ::testing::Test {
 };
 
 TEST_F(SfmlAudioTest, TwoLabelsOfOneFileSoundAtOnce) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   ASSERT_FALSE(audio.isSilent()) << log();
-  ASSERT_EQ(audio.loadSound("one_jump", "tone.ogg", error), 0) << error;
-  ASSERT_EQ(audio.loadSound("two_jump", "tone.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "one_jump", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "two_jump", error), 0) << error;
   audio.playSound("one_jump", false);
   audio.playSound("two_jump", false);
   EXPECT_EQ(audio.soundStatus("one_jump"), Status::Playing);
@@ -128,11 +149,11 @@ TEST_F(SfmlAudioTest, TwoLabelsOfOneFileSoundAtOnce) {
 }
 
 TEST_F(SfmlAudioTest, MusicPausesResumesAndStops) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   ASSERT_FALSE(audio.isSilent()) << log();
-  ASSERT_EQ(audio.loadMusic("title_music", "long.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadMusic("long.ogg", "title_music", error), 0) << error;
   EXPECT_EQ(audio.musicStatus("title_music"), Status::Stopped);
   audio.playMusic("title_music", true);
   EXPECT_EQ(audio.musicStatus("title_music"), Status::Playing);
@@ -153,7 +174,7 @@ TEST_F(SfmlAudioTest, MusicPausesResumesAndStops) {
 }
 
 TEST_F(SfmlAudioTest, VolumesComeFromTheSettingsWithin0To100) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   struct Case {
     int sound, music;
     float expect_sound, expect_music;
@@ -164,8 +185,8 @@ TEST_F(SfmlAudioTest, VolumesComeFromTheSettingsWithin0To100) {
     config.music_volume = c.music;
     std::string error;
     ASSERT_EQ(audio.open(config, error), 0) << error;
-    ASSERT_EQ(audio.loadSound("meow", "tone.ogg", error), 0) << error;
-    ASSERT_EQ(audio.loadMusic("bgm", "long.ogg", error), 0) << error;
+    ASSERT_EQ(audio.loadSound("tone.ogg", "meow", error), 0) << error;
+    ASSERT_EQ(audio.loadMusic("long.ogg", "bgm", error), 0) << error;
     EXPECT_FLOAT_EQ(audio.soundVolume("meow"), c.expect_sound) << c.sound;
     EXPECT_FLOAT_EQ(audio.musicVolume("bgm"), c.expect_music) << c.music;
     audio.close();
@@ -173,14 +194,14 @@ TEST_F(SfmlAudioTest, VolumesComeFromTheSettingsWithin0To100) {
 }
 
 TEST_F(SfmlAudioTest, RefusesFilesThatDoNotDecode) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   expectBadFilesRefused();
 }
 
 TEST_F(SfmlAudioTest, EveryCommittedSoundAndMusicDecodesAndPlays) {
-  useDrivers("null");
+  if (!useDrivers("null")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   ASSERT_FALSE(audio.isSilent()) << log();
@@ -192,12 +213,12 @@ TEST_F(SfmlAudioTest, EveryCommittedSoundAndMusicDecodesAndPlays) {
     const std::string name = entry.path().stem().string();
     const bool music = name.size() > 6 && name.compare(name.size() - 6, 6, "_music") == 0;
     if (music) {
-      ASSERT_EQ(audio.loadMusic(name, entry.path().string(), error), 0) << error;
+      ASSERT_EQ(audio.loadMusic(entry.path().string(), name, error), 0) << error;
       audio.playMusic(name, true);
       EXPECT_EQ(audio.musicStatus(name), Status::Playing) << name;
       audio.stopMusic(name);
     } else {
-      ASSERT_EQ(audio.loadSound(name, entry.path().string(), error), 0) << error;
+      ASSERT_EQ(audio.loadSound(entry.path().string(), name, error), 0) << error;
       audio.playSound(name, false);
       EXPECT_EQ(audio.soundStatus(name), Status::Playing) << name;
     }
@@ -207,14 +228,14 @@ TEST_F(SfmlAudioTest, EveryCommittedSoundAndMusicDecodesAndPlays) {
 }
 
 TEST_F(SfmlAudioTest, WithoutADeviceGoesSilentAndSaysSoOnce) {
-  useDrivers("no_such_driver");
+  if (!useDrivers("no_such_driver")) GTEST_SKIP() << "needs a process of its own (run it alone)";
   StderrCapture err;
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
   EXPECT_TRUE(audio.isSilent());
-  ASSERT_EQ(audio.loadSound("one_jump", "tone.ogg", error), 0) << error;
-  ASSERT_EQ(audio.loadSound("two_jump", "tone.ogg", error), 0) << error;
-  ASSERT_EQ(audio.loadMusic("bgm_music", "long.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "one_jump", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "two_jump", error), 0) << error;
+  ASSERT_EQ(audio.loadMusic("long.ogg", "bgm_music", error), 0) << error;
   EXPECT_TRUE(audio.hasSound("one_jump"));
   EXPECT_TRUE(audio.hasMusic("bgm_music"));
   audio.playSound("one_jump", false);
@@ -234,11 +255,11 @@ TEST_F(SfmlAudioTest, WithoutADeviceGoesSilentAndSaysSoOnce) {
 }
 
 TEST_F(SfmlAudioTest, NothingTheAudioLibrariesSayReachesStderr) {
-  useDrivers(nullptr);
+  if (!useDrivers(nullptr)) GTEST_SKIP() << "needs a process of its own (run it alone)";
   StderrCapture err;
   std::string error;
   ASSERT_EQ(audio.open(config, error), 0) << error;
-  ASSERT_EQ(audio.loadSound("laser", "tone.ogg", error), 0) << error;
+  ASSERT_EQ(audio.loadSound("tone.ogg", "laser", error), 0) << error;
   audio.playSound("laser", false);
   audio.close();
   EXPECT_EQ(err.finish(), "");

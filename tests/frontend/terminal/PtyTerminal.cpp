@@ -137,6 +137,12 @@ void PtyTerminal::signal(int sig) {
   if (m_pid > 0 && !m_exited) kill(m_pid, sig);
 }
 
+void PtyTerminal::signalForeground(int sig) {
+  if (m_master < 0 || m_exited) return;
+  const pid_t group = tcgetpgrp(m_master);
+  if (group > 0) kill(-group, sig);
+}
+
 void PtyTerminal::resize(int columns, int rows) {
   struct winsize ws = {};
   ws.ws_col = static_cast<unsigned short>(columns);

@@ -37,6 +37,9 @@ class PtyTerminal {
              const std::string& workdir, std::string& error);
   void send(const std::string& bytes);
   void signal(int sig);
+  // Signals the terminal's foreground process group, as a kill from another terminal would
+  // reach the program under a job-control shell (where pid() is the shell).
+  void signalForeground(int sig);
   void resize(int columns, int rows);
 
   // Reads output until the condition holds or timeout_ms passes; returns the condition.

@@ -203,6 +203,56 @@ TEST_F(ProbeRun, CtrlZSuspendsAndContinueTakesTheTerminalAgain) {
   expectRestoredAtEnd(*terminal, true);
 }
 
+// A stop sent from outside (kill -TSTP, not Ctrl+Z) under a job-control shell: the terminal is
+// given back, and once the shell continues the program with SIGCONT it is taken again and a key
+// held before the stop is let go, since its release went to the shell.
+TEST_F(ProbeRun, KillTstpStopsAndTheShellsContinueReleasesHeldKeys) {
+  PtyTerminal::Options options;
+  options.job_control = true;
+  startReady(options);
+  terminal->send("\x1b[57441;2u");  // Left Shift down
+  ASSERT_TRUE(terminal->waitForText("held: LEFTSHIFT", WAIT_MS)) << terminal->screen().text();
+  terminal->signalForeground(SIGTSTP);
+  ASSERT_TRUE(terminal->waitForText("[stopped, modes restored]", WAIT_MS)) << terminal->screen().text();
+  EXPECT_FALSE(terminal->screen().alternateScreen());
+  terminal->send("\r");  // the shell continues the job: kill(-job, SIGCONT)
+  ASSERT_TRUE(terminal->waitForText("PROBE READY", WAIT_MS)) << terminal->screen().text();
+  EXPECT_TRUE(terminal->waitForText("LEFTSHIFT+ LEFTSHIFT-", WAIT_MS)) << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().alternateScreen());
+  terminal->send("\x1b[13~");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectRestoredAtEnd(*terminal, true);
+}
+
+// kill -TSTP and kill -CONT without a job-control shell: the kernel drops the stop of an
+// orphaned process group, so the terminal is given back and taken again at once; held keys are
+// let go all the same, and the SIGCONT after it changes nothing.
+TEST_F(ProbeRun, KillTstpThenKillContWithoutJobControlReleasesHeldKeysAndGoesOn) {
+  startReady(PtyTerminal::Options{});
+  terminal->send("\x1b[57441;2u");  // Left Shift down
+  ASSERT_TRUE(terminal->waitForText("held: LEFTSHIFT", WAIT_MS)) << terminal->screen().text();
+  size_t before = terminal->output().size();
+  terminal->signal(SIGTSTP);
+  ASSERT_TRUE(terminal->waitFor(
+      [&] {
+        std::string after = terminal->output().substr(before);
+        size_t leave = after.find(LEAVE_ALTERNATE);
+        return leave != std::string::npos && after.find(ENTER_ALTERNATE, leave) != std::string::npos;
+      },
+      WAIT_MS));
+  EXPECT_TRUE(terminal->waitForText("LEFTSHIFT+ LEFTSHIFT-", WAIT_MS)) << terminal->screen().text();
+  terminal->signal(SIGCONT);
+  terminal->send("\x1b[57441;2u");  // still reading keys
+  EXPECT_TRUE(terminal->waitForText("LEFTSHIFT- LEFTSHIFT+", WAIT_MS)) << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().alternateScreen());
+  terminal->send("\x1b[13~");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Without job control (an orphaned process group) the kernel will not stop the program:
 // Ctrl+Z gives the terminal back and takes it again at once, and the program goes on.
 // A signal while the start-up queries are still unanswered (a silent terminal makes the
