@@ -107,6 +107,27 @@ bool ComputerPlayer::laserAhead(const FieldView& field, const CatView& me, int s
   return false;
 }
 
+// Letting go of a wall puts the cat two cells out without a look at what is there: on top of
+// the other cat the two would be stuck in each other for good, so it keeps clinging then.
+void ComputerPlayer::keepOffOther(KeyIntent& in, const CatView& other, const CatView& me) const {
+  if (me.state != ON_WALL || !other.present) return;
+  const int off = me.wall_side == 1 ? -1 : 1;
+  if (!touches(me, me.x + 2.0f * static_cast<float>(off), me.y, other)) return;
+  if (off < 0) {
+    in.left = false;
+  } else {
+    in.right = false;
+  }
+}
+
+// One of its own lasers is still out.
+bool ComputerPlayer::ownLaserOut(const FieldView& field) const {
+  for (int i = 0; i < field.laser_count; ++i) {
+    if (field.lasers[i].owner_player == m_player) return true;
+  }
+  return false;
+}
+
 void ComputerPlayer::play(const FieldView& field, std::vector<df::KeyInput>& out) {
   const int other = m_player == 1 ? 2 : 1;
   m_history[m_seen_frames % HISTORY] = field.cat(other);
@@ -125,11 +146,12 @@ void ComputerPlayer::play(const FieldView& field, std::vector<df::KeyInput>& out
     m_wall_wait = 0;
   }
   // Two cats pressing into each other, or one resting on the other, can stand still for good:
-  // after a while of that it tries another way.
+  // after a while of that it tries another way. Waiting for the other cat to come back is
+  // standing still on purpose.
   const bool still = std::fabs(me.x - m_last_x) < 0.01f && std::fabs(me.y - m_last_y) < 0.01f;
   m_last_x = me.x;
   m_last_y = me.y;
-  m_still_frames = still && me.state != FIRING ? m_still_frames + 1 : 0;
+  m_still_frames = still && me.state != FIRING && field.cat(other).present ? m_still_frames + 1 : 0;
   if (m_still_frames > 24 && m_unstick == 0) {
     m_unstick = 12;
     m_unstick_side = m_random.next() % 2 == 0 ? -1 : 1;
@@ -153,6 +175,7 @@ void ComputerPlayer::play(const FieldView& field, std::vector<df::KeyInput>& out
   } else {
     intent = decide(field, me);
   }
+  keepOffOther(intent, field.cat(other), me);
   const KeyHands::Pressed pressed = m_hands.apply(intent, out);
   if (pressed.left || pressed.right) {
     const bool away_from_wall =
@@ -191,12 +214,26 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
 
   KeyIntent in;
   const CatView& other = seenOther();
-  if (!other.present) {
-    // Nobody to play against until the other cat is back: wait near the middle.
+  const int other_player = m_player == 1 ? 2 : 1;
+  if (!other.present || !field.cat(other_player).present) {
+    // Nobody to play against until the other cat is back: wait near the middle, on the ground.
+    // The cat comes back at its respawn point whatever is there, and a cat in the air there
+    // would be stuck inside it for good: so come down, and leave a wall by letting go of it
+    // rather than by a wall jump, which carries high across the field.
     m_above_episode = m_laser_episode = false;
     const float middle = (field.left_wall + field.right_wall) / 2;
-    if (std::fabs(middle - me.x) > 6 && me.state != ON_WALL) hold(in, sideOf(middle - me.x));
-    if (me.state == ON_WALL) dash(in, me.wall_side == 1 ? -1 : 1);
+    const float rx = field.respawn_x[other_player];
+    const float ry = field.respawn_y[other_player];
+    const bool under_respawn = std::fabs(me.x - rx) < me.width + 1 && me.y - me.height / 2 < ry + me.height / 2 + 1;
+    if (me.state == ON_WALL) {
+      hold(in, me.wall_side == 1 ? -1 : 1);
+    } else if (std::fabs(middle - me.x) > 6) {
+      hold(in, sideOf(middle - me.x));
+    }
+    if (under_respawn && me.airborne && me.state != ON_WALL && me.state != STOMPING) {
+      in.stomp = true;
+      in.left = in.right = false;
+    }
     m_kept = KeyIntent();
     m_kept.left = in.left;
     m_kept.right = in.right;
@@ -215,7 +252,12 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     return m_kept;
   }
 
-  if (me.state == FIRING) {
+  if (me.state == FIRING && !ownLaserOut(field)) {
+    // A dash during its own shot leaves it held still after the shot has gone, until a dash
+    // takes it out: toward the other cat, unless the wall is too near on that side.
+    const int toward = sideOf(ox - me.x);
+    dash(in, roomOn(field, me, toward) > DASH_LENGTH / 2 ? toward : -toward);
+  } else if (me.state == FIRING) {
     // Held still by its own laser: only a dash gets it out from under a diving cat.
     const bool diving_on_me = other.y < me.y - 4 && std::fabs(ox - me.x) < CLOSE && other.airborne;
     if (diving_on_me && me.power != DISABLED && chance(m_tuning.dodge_above_chance)) {

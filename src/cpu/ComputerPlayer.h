@@ -37,6 +37,8 @@ class ComputerPlayer : public Controller {
   void playOnGround(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other,
                     float ox, float oy);
   bool laserAhead(const FieldView& field, const CatView& me, int side) const;
+  bool ownLaserOut(const FieldView& field) const;
+  void keepOffOther(KeyIntent& in, const CatView& other, const CatView& me) const;
 
   int m_player;
   CpuLevel m_level;

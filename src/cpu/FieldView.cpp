@@ -9,6 +9,7 @@
 #include "df/ObjectList.h"
 #include "df/ObjectListIterator.h"
 #include "df/WorldManager.h"
+#include "flow/Players.h"
 
 namespace {
 
@@ -82,5 +83,11 @@ FieldView readField() {
     if (right_wall < 1e8f) field.right_wall = right_wall;
   }
   if (saw_platform) field.floor_top = floor_top;
+  for (int player = 1; player <= 2; ++player) {
+    df::Vector point;
+    if (!respawnPoint(player, point)) continue;
+    field.respawn_x[player] = point.getX();
+    field.respawn_y[player] = point.getY();
+  }
   return field;
 }

@@ -33,6 +33,8 @@ struct FieldView {
   float left_wall = 5;    // inner face of the left wall block
   float right_wall = 75;  // inner face of the right wall block
   float floor_top = 19;   // top of the platform row
+  float respawn_x[3] = {0, 30, 50};  // where each player's cat comes back, by player number
+  float respawn_y[3] = {0, 5, 5};
 
   const CatView& cat(int player) const { return cats[player == 1 ? 1 : 2]; }
 };
