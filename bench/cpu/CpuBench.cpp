@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,11 +101,23 @@ void BM_DecisionFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DecisionFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Choosing keys from fields of a real match (without reading the world), the worst of its frames
-// included in the mean.
+// Choosing keys from fields of a real match (without reading the world): the mean a frame as
+// s_per_frame, and the slowest single frame of one pass over the match as worst_frame_us.
 void BM_DecisionOverAMatch(benchmark::State& state) {
   DataFolder folder;
   const std::vector<FieldView> fields = recordFields(3000);
+  double worst = 0;
+  {
+    ComputerPlayer player(2, CpuLevel::HARD, 5);
+    std::vector<df::KeyInput> keys;
+    for (const FieldView& field : fields) {
+      keys.clear();
+      const auto start = std::chrono::steady_clock::now();
+      player.play(field, keys);
+      const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+      worst = std::max(worst, took.count());
+    }
+  }
   for (auto _ : state) {
     ComputerPlayer player(2, CpuLevel::HARD, 5);
     std::vector<df::KeyInput> keys;
@@ -114,10 +127,10 @@ void BM_DecisionOverAMatch(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(keys.data());
   }
-  state.counters["us_per_frame"] = benchmark::Counter(
-      static_cast<double>(fields.size()) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["us_per_frame"] = state.counters["us_per_frame"] * 1e6;
+  state.counters["s_per_frame"] = benchmark::Counter(static_cast<double>(fields.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+  state.counters["worst_frame_us"] = worst;
 }
 BENCHMARK(BM_DecisionOverAMatch)->Unit(benchmark::kMillisecond);
 
