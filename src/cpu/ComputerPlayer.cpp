@@ -71,7 +71,8 @@ ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
       m_last_y(0),
       m_still_frames(0),
       m_unstick(0),
-      m_unstick_side(1) {}
+      m_unstick_side(1),
+      m_flee_side(0) {}
 
 int ComputerPlayer::player() const { return m_player; }
 
@@ -118,6 +119,25 @@ void ComputerPlayer::keepOffOther(KeyIntent& in, const CatView& other, const Cat
   } else {
     in.right = false;
   }
+}
+
+// The same from the other side: a cat clinging to a wall may let go at any moment, two cells
+// out; standing where that puts it would be the same standstill, so it steps back out of reach.
+// A cat beside a wall in any state may be clinging a moment later.
+void ComputerPlayer::keepClearOfDrop(KeyIntent& in, const FieldView& field, const CatView& other,
+                                     const CatView& me) const {
+  if (!other.present || me.airborne || me.state == ON_WALL) return;
+  // Clinging, or held still by its laser beside the wall, which gives it back its cling.
+  const bool at_left = other.x - other.width / 2 - field.left_wall < 0.5f;
+  const bool at_right = field.right_wall - (other.x + other.width / 2) < 0.5f;
+  if (other.state != ON_WALL && !at_left && !at_right) return;
+  const int off = other.state == ON_WALL ? (other.wall_side == 1 ? -1 : 1) : (at_left ? 1 : -1);
+  const float drop_x = other.x + 2.0f * static_cast<float>(off);
+  const float reach = (me.width + other.width) / 2 + 0.05f + 1.6f;  // one running step more
+  if (std::fabs(me.y - other.y) > (me.height + other.height) / 2 + 0.05f) return;
+  if (std::fabs(me.x - drop_x) >= reach) return;
+  hold(in, off);
+  in.dash_left = in.dash_right = false;
 }
 
 // One of its own lasers is still out.
@@ -176,6 +196,7 @@ void ComputerPlayer::play(const FieldView& field, std::vector<df::KeyInput>& out
     intent = decide(field, me);
   }
   keepOffOther(intent, field.cat(other), me);
+  keepClearOfDrop(intent, field, field.cat(other), me);
   const KeyHands::Pressed pressed = m_hands.apply(intent, out);
   if (pressed.left || pressed.right) {
     const bool away_from_wall =
@@ -212,23 +233,26 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     m_error_y = (static_cast<float>(m_random.next() % 2001) / 1000.0f - 1.0f) * spread / 2;
   }
 
+  if (me.power != DISABLED) m_flee_side = 0;
   KeyIntent in;
   const CatView& other = seenOther();
   const int other_player = m_player == 1 ? 2 : 1;
   if (!other.present || !field.cat(other_player).present) {
-    // Nobody to play against until the other cat is back: wait near the middle, on the ground.
-    // The cat comes back at its respawn point whatever is there, and a cat in the air there
-    // would be stuck inside it for good: so come down, and leave a wall by letting go of it
-    // rather than by a wall jump, which carries high across the field.
+    // Nobody to play against until the other cat is back: wait on the ground, toward the middle
+    // but clear of where it comes back, or it falls straight onto this one's head. It comes
+    // back at its respawn point whatever is there, and a cat in the air there would be stuck
+    // inside it for good: so come down, and leave a wall by letting go of it rather than by a
+    // wall jump, which carries high across the field.
     m_above_episode = m_laser_episode = false;
     const float middle = (field.left_wall + field.right_wall) / 2;
     const float rx = field.respawn_x[other_player];
     const float ry = field.respawn_y[other_player];
     const bool under_respawn = std::fabs(me.x - rx) < me.width + 1 && me.y - me.height / 2 < ry + me.height / 2 + 1;
+    const float wait_at = rx + (rx < middle ? 1.0f : -1.0f) * (me.width + 3);
     if (me.state == ON_WALL) {
       hold(in, me.wall_side == 1 ? -1 : 1);
-    } else if (std::fabs(middle - me.x) > 6) {
-      hold(in, sideOf(middle - me.x));
+    } else if (std::fabs(wait_at - me.x) > 2) {
+      hold(in, sideOf(wait_at - me.x));
     }
     if (under_respawn && me.airborne && me.state != ON_WALL && me.state != STOMPING) {
       in.stomp = true;
@@ -267,6 +291,10 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     }
   } else if (me.power == DISABLED) {
     flee(in, field, me, ox);
+    m_kept = KeyIntent();
+    m_kept.left = in.left;
+    m_kept.right = in.right;
+    return in;
   } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < CLOSE && other.airborne) {
     if (!m_above_episode) {
       m_above_episode = true;
@@ -312,12 +340,19 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   return in;
 }
 
-// Stunned: no jump, dash or dive, only running; keep clear of the other cat.
+// Stunned: no jump, dash or dive, only running; keep clear of the other cat. It keeps to the
+// way it chose until that wall is near, and when cornered it runs out under the other cat:
+// turning about at every step near a wall would keep it standing where the other dives.
 void ComputerPlayer::flee(KeyIntent& in, const FieldView& field, const CatView& me, float ox) {
   if (me.state == ON_WALL) return;  // running is no use on a wall
-  int away = sideOf(me.x - ox);
-  if (roomOn(field, me, away) < 3) away = -away;
-  if (std::fabs(ox - me.x) < 30) hold(in, away);
+  const int away = sideOf(me.x - ox);
+  const bool cornered = roomOn(field, me, away) < me.width;
+  // Running toward the other cat, past the moment of passing under it, is no escape.
+  const bool toward_it = m_flee_side != away && std::fabs(me.x - ox) > 3;
+  if (m_flee_side == 0 || roomOn(field, me, m_flee_side) < 2 || (!cornered && toward_it)) {
+    m_flee_side = cornered ? -away : away;
+  }
+  if (std::fabs(ox - me.x) < 30) hold(in, m_flee_side);
 }
 
 // A cat above and close: get sideways out from under it, by a dash when it is right on top.

@@ -39,6 +39,7 @@ class ComputerPlayer : public Controller {
   bool laserAhead(const FieldView& field, const CatView& me, int side) const;
   bool ownLaserOut(const FieldView& field) const;
   void keepOffOther(KeyIntent& in, const CatView& other, const CatView& me) const;
+  void keepClearOfDrop(KeyIntent& in, const FieldView& field, const CatView& other, const CatView& me) const;
 
   int m_player;
   CpuLevel m_level;
@@ -61,6 +62,7 @@ class ComputerPlayer : public Controller {
   int m_still_frames;          // frames without moving, outside a laser's firing
   int m_unstick;               // frames left of trying another way out of a standstill
   int m_unstick_side;
+  int m_flee_side;             // the way it runs while stunned; 0 before it has chosen
 };
 
 #endif
