@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ComputerMatch.h"
 #include "RealField.h"
+#include "TempDir.h"
 #include "character/PlayerKeys.h"
 #include "cpu/FieldView.h"
 #include "df/Keyboard.h"
@@ -106,6 +108,42 @@ TEST(ComputerPlayer, BothSidesAtOnceAndTheSameSeedPlaysTheSameKeys) {
   ComputerPlayer two(2, CpuLevel::HARD, 6);
   std::vector<std::string> problems;
   EXPECT_NE(playMatch(game, {&one, &two}, 1200, &problems), runs[0]) << "another seed, another game";
+}
+
+// Whole matches through pounce-sim's match runner, from F1 to the game-over screen: against
+// another level and against the key masher, each ends with a winner well within the frame limit.
+TEST(ComputerPlayer, WholeMatchesEndWithAWinner) {
+  struct Case {
+    sim::Contestant one, two;
+    CpuLevel level_one, level_two;
+    unsigned int seed;
+  };
+  const std::vector<Case> cases = {
+      {sim::Contestant::COMPUTER, sim::Contestant::COMPUTER, CpuLevel::HARD, CpuLevel::EASY, 3},
+      {sim::Contestant::COMPUTER, sim::Contestant::COMPUTER, CpuLevel::EASY, CpuLevel::EASY, 8},
+      {sim::Contestant::MASHER, sim::Contestant::COMPUTER, CpuLevel::NORMAL, CpuLevel::HARD, 5},
+  };
+  testsupport::TempDir dir;
+  dir.copyFromSource("sprites", "sprites");
+  dir.copyFromSource("sounds", "sounds");
+  for (const Case& c : cases) {
+    sim::MatchSetup setup;
+    setup.seed = c.seed;
+    setup.sides[1].who = c.one;
+    setup.sides[1].level = c.level_one;
+    setup.sides[2].who = c.two;
+    setup.sides[2].level = c.level_two;
+    const sim::MatchResult result = sim::playComputerMatch(setup);
+    ASSERT_TRUE(result.started);
+    EXPECT_NE(result.winner, 0) << "seed " << c.seed << " undecided at " << result.score[1] << "-"
+                                << result.score[2];
+    EXPECT_EQ(result.score[result.winner], 10);
+    EXPECT_LT(result.frames, setup.max_frames);
+    for (int player = 1; player <= 2; ++player) {
+      if (setup.sides[player].who != sim::Contestant::COMPUTER) continue;
+      EXPECT_GT(result.moves[player].stomp, 0) << "player " << player;
+    }
+  }
 }
 
 }  // namespace
