@@ -1,10 +1,13 @@
 # make test: install what is missing, build, run every test, then again under ASan and UBSan.
 # make play: install what is missing, build, and start the game from the repository root.
+# make fuzz: build the fuzz programs with clang and run each for FUZZ_SECONDS.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_SECONDS       ?= 600
 
-.PHONY: deps build test test-plain test-sanitize play bench clean
+.PHONY: deps build test test-plain test-sanitize fuzz-smoke fuzz play bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,7 +27,14 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-test: test-plain test-sanitize
+# A short run of every fuzz program on its seed corpus; `make fuzz` is the long one.
+fuzz-smoke: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SMOKE_SECONDS)
+
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+test: test-plain test-sanitize fuzz-smoke
 
 play: build
 	@BUILD=$(BUILD) bash scripts/play.sh
@@ -33,4 +43,4 @@ bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -16,7 +16,7 @@
 #include "cpu/FieldView.h"
 #include "df/Config.h"
 #include "df/GameManager.h"
-#include "df/KeySource.h"
+#include "cpu/KeyPress.h"
 #include "df/Keyboard.h"
 #include "flow/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
@@ -62,14 +62,14 @@ std::vector<FieldView> recordFields(long frames) {
   parts.keys->schedule(1, df::Keyboard::F1, df::KEY_PRESSED);
   ComputerPlayer one(1, CpuLevel::HARD, 1);
   ComputerPlayer two(2, CpuLevel::HARD, 2);
-  std::vector<df::KeyInput> keys;
+  std::vector<KeyPress> keys;
   for (long i = 0; i < frames; ++i) {
     game.step();
     fields.push_back(readField());
     keys.clear();
     one.play(fields.back(), keys);
     two.play(fields.back(), keys);
-    for (const df::KeyInput& key : keys) parts.keys->schedule(game.getStepCount() + 1, key.key, key.action);
+    for (const KeyPress& key : keys) parts.keys->schedule(game.getStepCount() + 1, key.key, key.action);
   }
   game.shutDown();
   return fields;
@@ -89,7 +89,7 @@ void BM_DecisionFrame(benchmark::State& state) {
   for (int i = 0; i < 60; ++i) game.step();  // both cats landed, the arena built
   const CpuLevel level = static_cast<CpuLevel>(state.range(0));
   ComputerPlayer player(2, level, 3);
-  std::vector<df::KeyInput> keys;
+  std::vector<KeyPress> keys;
   for (auto _ : state) {
     keys.clear();
     const FieldView field = readField();
@@ -109,7 +109,7 @@ void BM_DecisionOverAMatch(benchmark::State& state) {
   double worst = 0;
   {
     ComputerPlayer player(2, CpuLevel::HARD, 5);
-    std::vector<df::KeyInput> keys;
+    std::vector<KeyPress> keys;
     for (const FieldView& field : fields) {
       keys.clear();
       const auto start = std::chrono::steady_clock::now();
@@ -120,7 +120,7 @@ void BM_DecisionOverAMatch(benchmark::State& state) {
   }
   for (auto _ : state) {
     ComputerPlayer player(2, CpuLevel::HARD, 5);
-    std::vector<df::KeyInput> keys;
+    std::vector<KeyPress> keys;
     for (const FieldView& field : fields) {
       keys.clear();
       player.play(field, keys);

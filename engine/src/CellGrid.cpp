@@ -3,6 +3,7 @@
 #include "df/CellGrid.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace df {
 
@@ -17,7 +18,15 @@ void CellGrid::resize(int width, int height) {
   m_cells.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Cell{});
 }
 
-void CellGrid::clear() { std::fill(m_cells.begin(), m_cells.end(), Cell{}); }
+// One blank row, then copies of it: much faster than filling cell by cell.
+void CellGrid::clear() {
+  if (m_cells.empty()) return;
+  const size_t width = static_cast<size_t>(m_width);
+  std::fill(m_cells.begin(), m_cells.begin() + static_cast<long>(width), Cell{});
+  for (size_t start = width; start < m_cells.size(); start += width) {
+    std::copy(m_cells.begin(), m_cells.begin() + static_cast<long>(width), m_cells.begin() + static_cast<long>(start));
+  }
+}
 
 bool CellGrid::inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
@@ -31,9 +40,29 @@ Cell CellGrid::get(int x, int y) const {
   return m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
 }
 
+void CellGrid::setRun(int x, int y, const char* chars, int count, Color color, char transparent) {
+  if (y < 0 || y >= m_height || count <= 0 || x >= m_width) return;
+  // Characters i in [first, last) land on columns x + i inside the grid.
+  const int first = x < 0 ? -x : 0;
+  const int last = count < m_width - x ? count : m_width - x;
+  Cell* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+  for (int i = first; i < last; ++i) {
+    if (transparent != 0 && chars[i] == transparent) continue;
+    row[x + i] = Cell{chars[i], color};
+  }
+}
+
+void CellGrid::swap(CellGrid& other) noexcept {
+  std::swap(m_width, other.m_width);
+  std::swap(m_height, other.m_height);
+  m_cells.swap(other.m_cells);
+}
+
 std::string CellGrid::rowText(int y) const {
   std::string row(static_cast<size_t>(m_width), ' ');
-  for (int x = 0; x < m_width; ++x) row[static_cast<size_t>(x)] = get(x, y).ch;
+  if (y < 0 || y >= m_height) return row;
+  const Cell* cells = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+  for (int x = 0; x < m_width; ++x) row[static_cast<size_t>(x)] = cells[x].ch;
   return row;
 }
 

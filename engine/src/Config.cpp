@@ -2,8 +2,9 @@
 // are skipped. Every fault becomes one warning naming the file and line, and the default stays.
 #include "df/Config.h"
 
-#include <fstream>
-#include <sstream>
+#include <new>
+
+#include "df/FileCheck.h"
 
 namespace df {
 
@@ -144,6 +145,8 @@ struct Reader {
       } else {
         warn("'cpu_level' must be easy, normal or hard, not '" + shown(value) + "'");
       }
+    } else if (key == "log_max_bytes") {
+      numberValue(key, value, 1, 100000000000LL, &config.log_max_bytes);
     } else {
       return false;
     }
@@ -193,11 +196,26 @@ Config Config::fromText(const std::string& text, const std::string& origin) {
 }
 
 Config Config::fromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Config();
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return fromText(contents.str(), path);
+  std::string text;
+  std::string reason;
+  switch (readCheckedFile(path, MAX_CONFIG_FILE_BYTES, text, reason)) {
+    case FileStatus::READABLE:
+      break;
+    case FileStatus::MISSING:
+      return Config();
+    case FileStatus::REFUSED: {
+      Config defaults;
+      defaults.warnings.push_back(path + ": cannot be read (" + reason + "); every setting keeps its default");
+      return defaults;
+    }
+  }
+  try {
+    return fromText(text, path);
+  } catch (const std::bad_alloc&) {
+    Config defaults;
+    defaults.warnings.push_back(path + ": not enough memory to read it; every setting keeps its default");
+    return defaults;
+  }
 }
 
 }  // namespace df

@@ -2,11 +2,13 @@
 // rounded by toCell, and hands each finished grid to the front end's screen.
 #include "df/DisplayManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "df/Frame.h"
 #include "df/GameManager.h"
 #include "df/WorldManager.h"
+#include "df/platform/FrontEnd.h"
 
 namespace df {
 
@@ -56,7 +58,7 @@ int DisplayManager::drawString(Vector world_pos, std::string str, Justification 
   if (just == RIGHT_JUSTIFIED) start = v.getX() - len;
   int x = toCell(start);
   int y = toCell(v.getY());
-  for (size_t i = 0; i < str.size(); ++i) m_grid.set(x + static_cast<int>(i), y, Cell{str[i], color});
+  m_grid.setRun(x, y, str.data(), static_cast<int>(std::min<size_t>(str.size(), 1u << 30)), color);
   return 0;
 }
 
@@ -67,11 +69,15 @@ int DisplayManager::drawFrame(Vector world_pos, const Frame& frame, Color color,
   Vector v = toView(world_pos);
   int left = toCell(v.getX() - static_cast<float>(w) / 2.0f);
   int top = toCell(v.getY() - static_cast<float>(h) / 2.0f);
+  // Row by row from the frame's text; a text shorter than w x h reads as blanks past its end.
+  const std::string& text = frame.chars();
+  const size_t width = static_cast<size_t>(w);
   for (int row = 0; row < h; ++row) {
-    for (int col = 0; col < w; ++col) {
-      char ch = frame.getCell(col, row);
-      if (transparent != 0 && ch == transparent) continue;
-      m_grid.set(left + col, top + row, Cell{ch, color});
+    const size_t start = static_cast<size_t>(row) * width;
+    const size_t held = start < text.size() ? std::min(width, text.size() - start) : 0;
+    if (held > 0) m_grid.setRun(left, top + row, text.data() + start, static_cast<int>(held), color, transparent);
+    if (held < width && transparent != ' ') {
+      for (int col = static_cast<int>(held); col < w; ++col) m_grid.set(left + col, top + row, Cell{' ', color});
     }
   }
   return 0;
@@ -83,9 +89,10 @@ const CellGrid& DisplayManager::getGrid() const { return m_grid; }
 const CellGrid& DisplayManager::getShownGrid() const { return m_shown; }
 
 void DisplayManager::swapBuffers() {
+  // The drawn grid becomes the shown one by exchange, not by copy.
+  m_shown.swap(m_grid);
   FrontEnd& front_end = GameManager::getInstance().getFrontEnd();
-  if (front_end.screen) front_end.screen->present(m_grid);
-  m_shown = m_grid;
+  if (front_end.screen) front_end.screen->present(m_shown);
   m_grid.clear();
 }
 

@@ -14,6 +14,7 @@ Frame::Frame(int width, int height, std::string frame_str)
 int Frame::getWidth() const { return m_width; }
 int Frame::getHeight() const { return m_height; }
 std::string Frame::getString() const { return m_frame_str; }
+const std::string& Frame::chars() const { return m_frame_str; }
 
 char Frame::getCell(int x, int y) const {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return ' ';

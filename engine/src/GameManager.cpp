@@ -14,6 +14,7 @@
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "df/WorldManager.h"
+#include "df/platform/FrontEnd.h"
 
 namespace df {
 
@@ -26,7 +27,7 @@ GameManager::GameManager()
     : m_game_over(false),
       m_step_count(0),
       m_config(),
-      m_front_end(),
+      m_front_end(std::make_unique<FrontEnd>()),
       m_screen_open(false),
       m_keys_open(false),
       m_audio_open(false),
@@ -39,9 +40,9 @@ GameManager::GameManager()
 GameManager::~GameManager() = default;
 
 void GameManager::closeFrontEnd() {
-  if (m_audio_open && m_front_end.audio) m_front_end.audio->close();
-  if (m_keys_open && m_front_end.keys) m_front_end.keys->close();
-  if (m_screen_open && m_front_end.screen) m_front_end.screen->close();
+  if (m_audio_open && m_front_end->audio) m_front_end->audio->close();
+  if (m_keys_open && m_front_end->keys) m_front_end->keys->close();
+  if (m_screen_open && m_front_end->screen) m_front_end->screen->close();
   m_screen_open = m_keys_open = m_audio_open = false;
 }
 
@@ -53,9 +54,18 @@ GameManager& GameManager::getInstance() {
 int GameManager::startUp() {
   LogManager& log = LogManager::getInstance();
   if (!log.isStarted()) log.startUp();
+  log.writeLog("GameManager::startUp(): Error! No front end named: use startUp(FrontEndOpener)");
+  return -1;
+}
+
+int GameManager::startUp(FrontEndOpener open) {
+  LogManager& log = LogManager::getInstance();
+  if (!log.isStarted()) log.startUp();
   Config config = Config::fromFile(CONFIG_FILENAME);
   std::string error;
-  FrontEnd front_end = openFrontEnd(config, error);
+  FrontEnd front_end;
+  if (open == nullptr) error = "this program names no front end";
+  else front_end = open(config, error);
   if (!front_end.screen || !front_end.keys || !front_end.audio) {
     // The settings' warnings may explain the failure, so they come first here too.
     for (const std::string& warning : config.warnings) {
@@ -84,12 +94,13 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
     return fail("the engine is already started");
   }
   if (!log.isStarted()) log.startUp();
+  log.setMaxBytes(config.log_max_bytes);
   for (const std::string& warning : config.warnings) {
     log.writeLog("GameManager::startUp(): Warning! %s", warning.c_str());
   }
 
   m_config = config;
-  m_front_end = std::move(front_end);
+  *m_front_end = std::move(front_end);
   m_game_over = false;
   m_step_count = 0;
   m_pacing = false;
@@ -100,7 +111,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
   m_random.seed(seed);
   m_seed = seed;
 
-  if (!m_front_end.screen || !m_front_end.keys || !m_front_end.audio || !m_front_end.clock) {
+  if (!m_front_end->screen || !m_front_end->keys || !m_front_end->audio || !m_front_end->clock) {
     log.writeLog("GameManager::startUp(): Error! The front end is incomplete");
     return fail("the front end is incomplete");
   }
@@ -117,15 +128,18 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
     opened = true;
     return true;
   };
-  if (!openPart(m_front_end.screen, m_screen_open, "screen") ||
-      !openPart(m_front_end.keys, m_keys_open, "keyboard") ||
-      !openPart(m_front_end.audio, m_audio_open, "audio output")) {
+  if (!openPart(m_front_end->screen, m_screen_open, "screen") ||
+      !openPart(m_front_end->keys, m_keys_open, "keyboard") ||
+      !openPart(m_front_end->audio, m_audio_open, "audio output")) {
     return fail(std::string("cannot open the ") + failed_part + ": " + error);
   }
 
   if (!m_config.record_file.empty()) {
-    if (KeyRecorder::getInstance().open(m_config.record_file, seed, error) != 0) {
+    std::string chosen;
+    if (KeyRecorder::getInstance().open(m_config.record_file, seed, chosen, error) != 0) {
       log.writeLog("GameManager::startUp(): Warning! No key recording: %s", error.c_str());
+    } else {
+      log.writeLog("GameManager::startUp(): Recording the keys to '%s'", chosen.c_str());
     }
   }
 
@@ -137,7 +151,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
   world.setView(whole);
   DisplayManager::getInstance().startUp();
   InputManager::getInstance().startUp();
-  if (ResourceManager::getInstance().startUp(m_front_end.audio.get()) != 0) {
+  if (ResourceManager::getInstance().startUp(m_front_end->audio.get()) != 0) {
     log.writeLog("GameManager::startUp(): Error! The resource manager did not start");
     return fail("the resource manager did not start");
   }
@@ -155,7 +169,7 @@ void GameManager::shutDown() {
   if (display.isStarted()) display.shutDown();
   KeyRecorder::getInstance().close();
   closeFrontEnd();
-  m_front_end = FrontEnd{};
+  *m_front_end = FrontEnd{};
   m_step_count = 0;  // log lines written after this carry frame 0 again
   Manager::shutDown();
   LogManager& log = LogManager::getInstance();
@@ -167,12 +181,12 @@ void GameManager::run() {
   while (!m_game_over) {
     runDue();
     if (m_game_over) break;
-    m_front_end.clock->sleepUntil(m_next_deadline);
+    m_front_end->clock->sleepUntil(m_next_deadline);
   }
 }
 
 void GameManager::runDue() {
-  Clock& clock = *m_front_end.clock;
+  Clock& clock = *m_front_end->clock;
   if (!m_pacing) {
     m_next_deadline = clock.now();
     m_pacing = true;
@@ -211,7 +225,7 @@ bool GameManager::getGameOver() const { return m_game_over; }
 int GameManager::getFrameTime() const { return m_config.frame_time; }
 long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }
-FrontEnd& GameManager::getFrontEnd() { return m_front_end; }
+FrontEnd& GameManager::getFrontEnd() { return *m_front_end; }
 Random& GameManager::getRandom() { return m_random; }
 
 unsigned int GameManager::getSeed() const { return m_seed; }

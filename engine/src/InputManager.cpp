@@ -7,7 +7,7 @@
 #include "KeyRecorder.h"
 #include "df/EventKeyboard.h"
 #include "df/GameManager.h"
-#include "df/KeySource.h"
+#include "df/platform/FrontEnd.h"
 
 namespace df {
 

@@ -1,26 +1,99 @@
-// The key recording behind config.record_file: one line per delivered press or release,
-// flushed at once so a crash still leaves a usable recording.
+// The key recording behind config.record_file: every game gets a file of its own, created
+// exclusively, and one flushed line per delivered press or release, so a crash loses nothing.
 #include "KeyRecorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "df/FileCheck.h"
+
 namespace df {
+
+namespace {
+
+// Numbered names tried beside an earlier recording before giving up.
+const int MAX_NUMBERED_NAME = 9999;
+
+// A new file at `path`, or -1 with errno set (EEXIST when anything at all is there, even a
+// dangling link: O_EXCL never follows one).
+int createNew(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
+}
+
+}  // namespace
 
 KeyRecorder& KeyRecorder::getInstance() {
   static KeyRecorder instance;
   return instance;
 }
 
-int KeyRecorder::open(const std::string& path, unsigned int seed, std::string& error) {
+bool KeyRecorder::isRecording(const std::string& path) {
+  std::string reason;
+  if (checkFile(path, MAX_SCRIPT_FILE_BYTES, reason) != FileStatus::READABLE) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[64];  // the mark and its line end are all that is needed
+  ssize_t got = 0;
+  do {
+    got = ::read(fd, head, sizeof head);
+  } while (got < 0 && errno == EINTR);
+  ::close(fd);
+  if (got <= 0) return false;
+  const std::string text(head, static_cast<size_t>(got));
+  const size_t end = text.find('\n');
+  if (end == std::string::npos) return false;
+  std::string first = text.substr(0, end);
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  return first == RECORDING_MARK;
+}
+
+std::string KeyRecorder::numberedName(const std::string& path, int number) {
+  const size_t slash = path.rfind('/');
+  const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = path.rfind('.');
+  // No extension when the only dot starts the name (".keys") or sits in a folder name.
+  if (dot == std::string::npos || dot <= name_start) dot = path.size();
+  return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
+}
+
+int KeyRecorder::open(const std::string& path, unsigned int seed, std::string& chosen, std::string& error) {
   close();
-  m_p_file = std::fopen(path.c_str(), "w");
-  if (m_p_file == nullptr) {
-    error = "cannot open '" + path + "' for writing: " + std::strerror(errno);
+  chosen.clear();
+  int fd = createNew(path);
+  std::string name = path;
+  if (fd < 0 && errno == EEXIST) {
+    if (!isRecording(path)) {
+      error = "'" + path + "' already exists and is not a key recording; it is left as it is";
+      return -1;
+    }
+    int number = 2;
+    for (; number <= MAX_NUMBERED_NAME; ++number) {
+      name = numberedName(path, number);
+      fd = createNew(name);
+      if (fd >= 0 || errno != EEXIST) break;
+    }
+    if (number > MAX_NUMBERED_NAME) {
+      error = "every name from '" + numberedName(path, 2) + "' to '" + numberedName(path, MAX_NUMBERED_NAME) +
+              "' is taken";
+      return -1;
+    }
+  }
+  if (fd < 0) {
+    error = "cannot create '" + name + "': " + std::strerror(errno);
     return -1;
   }
-  std::fprintf(m_p_file, "# seed %u\n", seed);
+  m_p_file = ::fdopen(fd, "w");
+  if (m_p_file == nullptr) {
+    error = "cannot write '" + name + "': " + std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  std::fprintf(m_p_file, "%s\n# seed %u\n", RECORDING_MARK.c_str(), seed);
   std::fflush(m_p_file);
+  chosen = name;
   return 0;
 }
 

@@ -1,5 +1,5 @@
 // Writes the keys a game receives to a file, in the input format of the headless match runner,
-// so a played game can be replayed: "# seed S", then "FRAME press KEY" / "FRAME release KEY".
+// so a played game can be replayed: a mark line, "# seed S", then "FRAME press KEY" / "FRAME release KEY".
 #ifndef DF_KEY_RECORDER_H
 #define DF_KEY_RECORDER_H
 
@@ -11,16 +11,27 @@
 
 namespace df {
 
+// The first line of every recording: how the game knows a file is one of its own.
+const std::string RECORDING_MARK = "# pounce key recording";
+
 class KeyRecorder {
  public:
   static KeyRecorder& getInstance();
 
-  // Truncates the file and writes the seed line; -1 with the reason when it cannot be opened.
-  int open(const std::string& path, unsigned int seed, std::string& error);
+  // Starts a new recording and writes its first two lines. Never writes over a file: a free
+  // `path` is created; when `path` holds an earlier recording the first free numbered name
+  // beside it is used ("keys.txt", then "keys-2.txt", "keys-3.txt", ...); when it holds
+  // anything else nothing is recorded. 0 with the name used in `chosen`, or -1 and the reason.
+  int open(const std::string& path, unsigned int seed, std::string& chosen, std::string& error);
   // One flushed line per press or release; nothing when no file is open.
   void record(long frame, Keyboard::Key key, EventKeyboardAction action);
   void close();
   bool isOpen() const;
+
+  // True when the file at `path` is a regular file whose first line is RECORDING_MARK.
+  static bool isRecording(const std::string& path);
+  // `path` with "-N" before its extension: ("runs/keys.txt", 2) gives "runs/keys-2.txt".
+  static std::string numberedName(const std::string& path, int number);
 
  private:
   KeyRecorder() = default;

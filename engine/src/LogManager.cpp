@@ -1,21 +1,88 @@
-// The log file: one line per writeLog call, prefixed by the wall-clock time and the frame count.
-// Messages of any length are formatted in two passes so nothing is cut or overflows.
+// The log file: one line per writeLog call, prefixed by the wall-clock time and the frame count,
+// written whole under one lock; gathered in a block unless flushing, and moved aside at its cap.
 #include "df/LogManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "df/Config.h"
 #include "df/GameManager.h"
 
 namespace df {
 
-LogManager::LogManager() : m_do_flush(false), m_p_f(nullptr) { setType("LogManager"); }
+namespace {
+
+// Messages up to this size are formatted once, on the stack; longer ones a second time on the heap.
+const size_t SHORT_MESSAGE = 1024;
+
+void twoDigits(char* out, int value) {
+  out[0] = static_cast<char>('0' + value / 10 % 10);
+  out[1] = static_cast<char>('0' + value % 10);
+}
+
+// The common messages, plain text with %s and %d only, formatted directly; -1 for any other
+// conversion (or a null string, or a message that does not fit): vsnprintf takes those.
+int formatPlain(char* out, size_t capacity, const char* fmt, va_list args) {
+  size_t used = 0;
+  for (const char* p = fmt; *p != '\0'; ++p) {
+    if (*p != '%') {
+      if (used + 1 >= capacity) return -1;
+      out[used++] = *p;
+      continue;
+    }
+    ++p;
+    if (*p == 's') {
+      const char* text = va_arg(args, const char*);
+      if (text == nullptr) return -1;
+      const size_t length = std::strlen(text);
+      if (used + length >= capacity) return -1;
+      std::memcpy(out + used, text, length);
+      used += length;
+    } else if (*p == 'd') {
+      const int value = va_arg(args, int);
+      if (used + 12 >= capacity) return -1;
+      used = static_cast<size_t>(std::to_chars(out + used, out + capacity - 1, value).ptr - out);
+    } else if (*p == '%') {
+      if (used + 1 >= capacity) return -1;
+      out[used++] = '%';
+    } else {
+      return -1;
+    }
+  }
+  out[used] = '\0';
+  return static_cast<int>(used);
+}
+
+}  // namespace
+
+LogManager::LogManager()
+    : m_mutex(),
+      m_path(),
+      m_fd(-1),
+      m_do_flush(false),
+      m_max_bytes(DEFAULT_LOG_MAX_BYTES),
+      m_file_bytes(0),
+      m_lines_in_file(0),
+      m_buffer(),
+      m_buffered(0),
+      m_stamp_millis(-1),
+      m_stamp_seconds(-1),
+      m_stamp() {
+  setType("LogManager");
+}
 
 LogManager::~LogManager() {
-  if (m_p_f != nullptr) std::fclose(m_p_f);
-  m_p_f = nullptr;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  closeFile();
 }
 
 LogManager& LogManager::getInstance() {
@@ -24,57 +91,198 @@ LogManager& LogManager::getInstance() {
 }
 
 int LogManager::startUp() {
-  if (m_p_f != nullptr) std::fclose(m_p_f);
-  m_p_f = std::fopen(LOGFILE_NAME.c_str(), "w");
-  if (m_p_f == nullptr) return -1;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeFile();
+    m_path = LOGFILE_NAME;
+    if (!openFile()) return -1;
+  }
   return Manager::startUp();
 }
 
 void LogManager::shutDown() {
-  if (m_p_f != nullptr) std::fclose(m_p_f);
-  m_p_f = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeFile();
+  }
   Manager::shutDown();
 }
 
-void LogManager::setFlush(bool do_flush) { m_do_flush = do_flush; }
+bool LogManager::openFile() {
+  m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  m_file_bytes = 0;
+  m_lines_in_file = 0;
+  m_buffered = 0;
+  return m_fd >= 0;
+}
 
-int LogManager::writeLog(const char* fmt, ...) const {
-  if (m_p_f == nullptr || fmt == nullptr) return -1;
+void LogManager::closeFile() {
+  if (m_fd < 0) return;
+  writeBuffered();
+  ::close(m_fd);
+  m_fd = -1;
+}
 
-  // The message, measured first, then formatted into a buffer of the right size.
+void LogManager::setFlush(bool do_flush) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_do_flush = do_flush;
+  if (do_flush) writeBuffered();
+}
+
+bool LogManager::getFlush() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_do_flush;
+}
+
+void LogManager::flush() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  writeBuffered();
+}
+
+void LogManager::flushFromSignal() const {
+  const int fd = m_fd;
+  const size_t buffered = m_buffered;
+  if (fd < 0 || buffered > m_buffer.size()) return;
+  size_t done = 0;
+  while (done < buffered) {
+    const ssize_t n = ::write(fd, m_buffer.data() + done, buffered - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void LogManager::setMaxBytes(long long max_bytes) {
+  if (max_bytes < 1) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_max_bytes = max_bytes;
+}
+
+long long LogManager::getMaxBytes() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_max_bytes;
+}
+
+// Writes everything, retrying short writes; a failing file (a full disk) drops the bytes.
+void LogManager::writeOut(const char* data, size_t size) const {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(m_fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void LogManager::writeBuffered() {
+  if (m_fd >= 0 && m_buffered > 0) writeOut(m_buffer.data(), m_buffered);
+  m_buffered = 0;
+}
+
+void LogManager::append(const char* data, size_t size) {
+  m_file_bytes += static_cast<long long>(size);
+  if (m_buffered + size > m_buffer.size()) writeBuffered();
+  if (size > m_buffer.size()) {
+    writeOut(data, size);
+    return;
+  }
+  std::memcpy(m_buffer.data() + m_buffered, data, size);
+  m_buffered += size;
+}
+
+// "HH:MM:SS.mmm frame N: " into out (at least 48 bytes); returns its length.
+size_t LogManager::formatPrefix(char* out) {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const long long millis = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+  if (millis != m_stamp_millis) {
+    const long long seconds = millis / 1000;
+    if (seconds != m_stamp_seconds) {
+      const std::time_t t = static_cast<std::time_t>(seconds);
+      std::tm local{};
+      localtime_r(&t, &local);
+      twoDigits(&m_stamp[0], local.tm_hour);
+      m_stamp[2] = ':';
+      twoDigits(&m_stamp[3], local.tm_min);
+      m_stamp[5] = ':';
+      twoDigits(&m_stamp[6], local.tm_sec);
+      m_stamp[8] = '.';
+      m_stamp_seconds = seconds;
+    }
+    const int ms = static_cast<int>(millis % 1000);
+    m_stamp[9] = static_cast<char>('0' + ms / 100);
+    twoDigits(&m_stamp[10], ms % 100);
+    m_stamp_millis = millis;
+  }
+  std::memcpy(out, m_stamp.data(), 12);
+  std::memcpy(out + 12, " frame ", 7);
+  char* end = std::to_chars(out + 19, out + 40, GameManager::getInstance().getStepCount()).ptr;
+  *end++ = ':';
+  *end++ = ' ';
+  return static_cast<size_t>(end - out);
+}
+
+void LogManager::rotate() {
+  writeBuffered();
+  ::close(m_fd);
+  m_fd = -1;
+  const std::string older = m_path + ".1";
+  std::string kept = "the earlier lines are in '" + older + "'";
+  if (std::rename(m_path.c_str(), older.c_str()) != 0) {
+    kept = "the earlier lines are lost: cannot rename it to '" + older + "': " + std::strerror(errno);
+  }
+  if (!openFile()) return;
+  char prefix[48];
+  std::string note(prefix, formatPrefix(prefix));
+  note += "LogManager::writeLog(): the log reached its limit of " + std::to_string(m_max_bytes) +
+          " bytes (log_max_bytes) and starts again; " + kept + "\n";
+  append(note.data(), note.size());
+}
+
+int LogManager::writeLog(const char* fmt, ...) {
+  if (fmt == nullptr) return -1;
+
+  // The message: formatted once on the stack, or measured there and formatted again when long.
+  char short_text[SHORT_MESSAGE];
+  std::vector<char> long_text;
+  const char* message = short_text;
   va_list args;
   va_start(args, fmt);
   va_list copy;
   va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, fmt, copy);
+  int length = formatPlain(short_text, sizeof short_text, fmt, copy);
   va_end(copy);
   if (length < 0) {
-    va_end(args);
-    return -1;
+    va_copy(copy, args);
+    length = std::vsnprintf(short_text, sizeof short_text, fmt, copy);
+    va_end(copy);
+    if (length >= 0 && static_cast<size_t>(length) >= sizeof short_text) {
+      long_text.resize(static_cast<size_t>(length) + 1);
+      std::vsnprintf(long_text.data(), long_text.size(), fmt, args);
+      message = long_text.data();
+    }
   }
-  std::vector<char> message(static_cast<size_t>(length) + 1);
-  std::vsnprintf(message.data(), message.size(), fmt, args);
   va_end(args);
+  if (length < 0) return -1;
   size_t message_length = static_cast<size_t>(length);
   if (message_length > 0 && message[message_length - 1] == '\n') --message_length;
 
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const long millis = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char prefix[64];
-  const int prefix_length =
-      std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d.%03ld frame %ld: ", local.tm_hour, local.tm_min,
-                    local.tm_sec, millis, GameManager::getInstance().getStepCount());
-  if (prefix_length < 0) return -1;
-
-  size_t written = std::fwrite(prefix, 1, static_cast<size_t>(prefix_length), m_p_f);
-  written += std::fwrite(message.data(), 1, message_length, m_p_f);
-  written += std::fwrite("\n", 1, 1, m_p_f);
-  if (m_do_flush) std::fflush(m_p_f);
-  return static_cast<int>(written);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_fd < 0) return -1;
+  char prefix[48];
+  size_t prefix_length = formatPrefix(prefix);
+  const long long line_length = static_cast<long long>(prefix_length + message_length + 1);
+  if (m_lines_in_file > 0 && m_file_bytes + line_length > m_max_bytes) {
+    rotate();
+    if (m_fd < 0) return -1;
+    // Stamped again, so the line is not older than the note that starts the new file.
+    prefix_length = formatPrefix(prefix);
+  }
+  append(prefix, prefix_length);
+  append(message, message_length);
+  append("\n", 1);
+  ++m_lines_in_file;
+  if (m_do_flush) writeBuffered();
+  return static_cast<int>(line_length);
 }
 
 }  // namespace df

@@ -40,17 +40,28 @@ bool Manager::isValid(std::string) const { return true; }
 
 int Manager::onEvent(const Event* p_event) const {
   if (p_event == nullptr) return 0;
-  const std::string type = p_event->getType();
+  const std::string& type = p_event->getType();
   const Interest* found = nullptr;
   for (const Interest& interest : m_interests) {
     if (interest.event_type == type) found = &interest;
   }
   if (found == nullptr) return 0;
 
-  const std::vector<Object*> snapshot = found->objects;
+  // The snapshot: on the stack for the usual few objects, so a delivery allocates nothing.
+  const size_t count = found->objects.size();
+  Object* few[16];
+  std::vector<Object*> many;
+  Object* const* snapshot = few;
+  if (count <= sizeof few / sizeof few[0]) {
+    std::copy(found->objects.begin(), found->objects.end(), few);
+  } else {
+    many = found->objects;
+    snapshot = many.data();
+  }
   const unsigned long withdrawals_at_start = s_withdrawals;
   int delivered = 0;
-  for (Object* p_o : snapshot) {
+  for (size_t i = 0; i < count; ++i) {
+    Object* p_o = snapshot[i];
     if (s_withdrawals != withdrawals_at_start) {
       // A handler withdrew interests (or deleted objects): check this one is still registered.
       const Interest* now = nullptr;

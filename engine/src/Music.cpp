@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "df/AudioOutput.h"
+#include "df/platform/AudioOutput.h"
 #include "df/ResourceManager.h"
 
 namespace df {
@@ -14,7 +14,7 @@ Music::Music(std::string label) : m_label(std::move(label)), m_status(MUSIC_STOP
 // The stream belongs to the audio output; the resource manager tells it when a music goes.
 Music::~Music() = default;
 
-std::string Music::getLabel() const { return m_label; }
+const std::string& Music::getLabel() const { return m_label; }
 
 void Music::play(bool loop) {
   AudioOutput* p_audio = ResourceManager::getInstance().getAudio();

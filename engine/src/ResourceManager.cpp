@@ -2,9 +2,11 @@
 // Every refusal writes one log line naming the file or label and the reason.
 #include "df/ResourceManager.h"
 
+#include <new>
 #include <utility>
 
-#include "df/AudioOutput.h"
+#include "df/FileCheck.h"
+#include "df/platform/AudioOutput.h"
 #include "df/LogManager.h"
 #include "df/Music.h"
 #include "df/Sound.h"
@@ -15,23 +17,55 @@ namespace df {
 
 namespace {
 
-template <typename T>
-T* find(const std::vector<std::unique_ptr<T>>& list, const std::string& label) {
-  for (const std::unique_ptr<T>& item : list) {
-    if (item->getLabel() == label) return item.get();
-  }
-  return nullptr;
+template <typename Shelf>
+auto find(const Shelf& shelf, const std::string& label) -> decltype(shelf.items.front().get()) {
+  auto it = shelf.by_label.find(label);
+  return it == shelf.by_label.end() ? nullptr : it->second;
 }
 
-template <typename T>
-bool erase(std::vector<std::unique_ptr<T>>& list, const std::string& label) {
-  for (auto it = list.begin(); it != list.end(); ++it) {
+template <typename Shelf, typename T>
+void add(Shelf& shelf, std::unique_ptr<T> item) {
+  shelf.by_label[item->getLabel()] = item.get();
+  shelf.items.push_back(std::move(item));
+}
+
+template <typename Shelf>
+bool erase(Shelf& shelf, const std::string& label) {
+  if (shelf.by_label.erase(label) == 0) return false;
+  for (auto it = shelf.items.begin(); it != shelf.items.end(); ++it) {
     if ((*it)->getLabel() == label) {
-      list.erase(it);
-      return true;
+      shelf.items.erase(it);
+      break;
     }
   }
+  return true;
+}
+
+template <typename Shelf>
+void clear(Shelf& shelf) {
+  shelf.by_label.clear();
+  shelf.items.clear();
+}
+
+// A sound or music file that fails the file check never reaches the audio output (a folder or
+// a FIFO could hang its decoder). A missing file goes on, so the output names it as before.
+bool audioFileAcceptable(const std::string& path, std::uintmax_t max_bytes, std::string& error) {
+  std::string reason;
+  if (checkFile(path, max_bytes, reason) != FileStatus::REFUSED) return true;
+  error = "not read: " + reason;
   return false;
+}
+
+// The audio output decodes the file; running out of memory there refuses the file.
+using AudioLoad = int (AudioOutput::*)(const std::string&, const std::string&, std::string&);
+int loadAudio(AudioOutput& audio, AudioLoad load, const std::string& path, const std::string& label,
+              std::string& error) {
+  try {
+    return (audio.*load)(path, label, error);
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to load it";
+    return -1;
+  }
 }
 
 }  // namespace
@@ -57,18 +91,18 @@ int ResourceManager::startUp() { return startUp(nullptr); }
 
 void ResourceManager::shutDown() {
   if (m_p_audio != nullptr) {
-    for (const std::unique_ptr<Sound>& sound : m_sounds) {
+    for (const std::unique_ptr<Sound>& sound : m_sounds.items) {
       m_p_audio->stopSound(sound->getLabel());
       m_p_audio->unloadSound(sound->getLabel());
     }
-    for (const std::unique_ptr<Music>& music : m_musics) {
+    for (const std::unique_ptr<Music>& music : m_musics.items) {
       m_p_audio->stopMusic(music->getLabel());
       m_p_audio->unloadMusic(music->getLabel());
     }
   }
-  m_sounds.clear();
-  m_musics.clear();
-  m_sprites.clear();
+  clear(m_sounds);
+  clear(m_musics);
+  clear(m_sprites);
   m_p_audio = nullptr;
   Manager::shutDown();
 }
@@ -82,7 +116,7 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
                  label.c_str());
     return -1;
   }
-  if (static_cast<int>(m_sprites.size()) >= MAX_SPRITES) {
+  if (static_cast<int>(m_sprites.items.size()) >= MAX_SPRITES) {
     log.writeLog("ResourceManager::loadSprite(): cannot load '%s': %d sprites are loaded, the most there can be",
                  filename.c_str(), MAX_SPRITES);
     return -1;
@@ -94,7 +128,7 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
     return -1;
   }
   sprite->setLabel(label);
-  m_sprites.push_back(std::move(sprite));
+  add(m_sprites, std::move(sprite));
   return 0;
 }
 
@@ -104,7 +138,7 @@ int ResourceManager::unloadSprite(std::string label) {
   return -1;
 }
 
-Sprite* ResourceManager::getSprite(std::string label) const { return find(m_sprites, label); }
+Sprite* ResourceManager::getSprite(const std::string& label) const { return find(m_sprites, label); }
 
 int ResourceManager::loadSound(std::string filename, std::string label) {
   LogManager& log = LogManager::getInstance();
@@ -117,17 +151,18 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
                  label.c_str());
     return -1;
   }
-  if (static_cast<int>(m_sounds.size()) >= MAX_SOUNDS) {
+  if (static_cast<int>(m_sounds.items.size()) >= MAX_SOUNDS) {
     log.writeLog("ResourceManager::loadSound(): cannot load '%s': %d sounds are loaded, the most there can be",
                  filename.c_str(), MAX_SOUNDS);
     return -1;
   }
   std::string error;
-  if (m_p_audio->loadSound(filename, label, error) != 0) {
+  if (!audioFileAcceptable(filename, MAX_SOUND_FILE_BYTES, error) ||
+      loadAudio(*m_p_audio, &AudioOutput::loadSound, filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadSound(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }
-  m_sounds.push_back(std::make_unique<Sound>(label));
+  add(m_sounds, std::make_unique<Sound>(label));
   return 0;
 }
 
@@ -144,7 +179,7 @@ int ResourceManager::unloadSound(std::string label) {
   return 0;
 }
 
-Sound* ResourceManager::getSound(std::string label) const {
+Sound* ResourceManager::getSound(const std::string& label) const {
   Sound* p_sound = find(m_sounds, label);
   if (p_sound == nullptr) {
     LogManager::getInstance().writeLog("ResourceManager::getSound(): Sound '%s' not found", label.c_str());
@@ -163,17 +198,18 @@ int ResourceManager::loadMusic(std::string filename, std::string label) {
                  label.c_str());
     return -1;
   }
-  if (static_cast<int>(m_musics.size()) >= MAX_MUSICS) {
+  if (static_cast<int>(m_musics.items.size()) >= MAX_MUSICS) {
     log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %d music are loaded, the most there can be",
                  filename.c_str(), MAX_MUSICS);
     return -1;
   }
   std::string error;
-  if (m_p_audio->loadMusic(filename, label, error) != 0) {
+  if (!audioFileAcceptable(filename, MAX_MUSIC_FILE_BYTES, error) ||
+      loadAudio(*m_p_audio, &AudioOutput::loadMusic, filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
   }
-  m_musics.push_back(std::make_unique<Music>(label));
+  add(m_musics, std::make_unique<Music>(label));
   return 0;
 }
 
@@ -190,7 +226,7 @@ int ResourceManager::unloadMusic(std::string label) {
   return 0;
 }
 
-Music* ResourceManager::getMusic(std::string label) const {
+Music* ResourceManager::getMusic(const std::string& label) const {
   Music* p_music = find(m_musics, label);
   if (p_music == nullptr) {
     LogManager::getInstance().writeLog("ResourceManager::getMusic(): Music '%s' not found", label.c_str());

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "df/AudioOutput.h"
+#include "df/platform/AudioOutput.h"
 #include "df/ResourceManager.h"
 
 namespace df {
@@ -14,7 +14,7 @@ Sound::Sound(std::string label) : m_label(std::move(label)) {}
 // The sample data belongs to the audio output; the resource manager tells it when a sound goes.
 Sound::~Sound() = default;
 
-std::string Sound::getLabel() const { return m_label; }
+const std::string& Sound::getLabel() const { return m_label; }
 
 void Sound::play(bool loop) {
   AudioOutput* p_audio = ResourceManager::getInstance().getAudio();

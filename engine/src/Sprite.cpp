@@ -11,7 +11,7 @@ Sprite::Sprite(int max_frames)
       m_color(COLOR_DEFAULT), m_frames() {}
 
 void Sprite::setLabel(std::string label) { m_label = std::move(label); }
-std::string Sprite::getLabel() const { return m_label; }
+const std::string& Sprite::getLabel() const { return m_label; }
 void Sprite::setWidth(int width) { m_width = width; }
 int Sprite::getWidth() const { return m_width; }
 void Sprite::setHeight(int height) { m_height = height; }
@@ -27,8 +27,9 @@ int Sprite::addFrame(Frame frame) {
 
 int Sprite::getFrameCount() const { return static_cast<int>(m_frames.size()); }
 
-Frame Sprite::getFrame(int index) const {
-  if (index < 0 || index >= getFrameCount()) return Frame();
+const Frame& Sprite::getFrame(int index) const {
+  static const Frame empty;
+  if (index < 0 || index >= getFrameCount()) return empty;
   return m_frames[static_cast<size_t>(index)];
 }
 

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "df/FileCheck.h"
 #include "df/Sprite.h"
 
 namespace df {
@@ -266,23 +268,24 @@ std::unique_ptr<Sprite> SpriteFile::parse(const std::string& text, const std::st
 
 std::unique_ptr<Sprite> SpriteFile::load(const std::string& path, std::string& error) {
   error.clear();
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    return nullptr;
-  }
   std::string text;
-  char buffer[8192];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  const int read_errno = errno;
-  std::fclose(file);
-  if (failed) {
-    error = path + ": cannot open: " + std::strerror(read_errno);
+  std::string reason;
+  switch (readCheckedFile(path, MAX_SPRITE_FILE_BYTES, text, reason)) {
+    case FileStatus::READABLE:
+      break;
+    case FileStatus::MISSING:
+      error = path + ": cannot open: " + std::strerror(ENOENT);
+      return nullptr;
+    case FileStatus::REFUSED:
+      error = path + ": not read: " + reason;
+      return nullptr;
+  }
+  try {
+    return parse(text, path, error);
+  } catch (const std::bad_alloc&) {
+    error = path + ": not enough memory to read it";
     return nullptr;
   }
-  return parse(text, path, error);
 }
 
 std::string SpriteFile::write(const Sprite& sprite) {

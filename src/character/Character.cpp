@@ -4,6 +4,7 @@
 #include "character/PlayOnce.h"
 
 #include <string>
+#include <vector>
 
 #include "arena/DeathEffect.h"
 #include "df/EventCollision.h"
@@ -72,42 +73,69 @@ void Character::freeze() {
   leaves_death_effect = false;
 }
 
+namespace {
+
+// The poses a cat's sprite can show, and every label "WORD_character_SIDE_POSE", built once:
+// the choice runs every step and looks the label up without making a string.
+enum Pose { POSE_RUNNING, POSE_STANDING, POSE_RUNNING_DISABLED, POSE_STANDING_DISABLED, POSE_JUMPING,
+            POSE_STOMPING, POSE_FALLING, POSE_FIRING, POSE_WALL, POSE_COUNT };
+
+const std::string& spriteLabel(int player, int facing, Pose pose) {
+  static const char* const kPoseNames[POSE_COUNT] = {"running",  "standing", "running_disabled",
+                                                     "standing_disabled", "jumping",  "stomping",
+                                                     "falling",  "firing",   "wall"};
+  static const std::vector<std::string> kLabels = [] {
+    std::vector<std::string> labels;
+    for (const char* word : {playerWord(1), playerWord(2)}) {
+      for (const char* side : {"left", "right"}) {
+        for (const char* name : kPoseNames) labels.push_back(std::string(word) + "_character_" + side + "_" + name);
+      }
+    }
+    return labels;
+  }();
+  const size_t index = (static_cast<size_t>(player - 1) * 2 + (facing == 0 ? 0 : 1)) * POSE_COUNT + pose;
+  return kLabels[index];
+}
+
+}  // namespace
+
 void Character::updateSprite() {
   if (state == DASHING) return;  // the sprite of the state before the dash stays
-  const char* word = playerWord(player);
-  if (word == nullptr) return;
+  if (playerWord(player) == nullptr) return;
 
   const bool disabled = power == DISABLED;
-  std::string pose;
+  Pose pose;
   int slowdown = 3;
   switch (state) {
     case STANDING:
-      pose = running ? "running" : "standing";
-      if (disabled) pose += "_disabled";
+      if (running) {
+        pose = disabled ? POSE_RUNNING_DISABLED : POSE_RUNNING;
+      } else {
+        pose = disabled ? POSE_STANDING_DISABLED : POSE_STANDING;
+      }
       slowdown = running ? 3 : 10;
       break;
     case JUMPING:
-      pose = "jumping";
+      pose = POSE_JUMPING;
       break;
     case STOMPING:
-      pose = "stomping";
+      pose = POSE_STOMPING;
       break;
     case FALLING:
     case DROPPING:
-      pose = "falling";
+      pose = POSE_FALLING;
       break;
     case FIRING:
-      pose = "firing";
+      pose = POSE_FIRING;
       break;
     case ON_WALL:
-      pose = disabled ? "standing_disabled" : "wall";
+      pose = disabled ? POSE_STANDING_DISABLED : POSE_WALL;
       break;
     default:
       return;
   }
 
-  const std::string label =
-      std::string(word) + "_character_" + (facing == 0 ? "left" : "right") + "_" + pose;
+  const std::string& label = spriteLabel(player, facing, pose);
   df::Sprite* p_sprite = df::ResourceManager::getInstance().getSprite(label);
   if (p_sprite == getSprite()) return;  // same pose: let the animation run on
   if (p_sprite == nullptr) {

@@ -10,6 +10,7 @@
 #include "df/ObjectList.h"
 #include "df/ObjectListIterator.h"
 #include "df/WorldManager.h"
+#include "df/platform/FrontEnd.h"
 #include "flow/GameStart.h"
 
 namespace {
@@ -39,6 +40,11 @@ bool isKeyOf(int player, df::Keyboard::Key key) {
     if (k == key) return true;
   }
   return false;
+}
+
+// The computer's presses and releases go on as the engine's key inputs, in their order.
+void deliver(const std::vector<KeyPress>& presses, std::vector<df::KeyInput>& out) {
+  for (const KeyPress& press : presses) out.push_back({press.key, press.action});
 }
 
 bool anyKeyDown() {
@@ -114,7 +120,11 @@ void ComputerKeys::beginMatch(const GameStart& title) {
 
 void ComputerKeys::endMatch(std::vector<df::KeyInput>& out) {
   for (int player = 1; player <= 2; ++player) {
-    if (m_players[player]) m_players[player]->letGo(out);
+    if (m_players[player]) {
+      std::vector<KeyPress> presses;
+      m_players[player]->letGo(presses);
+      deliver(presses, out);
+    }
     m_players[player].reset();
   }
 }
@@ -176,7 +186,11 @@ void ComputerKeys::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
     if (!pressed) {
       const FieldView field = readField();
       for (int player = 1; player <= 2; ++player) {
-        if (m_players[player]) m_players[player]->play(field, out);
+        if (m_players[player]) {
+          std::vector<KeyPress> presses;
+          m_players[player]->play(field, presses);
+          deliver(presses, out);
+        }
       }
     }
     return;
@@ -189,7 +203,11 @@ void ComputerKeys::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
   if (m_players[1] || m_players[2]) {
     const FieldView field = readField();
     for (int player = 1; player <= 2; ++player) {
-      if (m_players[player]) m_players[player]->play(field, out);
+      if (m_players[player]) {
+        std::vector<KeyPress> presses;
+        m_players[player]->play(field, presses);
+        deliver(presses, out);
+      }
     }
   }
 }

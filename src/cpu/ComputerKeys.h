@@ -12,7 +12,7 @@
 
 #include "cpu/Controller.h"
 #include "cpu/Seat.h"
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 
 class GameStart;
 

@@ -148,7 +148,7 @@ bool ComputerPlayer::ownLaserOut(const FieldView& field) const {
   return false;
 }
 
-void ComputerPlayer::play(const FieldView& field, std::vector<df::KeyInput>& out) {
+void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   const int other = m_player == 1 ? 2 : 1;
   m_history[m_seen_frames % HISTORY] = field.cat(other);
   ++m_seen_frames;
@@ -220,7 +220,7 @@ void ComputerPlayer::play(const FieldView& field, std::vector<df::KeyInput>& out
   m_last_state = me.state;
 }
 
-void ComputerPlayer::letGo(std::vector<df::KeyInput>& out) { m_hands.releaseAll(out); }
+void ComputerPlayer::letGo(std::vector<KeyPress>& out) { m_hands.releaseAll(out); }
 
 KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   // On the ground it thinks again only now and then; in the air every frame, as late and as

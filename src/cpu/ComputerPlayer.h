@@ -16,8 +16,8 @@ class ComputerPlayer : public Controller {
   ComputerPlayer(int player, CpuLevel level, unsigned int seed);
   int player() const override;
   CpuLevel level() const;
-  void play(const FieldView& field, std::vector<df::KeyInput>& out) override;
-  void letGo(std::vector<df::KeyInput>& out) override;
+  void play(const FieldView& field, std::vector<KeyPress>& out) override;
+  void letGo(std::vector<KeyPress>& out) override;
   const MoveCounts& moves() const;
 
  private:

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "cpu/FieldView.h"
-#include "df/KeySource.h"
+#include "cpu/KeyPress.h"
 
 class Controller {
  public:
   virtual ~Controller() = default;
   virtual int player() const = 0;
   // One frame: appends this frame's presses and releases of its player's keys.
-  virtual void play(const FieldView& field, std::vector<df::KeyInput>& out) = 0;
+  virtual void play(const FieldView& field, std::vector<KeyPress>& out) = 0;
   // Lets go of every key it holds.
-  virtual void letGo(std::vector<df::KeyInput>& out) = 0;
+  virtual void letGo(std::vector<KeyPress>& out) = 0;
 };
 
 #endif

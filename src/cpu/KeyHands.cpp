@@ -26,7 +26,7 @@ df::Keyboard::Key KeyHands::keyOf(int slot) const {
   }
 }
 
-KeyHands::Pressed KeyHands::apply(const KeyIntent& intent, std::vector<df::KeyInput>& out) {
+KeyHands::Pressed KeyHands::apply(const KeyIntent& intent, std::vector<KeyPress>& out) {
   const bool wanted[SLOTS] = {intent.left,      intent.right,      intent.jump,  intent.stomp,
                               intent.dash_left, intent.dash_right, intent.charge};
   bool was_down[SLOTS];
@@ -60,7 +60,7 @@ KeyHands::Pressed KeyHands::apply(const KeyIntent& intent, std::vector<df::KeyIn
   return result;
 }
 
-void KeyHands::releaseAll(std::vector<df::KeyInput>& out) {
+void KeyHands::releaseAll(std::vector<KeyPress>& out) {
   for (int slot = 0; slot < SLOTS; ++slot) {
     if (!m_down[slot]) continue;
     out.push_back({keyOf(slot), df::KEY_RELEASED});

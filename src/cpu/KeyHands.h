@@ -7,7 +7,7 @@
 
 #include "character/PlayerKeys.h"
 #include "cpu/KeyIntent.h"
-#include "df/KeySource.h"
+#include "cpu/KeyPress.h"
 
 class KeyHands {
  public:
@@ -21,9 +21,9 @@ class KeyHands {
 
   // Direction keys are held while wanted. A move key is pressed when wanted and up, and let go
   // in the next frame, so the same move can go again one frame later.
-  Pressed apply(const KeyIntent& intent, std::vector<df::KeyInput>& out);
+  Pressed apply(const KeyIntent& intent, std::vector<KeyPress>& out);
   // Lets go of every key that is down.
-  void releaseAll(std::vector<df::KeyInput>& out);
+  void releaseAll(std::vector<KeyPress>& out);
   bool isDown(df::Keyboard::Key key) const;
   int player() const;
 

@@ -14,14 +14,14 @@ KeyMasher::KeyMasher(int player, unsigned int seed) : m_player(player), m_keys()
 
 int KeyMasher::player() const { return m_player; }
 
-void KeyMasher::play(const FieldView&, std::vector<df::KeyInput>& out) {
+void KeyMasher::play(const FieldView&, std::vector<KeyPress>& out) {
   if (m_random.next() % 2 != 0) return;
   const int i = m_random.next() % KEYS;
   m_down[i] = !m_down[i];
   out.push_back({m_keys[i], m_down[i] ? df::KEY_PRESSED : df::KEY_RELEASED});
 }
 
-void KeyMasher::letGo(std::vector<df::KeyInput>& out) {
+void KeyMasher::letGo(std::vector<KeyPress>& out) {
   for (int i = 0; i < KEYS; ++i) {
     if (m_down[i]) out.push_back({m_keys[i], df::KEY_RELEASED});
     m_down[i] = false;

@@ -11,8 +11,8 @@ class KeyMasher : public Controller {
  public:
   KeyMasher(int player, unsigned int seed);
   int player() const override;
-  void play(const FieldView& field, std::vector<df::KeyInput>& out) override;
-  void letGo(std::vector<df::KeyInput>& out) override;
+  void play(const FieldView& field, std::vector<KeyPress>& out) override;
+  void letGo(std::vector<KeyPress>& out) override;
 
  private:
   static const int KEYS = 8;

@@ -6,6 +6,7 @@
 #include "cpu/ComputerKeys.h"
 #include "cpu/ComputerSettings.h"
 #include "df/Config.h"
+#include "FrontEndTable.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
 #include "flow/GameStart.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
 
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
-  if (game.startUp() != 0) {
+  if (game.startUp(df::openFrontEnd) != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();
     return 0;

@@ -32,8 +32,8 @@ class StillHands : public Controller {
  public:
   explicit StillHands(int player) : m_player(player) {}
   int player() const override { return m_player; }
-  void play(const FieldView&, std::vector<df::KeyInput>&) override {}
-  void letGo(std::vector<df::KeyInput>&) override {}
+  void play(const FieldView&, std::vector<KeyPress>&) override {}
+  void letGo(std::vector<KeyPress>&) override {}
 
  private:
   int m_player;

@@ -44,11 +44,11 @@ std::vector<std::string> playMatch(GameWorld& game, std::vector<ComputerPlayer*>
   for (long i = 0; i < frames; ++i) {
     const FieldView field = readField();
     for (ComputerPlayer* p_player : players) {
-      std::vector<df::KeyInput> keys;
+      std::vector<KeyPress> keys;
       p_player->play(field, keys);
       const int me = p_player->player();
       const std::set<df::Keyboard::Key> mine = keysOf(me);
-      for (const df::KeyInput& key : keys) {
+      for (const KeyPress& key : keys) {
         const std::string name = df::Keyboard::keyName(key.key);
         const bool press = key.action == df::KEY_PRESSED;
         events.push_back(std::to_string(game.frame()) + (press ? "+" : "-") + name);

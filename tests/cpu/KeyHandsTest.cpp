@@ -9,9 +9,9 @@
 
 namespace {
 
-std::string text(const std::vector<df::KeyInput>& inputs) {
+std::string text(const std::vector<KeyPress>& inputs) {
   std::string out;
-  for (const df::KeyInput& input : inputs) {
+  for (const KeyPress& input : inputs) {
     if (!out.empty()) out += ' ';
     out += (input.action == df::KEY_PRESSED ? "+" : "-") + df::Keyboard::keyName(input.key);
   }
@@ -53,7 +53,7 @@ TEST(KeyHands, FrameByFrameEventsForEachPlayersKeys) {
   KeyHands one(1);
   KeyHands two(2);
   for (size_t i = 0; i < frames.size(); ++i) {
-    std::vector<df::KeyInput> out_one, out_two;
+    std::vector<KeyPress> out_one, out_two;
     one.apply(wants(frames[i].wanted), out_one);
     two.apply(wants(frames[i].wanted), out_two);
     EXPECT_EQ(text(out_one), frames[i].one) << "frame " << i;
@@ -63,7 +63,7 @@ TEST(KeyHands, FrameByFrameEventsForEachPlayersKeys) {
 
 TEST(KeyHands, TellsWhichMovesWentDownAndLetsGoOfEverything) {
   KeyHands hands(2);
-  std::vector<df::KeyInput> out;
+  std::vector<KeyPress> out;
   KeyHands::Pressed pressed = hands.apply(wants(">jf"), out);
   EXPECT_TRUE(pressed.right && pressed.jump && pressed.charge);
   EXPECT_FALSE(pressed.left || pressed.stomp || pressed.dash_left || pressed.dash_right);

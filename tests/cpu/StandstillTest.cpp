@@ -31,9 +31,9 @@ std::vector<df::Keyboard::Key> pressesOn(const FieldView& field, CpuLevel level,
   ComputerPlayer player(2, level, 21);
   std::vector<df::Keyboard::Key> presses;
   for (int i = 0; i < frames; ++i) {
-    std::vector<df::KeyInput> keys;
+    std::vector<KeyPress> keys;
     player.play(field, keys);
-    for (const df::KeyInput& key : keys) {
+    for (const KeyPress& key : keys) {
       if (key.action == df::KEY_PRESSED) presses.push_back(key.key);
     }
   }
@@ -85,7 +85,7 @@ TEST(Standstill, StepsBackOutOfWhereACatAtTheWallWouldLand) {
   field.cats[2] = cat(20.0f, 14.8f, STANDING);  // 8.5 out from where it would land
   for (CpuLevel level : {CpuLevel::EASY, CpuLevel::NORMAL, CpuLevel::HARD}) {
     ComputerPlayer player(2, level, 4);
-    std::vector<df::KeyInput> keys;
+    std::vector<KeyPress> keys;
     player.play(field, keys);
     ASSERT_FALSE(keys.empty()) << cpuLevelName(level);
     EXPECT_EQ(keys.front().key, PLAYER_TWO_KEYS.right) << cpuLevelName(level);

@@ -17,8 +17,8 @@ std::string settings(const df::Config& c) {
          std::to_string(c.window_vertical_chars) + "|" + c.window_title + "|" +
          std::to_string(c.background_color) + "|" + (c.has_random_seed ? "seed " : "clock ") +
          std::to_string(c.random_seed) + "|" + c.frontend + "|" + std::to_string(c.sound_volume) + "|" +
-         std::to_string(c.music_volume) + "|" + c.record_file + "|" + std::to_string(c.cpu_player) + "|" +
-         c.cpu_level;
+         std::to_string(c.music_volume) + "|" + c.record_file + "|" + std::to_string(c.log_max_bytes) + "|" +
+         std::to_string(c.cpu_player) + "|" + c.cpu_level;
 }
 
 TEST(ConfigTest, MissingFileGivesTheDefaultsAndNoWarning) {
@@ -37,6 +37,7 @@ TEST(ConfigTest, MissingFileGivesTheDefaultsAndNoWarning) {
   EXPECT_EQ(100, config.sound_volume);
   EXPECT_EQ(100, config.music_volume);
   EXPECT_EQ("", config.record_file);
+  EXPECT_EQ(32LL * 1024 * 1024, config.log_max_bytes);
 }
 
 TEST(ConfigTest, ReadsEveryKeyWithCommentsBlanksAndSpacing) {
@@ -56,7 +57,8 @@ TEST(ConfigTest, ReadsEveryKeyWithCommentsBlanksAndSpacing) {
             "frontend = headless\n"
             "sound_volume = 0\n"
             "music_volume = 55\n"
-            "record_file = runs/keys 1.txt");
+            "record_file = runs/keys 1.txt\n"
+            "log_max_bytes = 5000000000");
   const df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
   EXPECT_TRUE(config.warnings.empty()) << config.warnings.front();
   EXPECT_EQ(20, config.frame_time);
@@ -72,6 +74,7 @@ TEST(ConfigTest, ReadsEveryKeyWithCommentsBlanksAndSpacing) {
   EXPECT_EQ(0, config.sound_volume);
   EXPECT_EQ(55, config.music_volume);
   EXPECT_EQ("runs/keys 1.txt", config.record_file);
+  EXPECT_EQ(5000000000LL, config.log_max_bytes);
 }
 
 TEST(ConfigTest, AcceptsTheEdgesOfEachRange) {
@@ -104,6 +107,9 @@ TEST(ConfigTest, AcceptsTheEdgesOfEachRange) {
       {"cpu_player = 0", [](const df::Config& c) { return std::to_string(c.cpu_player); }, "0"},
       {"cpu_level = hard", [](const df::Config& c) { return c.cpu_level; }, "hard"},
       {"cpu_level = easy", [](const df::Config& c) { return c.cpu_level; }, "easy"},
+      {"log_max_bytes = 1", [](const df::Config& c) { return std::to_string(c.log_max_bytes); }, "1"},
+      {"log_max_bytes = 100000000000", [](const df::Config& c) { return std::to_string(c.log_max_bytes); },
+       "100000000000"},
   };
   for (const Case& c : cases) {
     const df::Config config = df::Config::fromText(c.line, "df-config.txt");
@@ -148,6 +154,9 @@ TEST(ConfigTest, EachBadLineKeepsTheDefaultWithOneWarningNamingTheLine) {
       {"cpu_player = 3", 1, "'cpu_player' must be from 0 to 2"},
       {"cpu_player = two", 1, "'cpu_player' needs a whole number"},
       {"cpu_level = Hard", 1, "'cpu_level' must be easy, normal or hard"},
+      {"log_max_bytes = 0", 1, "'log_max_bytes' must be from 1 to 100000000000"},
+      {"log_max_bytes = 100000000001", 1, "'log_max_bytes' must be from 1 to 100000000000"},
+      {"log_max_bytes = 32MB", 1, "'log_max_bytes' needs a whole number"},
       {"= 12", 1, "missing key before '='"},
       {"\n\n\n" + junk, 4, "unknown key '"},
       {std::string(100000, 'k') + " = 1", 1, "unknown key 'kkkk"},

@@ -1,22 +1,27 @@
 // Tests of the log file: the time and frame prefix, one line per call, long messages,
-// flushing, and a fresh file on every start-up.
+// flushing and gathering, lines of two threads, the size cap, and a fresh file on every start-up.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "TempDir.h"
 #include "df/GameManager.h"
+#include "df/Config.h"
 #include "df/LogManager.h"
 
 namespace {
 
-std::vector<std::string> logLines() {
+std::vector<std::string> logLines(const std::string& path = df::LOGFILE_NAME) {
   std::vector<std::string> lines;
-  std::istringstream in(testsupport::readFile(df::LOGFILE_NAME));
+  std::istringstream in(testsupport::readFile(path));
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
@@ -91,7 +96,179 @@ TEST_F(LogTest, StartingAgainTruncatesTheFile) {
   EXPECT_NE(std::string::npos, lines[0].find("second run"));
 }
 
+TEST_F(LogTest, WithoutFlushLinesAreGatheredUntilFlushOrShutDown) {
+  df::LogManager& log = df::LogManager::getInstance();
+  ASSERT_FALSE(log.getFlush());
+  log.writeLog("gathered %d", 1);
+  log.writeLog("gathered %d", 2);
+  EXPECT_EQ("", testsupport::readFile(df::LOGFILE_NAME));
+  log.flush();
+  EXPECT_EQ(2u, logLines().size());
+  log.writeLog("gathered %d", 3);
+  log.setFlush(true);  // turning flushing on writes out what was gathered
+  EXPECT_EQ(3u, logLines().size());
+  log.setFlush(false);
+  log.writeLog("gathered %d", 4);
+  log.shutDown();
+  const std::vector<std::string> lines = logLines();
+  ASSERT_EQ(4u, lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ("gathered " + std::to_string(i + 1), lines[i].substr(lines[i].find(": ") + 2));
+  }
+}
+
+// A process that ends without shutting the log down keeps the lines flushFromSignal wrote out.
+TEST_F(LogTest, FlushFromSignalWritesWhatWasGathered) {
+  df::LogManager& log = df::LogManager::getInstance();
+  log.writeLog("before the crash");
+  log.writeLog("%s", std::string(500, 'z').c_str());
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    log.flushFromSignal();
+    _exit(0);  // no destructors, no shut-down: only what was written out survives
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  const std::vector<std::string> lines = logLines();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("before the crash"));
+  EXPECT_EQ(std::string(500, 'z'), lines[1].substr(lines[1].find(": ") + 2));
+}
+
+// Two threads writing long lines at once, gathered and flushed: every line stays whole.
+TEST_F(LogTest, LinesOfTwoThreadsNeverMix) {
+  df::LogManager& log = df::LogManager::getInstance();
+  const int per_thread = 3000;
+  const std::string first(150, 'a');
+  const std::string second(170, 'b');
+  for (bool flushing : {false, true}) {
+    log.startUp();
+    log.setFlush(flushing);
+    auto writer = [&log, per_thread](const std::string* body) {
+      for (int i = 0; i < per_thread; ++i) log.writeLog("%s %d", body->c_str(), i);
+    };
+    std::thread one(writer, &first);
+    std::thread two(writer, &second);
+    one.join();
+    two.join();
+    log.setFlush(false);
+    log.shutDown();
+
+    const std::regex line(R"(^\d\d:\d\d:\d\d\.\d\d\d frame \d+: (a{150}|b{170}) (\d+)$)");
+    int next[2] = {0, 0};
+    int bad = 0;
+    int out_of_order = 0;
+    for (const std::string& text : logLines()) {
+      std::smatch match;
+      if (!std::regex_match(text, match, line)) {
+        ++bad;
+        continue;
+      }
+      const int which = match[1].str()[0] == 'a' ? 0 : 1;
+      if (next[which] != std::stoi(match[2].str())) ++out_of_order;
+      next[which] = std::stoi(match[2].str()) + 1;
+    }
+    EXPECT_EQ(0, bad) << (flushing ? "flushing" : "gathered");
+    EXPECT_EQ(0, out_of_order) << "each thread's lines stay in order";
+    EXPECT_EQ(per_thread, next[0]);
+    EXPECT_EQ(per_thread, next[1]);
+  }
+}
+
+// The size cap, tried with a tiny one.
+class LogCapTest : public LogTest {
+ protected:
+  void TearDown() override {
+    df::LogManager::getInstance().setMaxBytes(df::DEFAULT_LOG_MAX_BYTES);
+    LogTest::TearDown();
+  }
+  // Lines "line 0", "line 1", ... each padded to about 60 bytes with its prefix.
+  static std::string lineText(int i) { return "line " + std::to_string(i) + " " + std::string(30, '.'); }
+  static std::vector<std::string> bodies(const std::string& path) {
+    std::vector<std::string> result;
+    for (const std::string& line : logLines(path)) result.push_back(line.substr(line.find(": ") + 2));
+    return result;
+  }
+  static bool isNote(const std::string& body) {
+    return body.rfind("LogManager::writeLog(): the log reached its limit of ", 0) == 0;
+  }
+};
+
+TEST_F(LogCapTest, PastTheCapTheLogMovesToDotOneAndStartsWithANote) {
+  df::LogManager& log = df::LogManager::getInstance();
+  const long long cap = 400;
+  log.setMaxBytes(cap);
+  const int count = 40;  // several times the cap: dragonfly.log.1 is replaced more than once
+  for (int i = 0; i < count; ++i) log.writeLog("%s", lineText(i).c_str());
+  log.shutDown();
+
+  const std::string older = df::LOGFILE_NAME + ".1";
+  ASSERT_TRUE(std::filesystem::exists(older));
+  EXPECT_LE(std::filesystem::file_size(df::LOGFILE_NAME), static_cast<uintmax_t>(cap));
+  EXPECT_LE(std::filesystem::file_size(older), static_cast<uintmax_t>(cap));
+
+  const std::vector<std::string> now = bodies(df::LOGFILE_NAME);
+  const std::vector<std::string> before = bodies(older);
+  ASSERT_GE(now.size(), 2u);
+  ASSERT_GE(before.size(), 2u);
+  EXPECT_EQ("LogManager::writeLog(): the log reached its limit of 400 bytes (log_max_bytes) and starts again; "
+            "the earlier lines are in 'dragonfly.log.1'",
+            now[0]);
+  EXPECT_TRUE(isNote(before[0])) << "the older file was itself a restarted log: " << before[0];
+  // The two files hold the last lines, whole and in order, the newest at the end.
+  std::vector<std::string> kept(before.begin() + 1, before.end());
+  kept.insert(kept.end(), now.begin() + 1, now.end());
+  const int first_kept = count - static_cast<int>(kept.size());
+  ASSERT_GT(first_kept, 0) << "the oldest lines must be gone";
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(lineText(first_kept + static_cast<int>(i)), kept[i]);
+}
+
+TEST_F(LogCapTest, ALineLongerThanTheCapIsKeptWholeInAFileOfItsOwn) {
+  df::LogManager& log = df::LogManager::getInstance();
+  log.setMaxBytes(100);
+  log.setFlush(true);
+  log.writeLog("short");
+  const std::string huge(5000, 'h');
+  log.writeLog("%s", huge.c_str());
+  log.writeLog("after");
+  log.shutDown();
+  const std::vector<std::string> now = bodies(df::LOGFILE_NAME);
+  ASSERT_EQ(2u, now.size());
+  EXPECT_TRUE(isNote(now[0]));
+  EXPECT_EQ("after", now[1]);
+  const std::vector<std::string> before = bodies(df::LOGFILE_NAME + ".1");
+  ASSERT_EQ(2u, before.size());
+  EXPECT_TRUE(isNote(before[0]));
+  EXPECT_EQ(huge, before[1]);
+}
+
+TEST_F(LogCapTest, UnderTheCapNothingMovesAndStartingAgainKeepsTheCap) {
+  df::LogManager& log = df::LogManager::getInstance();
+  log.setMaxBytes(100000);
+  for (int i = 0; i < 100; ++i) log.writeLog("%s", lineText(i).c_str());
+  log.setMaxBytes(0);  // refused: the cap stays
+  EXPECT_EQ(100000, log.getMaxBytes());
+  log.shutDown();
+  EXPECT_FALSE(std::filesystem::exists(df::LOGFILE_NAME + ".1"));
+  EXPECT_EQ(100u, logLines().size());
+}
+
 class LogFrameTest : public enginetest::EngineTest {};
+
+TEST_F(LogFrameTest, TheEngineTakesTheCapFromItsSettings) {
+  df::GameManager& game = df::GameManager::getInstance();
+  game.shutDown();
+  df::Config config = enginetest::headlessConfig();
+  config.log_max_bytes = 2000;
+  startEngine(config);
+  df::LogManager& log = df::LogManager::getInstance();
+  EXPECT_EQ(2000, log.getMaxBytes());
+  for (int i = 0; i < 100; ++i) log.writeLog("filler line %d of a long enough text", i);
+  log.flush();
+  EXPECT_TRUE(std::filesystem::exists(df::LOGFILE_NAME + ".1"));
+  EXPECT_LE(std::filesystem::file_size(df::LOGFILE_NAME), 2000u);
+}
 
 TEST_F(LogFrameTest, PrefixCarriesTheCurrentFrameNumber) {
   df::LogManager& log = df::LogManager::getInstance();

@@ -2,10 +2,10 @@
 // (missing, malformed, duplicate, full) with their log lines, exact lookup and unloading.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ResourceFixture.h"
 #include "TempDir.h"
 #include "df/LogManager.h"
 #include "df/Music.h"
@@ -19,36 +19,7 @@ namespace {
 const char* const kTwoFrames = "frames 2\nwidth 3\nheight 1\ncolor red\nframe\n-o-\nframe\n=o=\nend\n";
 const std::string kOgg = testsupport::oggSound();
 
-// A resource manager on a headless audio output, with the log in a fresh folder.
-class ResourceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(0, df::LogManager::getInstance().startUp());
-    df::LogManager::getInstance().setFlush(true);
-    ASSERT_EQ(0, resources().startUp(&audio));
-  }
-  void TearDown() override {
-    resources().shutDown();
-    df::LogManager::getInstance().setFlush(false);
-    df::LogManager::getInstance().shutDown();
-  }
-  static df::ResourceManager& resources() { return df::ResourceManager::getInstance(); }
-
-  std::vector<std::string> logLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(testsupport::readFile(df::LOGFILE_NAME));
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line.substr(line.find(": ") + 2));
-    return lines;
-  }
-  std::string lastLogLine() const {
-    const std::vector<std::string> lines = logLines();
-    return lines.empty() ? "" : lines.back();
-  }
-
-  testsupport::TempDir dir;
-  df::NullAudio audio;
-};
+using enginetest::ResourceTest;
 
 TEST_F(ResourceTest, LoadsASpriteUnderItsLabel) {
   dir.write("sprites/one_laser-spr.txt", kTwoFrames);

@@ -260,7 +260,7 @@ TEST(SpriteFileTest, LoadReadsFilesAndNamesTheUnreadable) {
   EXPECT_FALSE(df::SpriteFile::load("sprites/none-spr.txt", error));
   EXPECT_EQ("sprites/none-spr.txt: cannot open: No such file or directory", error);
   EXPECT_FALSE(df::SpriteFile::load("sprites", error));
-  EXPECT_EQ(0u, error.find("sprites: cannot open: ")) << error;
+  EXPECT_EQ("sprites: not read: is a directory, not a file", error);
 
   dir.write("sprites/bad-spr.txt", "frames 1\nwidth 1\nheight 1\nframe\nxx\nend\n");
   EXPECT_FALSE(df::SpriteFile::load("sprites/bad-spr.txt", error));

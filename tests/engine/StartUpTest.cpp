@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,8 +13,8 @@
 #include "EngineFixture.h"
 #include "df/CellGrid.h"
 #include "df/DisplayManager.h"
-#include "df/KeySource.h"
-#include "df/Screen.h"
+#include "df/platform/KeySource.h"
+#include "df/platform/Screen.h"
 #include "df/LogManager.h"
 #include "df/WorldManager.h"
 
@@ -24,7 +25,7 @@ TEST(StartUpTest, ReadsTheConfigurationFileAndSizesTheWorld) {
   dir.write("df-config.txt", "frontend = headless\nwindow_horizontal_chars = 60\nwindow_vertical_chars = 20\n"
                              "random_seed = 42\nno_such_key = 1\n");
   df::GameManager& game = df::GameManager::getInstance();
-  ASSERT_EQ(0, game.startUp());
+  ASSERT_EQ(0, game.startUp(df::openHeadlessOnly));
   int first = game.getRandom().next();
   df::Box boundary = df::WorldManager::getInstance().getBoundary();
   df::Box view = df::WorldManager::getInstance().getView();
@@ -41,9 +42,29 @@ TEST(StartUpTest, ReadsTheConfigurationFileAndSizesTheWorld) {
   EXPECT_NE(std::string::npos, log.find("no_such_key")) << log;
 
   // The same seed gives the same random numbers.
-  ASSERT_EQ(0, game.startUp());
+  ASSERT_EQ(0, game.startUp(df::openHeadlessOnly));
   EXPECT_EQ(first, game.getRandom().next());
   game.shutDown();
+}
+
+TEST(StartUpTest, AConfigurationThatIsAFolderGivesOneWarningAndTheDefaults) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directory("df-config.txt");
+  df::GameManager& game = df::GameManager::getInstance();
+  ASSERT_EQ(0, game.startUp(df::openHeadlessOnly));
+  EXPECT_EQ(33, game.getFrameTime());
+  EXPECT_EQ(80, df::DisplayManager::getInstance().getHorizontal());
+  game.shutDown();
+  const std::string log = testsupport::readFile("dragonfly.log");
+  const std::string warning =
+      "GameManager::startUp(): Warning! df-config.txt: cannot be read (is a directory, not a file); every setting "
+      "keeps its default";
+  EXPECT_NE(std::string::npos, log.find(warning)) << log;
+  size_t mentions = 0;
+  for (size_t at = log.find("df-config.txt"); at != std::string::npos; at = log.find("df-config.txt", at + 1)) {
+    ++mentions;
+  }
+  EXPECT_EQ(1u, mentions) << log;
 }
 
 TEST(StartUpTest, AnUnavailableFrontEndFailsWithAReason) {
@@ -51,7 +72,7 @@ TEST(StartUpTest, AnUnavailableFrontEndFailsWithAReason) {
   dir.write("df-config.txt", "frontend = window\nframe_tme = 20\n");
   df::GameManager& game = df::GameManager::getInstance();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(-1, game.startUp());
+  EXPECT_EQ(-1, game.startUp(df::openHeadlessOnly));
   std::string err = testing::internal::GetCapturedStderr();
   game.shutDown();
   EXPECT_NE(std::string::npos, err.find("window")) << err;
@@ -66,7 +87,7 @@ TEST(StartUpTest, AnUnavailableFrontEndFailsWithAReason) {
 TEST(StartUpTest, WithoutAFileTheDefaultsAndAutoGiveHeadlessHere) {
   testsupport::TempDir dir;
   df::GameManager& game = df::GameManager::getInstance();
-  ASSERT_EQ(0, game.startUp());
+  ASSERT_EQ(0, game.startUp(df::openHeadlessOnly));
   EXPECT_EQ(80, df::DisplayManager::getInstance().getHorizontal());
   EXPECT_EQ(24, df::DisplayManager::getInstance().getVertical());
   EXPECT_NE(nullptr, game.getFrontEnd().screen.get());

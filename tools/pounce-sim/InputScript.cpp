@@ -4,18 +4,25 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <new>
 #include <sstream>
+
+#include "df/FileCheck.h"
 
 namespace sim {
 
 namespace {
 
+// The line's words, split at white space as a stream would, without building one per line.
 std::vector<std::string> words(const std::string& line) {
+  static const char* const kSpace = " \t\n\v\f\r";
   std::vector<std::string> result;
-  std::istringstream in(line);
-  std::string word;
-  while (in >> word) result.push_back(word);
+  size_t start = line.find_first_not_of(kSpace);
+  while (start != std::string::npos) {
+    const size_t end = line.find_first_of(kSpace, start);
+    result.emplace_back(line, start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? end : line.find_first_not_of(kSpace, end);
+  }
   return result;
 }
 
@@ -101,12 +108,20 @@ bool parseInputScript(std::istream& in, const std::string& name, std::vector<Inp
 
 bool loadInputScript(const std::string& path, const std::string& name,
                      std::vector<InputEvent>& events, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = name + ": cannot read the input file";
+  std::string text;
+  std::string reason;
+  if (df::readCheckedFile(path, df::MAX_SCRIPT_FILE_BYTES, text, reason) != df::FileStatus::READABLE) {
+    error = name + ": cannot read the input file: " + reason;
     return false;
   }
-  return parseInputScript(in, name, events, error);
+  try {
+    std::istringstream in(text);
+    return parseInputScript(in, name, events, error);
+  } catch (const std::bad_alloc&) {
+    events.clear();
+    error = name + ": not enough memory to read the input file";
+    return false;
+  }
 }
 
 }  // namespace sim

@@ -31,7 +31,9 @@ LineKind parseInputLine(const std::string& line, InputEvent& event, std::string&
 bool parseInputScript(std::istream& in, const std::string& name, std::vector<InputEvent>& events,
                       std::string& error);
 
-// The same for the file at `path`, named `name` in messages; an unreadable file is an error too.
+// The same for the file at `path`, named `name` in messages. A file that is missing, cannot be
+// read or fails the file check (a folder, FIFO or device, over MAX_SCRIPT_FILE_BYTES) is an
+// error too, and is never read.
 bool loadInputScript(const std::string& path, const std::string& name,
                      std::vector<InputEvent>& events, std::string& error);
 

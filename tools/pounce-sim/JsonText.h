@@ -3,6 +3,7 @@
 #ifndef POUNCE_SIM_JSON_TEXT_H
 #define POUNCE_SIM_JSON_TEXT_H
 
+#include <cstddef>
 #include <string>
 
 namespace sim {
@@ -11,6 +12,9 @@ namespace sim {
 std::string jsonFloat(float value);
 // The text in double quotes, with quotes, backslashes and control characters escaped.
 std::string jsonString(const std::string& text);
+// The same, appended to `out`.
+void appendJsonFloat(std::string& out, float value);
+void appendJsonString(std::string& out, const char* text, size_t size);
 
 // Builds one JSON value into a string. Keys and values are appended in call order;
 // the commas between members and array items are put in by the writer.
@@ -21,6 +25,7 @@ class JsonWriter {
   void beginArray();
   void endArray();
   // The name of the next member of the current object.
+  void key(const char* name);
   void key(const std::string& name);
 
   void value(long long number);
@@ -29,16 +34,20 @@ class JsonWriter {
   void value(float number);
   void value(bool flag);
   void value(const std::string& text);
-  void value(const char* text) { value(std::string(text)); }
+  void value(const char* text);
   void null();
   // A member: its name, then its value.
   template <class T>
-  void field(const std::string& name, const T& v) {
+  void field(const char* name, const T& v) {
     key(name);
     value(v);
   }
 
   const std::string& text() const { return m_text; }
+  // Empty again, keeping the text's storage for the next value.
+  void clear();
+  // Ends a line of JSON Lines text: a '\n' after the value.
+  void newline() { m_text += '\n'; }
 
  private:
   void separate();  // a comma unless this is the first item of its object or array

@@ -38,7 +38,7 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       continue;
     }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
-        option != "--trace" && option != "--screen" && option != "--cpu") {
+        option != "--trace" && option != "--screen" && option != "--record" && option != "--cpu") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -66,6 +66,12 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         return false;
       }
       options.trace_file = value;
+    } else if (option == "--record") {
+      if (value.empty()) {
+        error = "--record needs a file";
+        return false;
+      }
+      options.record_file = value;
     } else if (option == "--frames") {
       if (!parseNumber(value, 0, LONG_MAX, number)) {
         error = "--frames takes a whole number of 0 or more, not '" + value + "'";

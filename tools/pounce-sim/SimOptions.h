@@ -1,5 +1,5 @@
-// The command line of pounce-sim: data folder, frame count, key script, seed, trace file
-// and the frames whose screens are printed; parsed with a clear reason for every refusal.
+// The command line of pounce-sim: data folder, frame count, key script, seed, trace file, the
+// frames whose screens are printed and a key recording; every refusal is given a clear reason.
 #ifndef POUNCE_SIM_SIM_OPTIONS_H
 #define POUNCE_SIM_SIM_OPTIONS_H
 
@@ -16,6 +16,7 @@ struct SimOptions {
   bool has_seed = false;
   unsigned int seed = 0;
   std::string trace_file;      // empty: no trace
+  std::string record_file;     // empty: no key recording (the configuration's is never used)
   std::set<long> screens;      // frames after which the screen is printed
   bool help = false;           // --help: print the usage and stop
   std::map<int, std::string> cpus;  // --cpu PLAYER[:LEVEL]: the computer plays these cats
@@ -24,7 +25,7 @@ struct SimOptions {
 
 const char* const SIM_USAGE =
     "usage: pounce-sim [--data DIR] [--frames N] [--input FILE] [--seed S] [--trace FILE] "
-    "[--screen FRAME]... [--cpu PLAYER[:easy|normal|hard]]... [--demo]";
+    "[--screen FRAME]... [--record FILE] [--cpu PLAYER[:easy|normal|hard]]... [--demo]";
 
 // False with the reason in `error` for an unknown option, a missing value or a bad number.
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

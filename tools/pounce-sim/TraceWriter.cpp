@@ -87,7 +87,7 @@ void writeGameFields(JsonWriter& json, const df::Object& object) {
 
 }  // namespace
 
-std::string solidnessName(int solidness) {
+const char* solidnessName(int solidness) {
   switch (solidness) {
     case df::HARD: return "HARD";
     case df::SOFT: return "SOFT";
@@ -132,11 +132,10 @@ void TraceWriter::writeObject(JsonWriter& json, const df::Object& object) {
   json.endObject();
 }
 
-std::string TraceWriter::frameLine(long frame, std::vector<const df::Object*> objects,
-                                   const std::vector<df::AudioAction>& actions) {
+void TraceWriter::writeLine(JsonWriter& json, long frame, std::vector<const df::Object*>& objects,
+                            const std::vector<df::AudioAction>& actions) {
   std::sort(objects.begin(), objects.end(),
             [](const df::Object* a, const df::Object* b) { return a->getId() < b->getId(); });
-  JsonWriter json;
   json.beginObject();
   json.field("frame", frame);
   json.key("objects");
@@ -160,14 +159,24 @@ std::string TraceWriter::frameLine(long frame, std::vector<const df::Object*> ob
   }
   json.endArray();
   json.endObject();
+}
+
+std::string TraceWriter::frameLine(long frame, std::vector<const df::Object*> objects,
+                                   const std::vector<df::AudioAction>& actions) {
+  JsonWriter json;
+  writeLine(json, frame, objects, actions);
   return json.text();
 }
 
 void TraceWriter::writeFrame(long frame, const std::vector<df::AudioAction>& actions) {
   df::ObjectList all = df::WorldManager::getInstance().getAllObjects(true);
-  std::vector<const df::Object*> objects;
-  for (int i = 0; i < all.getCount(); ++i) objects.push_back(all.at(i));
-  m_out << frameLine(frame, objects, actions) << '\n';
+  m_objects.clear();
+  for (int i = 0; i < all.getCount(); ++i) m_objects.push_back(all.at(i));
+  // One writer for the whole run: its text keeps its storage from line to line.
+  m_json.clear();
+  writeLine(m_json, frame, m_objects, actions);
+  m_json.newline();
+  m_out.write(m_json.text().data(), static_cast<std::streamsize>(m_json.text().size()));
 }
 
 }  // namespace sim

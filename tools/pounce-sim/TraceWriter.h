@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "JsonText.h"
 #include "headless/HeadlessAudio.h"
 
 namespace df {
@@ -14,8 +15,6 @@ class Object;
 }
 
 namespace sim {
-
-class JsonWriter;
 
 class TraceWriter {
  public:
@@ -34,11 +33,15 @@ class TraceWriter {
   static void writeObject(JsonWriter& json, const df::Object& object);
 
  private:
+  static void writeLine(JsonWriter& json, long frame, std::vector<const df::Object*>& objects,
+                        const std::vector<df::AudioAction>& actions);
   std::ostream& m_out;
+  JsonWriter m_json;
+  std::vector<const df::Object*> m_objects;
 };
 
 // "HARD", "SOFT" or "SPECTRAL".
-std::string solidnessName(int solidness);
+const char* solidnessName(int solidness);
 
 }  // namespace sim
 

@@ -1,5 +1,7 @@
 // pounce-sim: runs the game headless for a number of frames with scripted keys and a fixed
 // seed, writing a JSON trace of the world after every frame and printing chosen screens.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CrashFlush.h"
 #include "InputScript.h"
 #include "SimOptions.h"
 #include "TraceWriter.h"
@@ -42,6 +45,32 @@ std::string fromStartFolder(const std::string& path) {
   return ec ? path : absolute.string();
 }
 
+// A recording goes to a new file only, in a folder that exists: pounce-sim replaces nothing.
+bool canRecordTo(const std::string& path, const std::string& name, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+    error = "the recording file '" + name + "' already exists; pounce-sim records only to a new file";
+    return false;
+  }
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!std::filesystem::is_directory(folder, ec) || access(folder.c_str(), W_OK) != 0) {
+    error = "cannot create the recording file '" + name + "': its folder is missing or not writable";
+    return false;
+  }
+  return true;
+}
+
+// A named pipe nobody reads would block opening the trace for good: it is refused at once. A
+// pipe with a reader, a device such as /dev/null or a regular file are written as usual.
+bool isPipeWithNoReader(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENXIO;
+  ::close(fd);
+  return false;
+}
+
 void printScreen(long frame) {
   const df::CellGrid& grid = df::DisplayManager::getInstance().getShownGrid();
   std::cout << "--- frame " << frame << " ---\n";
@@ -67,6 +96,11 @@ int main(int argc, char** argv) {
     return refuse(error, false);
   }
 
+  const std::string record_path = fromStartFolder(options.record_file);
+  if (!record_path.empty() && !canRecordTo(record_path, options.record_file, error)) {
+    return refuse(error, false);
+  }
+
   const std::string trace_path = fromStartFolder(options.trace_file);
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     return refuse("cannot enter the data folder '" + options.data_dir + "': " + std::strerror(errno),
@@ -74,12 +108,18 @@ int main(int argc, char** argv) {
   }
   std::ofstream trace_file;
   if (!trace_path.empty()) {
+    if (isPipeWithNoReader(trace_path)) {
+      return refuse("the trace file '" + options.trace_file + "' is a named pipe that nobody reads", false);
+    }
     trace_file.open(trace_path, std::ios::out | std::ios::trunc);
     if (!trace_file) return refuse("cannot write the trace file '" + options.trace_file + "'", false);
   }
 
   df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
   for (const std::string& warning : config.warnings) std::cerr << "pounce-sim: " << warning << '\n';
+  // Only the command line records: a configured record_file may name the very recording
+  // being replayed.
+  config.record_file = record_path;
   if (options.has_seed) {
     config.has_random_seed = true;
     config.random_seed = options.seed;
@@ -95,7 +135,9 @@ int main(int argc, char** argv) {
     std::cerr << "pounce-sim: the engine did not start: " << reason << '\n';
     return 0;
   }
-  log.setFlush(true);
+  // Unlike the game, the tool gathers its log lines and writes them in blocks: at the end of the
+  // run, and on a fatal signal.
+  sim::installCrashFlush();
   loadResources();
   GameStart* p_title = populateWorld();
   // The computer plays only when asked for, so scripted runs trace as they always have.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "df/AudioOutput.h"
+#include "df/platform/AudioOutput.h"
 #include "df/Music.h"
 
 namespace df {

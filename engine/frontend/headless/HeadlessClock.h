@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "df/Clock.h"
+#include "df/platform/Clock.h"
 
 namespace df {
 

@@ -26,4 +26,10 @@ FrontEnd makeHeadlessFrontEnd(HeadlessParts* parts) {
   return front_end;
 }
 
+FrontEnd openHeadlessOnly(const Config& config, std::string& error) {
+  if (config.frontend == "headless" || config.frontend == "auto") return makeHeadlessFrontEnd();
+  error = "front end '" + config.frontend + "' is not available here (only \"headless\")";
+  return FrontEnd{};
+}
+
 }  // namespace df

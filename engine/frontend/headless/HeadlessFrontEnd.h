@@ -3,7 +3,10 @@
 #ifndef DF_HEADLESS_FRONT_END_H
 #define DF_HEADLESS_FRONT_END_H
 
-#include "df/FrontEnd.h"
+#include <string>
+
+#include "df/Config.h"
+#include "df/platform/FrontEnd.h"
 #include "audio/NullAudio.h"
 #include "headless/HeadlessClock.h"
 #include "headless/HeadlessKeys.h"
@@ -20,6 +23,10 @@ struct HeadlessParts {
 
 // The pointers stay valid while the engine owns the front end (until GameManager::shutDown).
 FrontEnd makeHeadlessFrontEnd(HeadlessParts* parts = nullptr);
+
+// The opener for programs that only ever run headless (tests, the match runner), given to
+// GameManager::startUp: "headless" and "auto" give the headless front end, any other is refused.
+FrontEnd openHeadlessOnly(const Config& config, std::string& error);
 
 }  // namespace df
 

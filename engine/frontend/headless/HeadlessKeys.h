@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 
 namespace df {
 

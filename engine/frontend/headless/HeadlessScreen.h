@@ -4,7 +4,7 @@
 #define DF_HEADLESS_SCREEN_H
 
 #include "df/CellGrid.h"
-#include "df/Screen.h"
+#include "df/platform/Screen.h"
 
 namespace df {
 

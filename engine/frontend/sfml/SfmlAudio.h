@@ -10,7 +10,7 @@
 #include <string>
 
 #include "audio/NullAudio.h"
-#include "df/AudioOutput.h"
+#include "df/platform/AudioOutput.h"
 
 namespace df {
 

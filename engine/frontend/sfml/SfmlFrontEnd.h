@@ -3,7 +3,7 @@
 #ifndef DF_SFML_FRONT_END_H
 #define DF_SFML_FRONT_END_H
 
-#include "df/FrontEnd.h"
+#include "df/platform/FrontEnd.h"
 #include "sfml/SfmlAudio.h"
 #include "sfml/SfmlKeys.h"
 #include "sfml/SfmlScreen.h"

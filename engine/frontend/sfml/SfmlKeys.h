@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 #include "sfml/SfmlWindow.h"
 
 namespace df {

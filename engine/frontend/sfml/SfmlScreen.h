@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "df/Screen.h"
+#include "df/platform/Screen.h"
 #include "sfml/SfmlWindow.h"
 
 namespace df {

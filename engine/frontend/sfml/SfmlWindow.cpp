@@ -3,9 +3,9 @@
 #include "sfml/SfmlWindow.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "df/Config.h"
+#include "df/FileCheck.h"
 #include "df/LogManager.h"
 #include "sfml/SfmlDisplayProbe.h"
 #include "sfml/SfmlErrorLog.h"
@@ -60,9 +60,9 @@ int SfmlWindow::open(const Config& config, std::string& error) {
 }
 
 int SfmlWindow::loadFont(std::string& error) {
-  std::ifstream probe(FONT_FILENAME, std::ios::binary);
-  if (!probe) {
-    error = "cannot open the font '" + FONT_FILENAME + "' in the working directory";
+  std::string reason;
+  if (!checkReadableFile(FONT_FILENAME, MAX_FONT_FILE_BYTES, reason)) {
+    error = "cannot open the font '" + FONT_FILENAME + "' in the working directory: " + reason;
     return -1;
   }
   if (!m_font.loadFromFile(FONT_FILENAME)) {

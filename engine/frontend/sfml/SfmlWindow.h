@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "df/CellGrid.h"
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 
 namespace df {
 

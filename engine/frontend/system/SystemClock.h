@@ -3,7 +3,7 @@
 #ifndef DF_SYSTEM_CLOCK_H
 #define DF_SYSTEM_CLOCK_H
 
-#include "df/Clock.h"
+#include "df/platform/Clock.h"
 
 namespace df {
 

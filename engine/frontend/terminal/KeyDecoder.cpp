@@ -261,9 +261,30 @@ void decodeControlByte(unsigned char c, std::vector<DecodedInput>& out) {
 bool isParamByte(unsigned char c) { return c >= 0x30 && c <= 0x3f; }
 bool isIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2f; }
 bool isFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7e; }
+bool isSs3ParamByte(unsigned char c) { return (c >= '0' && c <= '9') || c == ';'; }
+
+// Uses up the byte at pos if it still belongs to a dropped sequence; ends the skip otherwise
+// or at the sequence's last byte. Returns the bytes used (0 or 1).
+std::size_t skipByte(unsigned char c, KeyDecoder::Skip& skip) {
+  if (skip == KeyDecoder::SKIP_CSI_PARAMS && isParamByte(c)) return 1;
+  if (skip != KeyDecoder::SKIP_SS3) {
+    if (isIntermediateByte(c)) {
+      skip = KeyDecoder::SKIP_CSI_INTERMEDIATES;  // no parameter byte may follow one
+      return 1;
+    }
+    skip = KeyDecoder::SKIP_NONE;
+    return isFinalByte(c) ? 1 : 0;  // a broken sequence's odd byte is decoded as itself
+  }
+  if (!isSs3ParamByte(c)) skip = KeyDecoder::SKIP_NONE;
+  return 1;  // an SS3 sequence ends with whatever byte follows its parameters
+}
 
 // Decodes the input starting at pos; returns the bytes used, or 0 when it needs more bytes.
-std::size_t decodeAt(const std::string& buf, std::size_t pos, std::vector<DecodedInput>& out) {
+// A sequence that grows past MAX_SEQUENCE before its end is dropped whole, its end included:
+// when the bytes seen so far already are too long, they are used up and `skip` says what rest
+// of the sequence the next bytes still belong to.
+std::size_t decodeAt(const std::string& buf, std::size_t pos, std::vector<DecodedInput>& out,
+                     KeyDecoder::Skip& skip) {
   const std::size_t n = buf.size();
   unsigned char c = static_cast<unsigned char>(buf[pos]);
   if (c != ESC) {
@@ -281,8 +302,13 @@ std::size_t decodeAt(const std::string& buf, std::size_t pos, std::vector<Decode
   if (next == 'O') {
     // ESC O X, or ESC O mods X as some older terminals send with modifiers.
     std::size_t end = pos + 2;
-    while (end < n && ((buf[end] >= '0' && buf[end] <= '9') || buf[end] == ';')) ++end;
-    if (end >= n) return (n - pos > KeyDecoder::MAX_SEQUENCE) ? n - pos : 0;
+    while (end < n && isSs3ParamByte(static_cast<unsigned char>(buf[end]))) ++end;
+    if (end - pos > KeyDecoder::MAX_SEQUENCE) {
+      if (end < n) return end + 1 - pos;
+      skip = KeyDecoder::SKIP_SS3;
+      return n - pos;
+    }
+    if (end >= n) return 0;
     Key key = letterKey(buf[end]);
     if (key != Keyboard::UNDEFINED_KEY) out.push_back(keyInput(key, KeyEventType::PRESS, false));
     return end + 1 - pos;
@@ -302,12 +328,16 @@ std::size_t decodeAt(const std::string& buf, std::size_t pos, std::vector<Decode
   while (i < n && isParamByte(buf[i])) ++i;
   std::size_t inter_start = i;
   while (i < n && isIntermediateByte(buf[i])) ++i;
+  bool too_long = i - pos > KeyDecoder::MAX_SEQUENCE;
   if (i >= n) {
     // Still waiting for the final byte, unless it has grown too long to be real.
-    return (n - pos > KeyDecoder::MAX_SEQUENCE) ? n - pos : 0;
+    if (!too_long) return 0;
+    skip = i > inter_start ? KeyDecoder::SKIP_CSI_INTERMEDIATES : KeyDecoder::SKIP_CSI_PARAMS;
+    return n - pos;
   }
   unsigned char final = static_cast<unsigned char>(buf[i]);
   if (!isFinalByte(final)) return i - pos;  // broken sequence: dropped, that byte decoded next
+  if (too_long) return i + 1 - pos;
 
   if (final == '[' && i == params_start) {  // Linux console F1-F5: ESC [ [ A..E
     if (i + 1 >= n) return 0;
@@ -329,7 +359,11 @@ void KeyDecoder::feed(const char* data, std::size_t size, std::vector<DecodedInp
   m_pending.append(data, size);
   std::size_t pos = 0;
   while (pos < m_pending.size()) {
-    std::size_t used = decodeAt(m_pending, pos, out);
+    if (m_skip != SKIP_NONE) {
+      pos += skipByte(static_cast<unsigned char>(m_pending[pos]), m_skip);
+      continue;
+    }
+    std::size_t used = decodeAt(m_pending, pos, out, m_skip);
     if (used == 0) break;
     pos += used;
   }
@@ -345,8 +379,11 @@ void KeyDecoder::flush(std::vector<DecodedInput>& out) {
     out.push_back(keyInput(Keyboard::ESCAPE, KeyEventType::PRESS, false));
   }
   m_pending.clear();
+  m_skip = SKIP_NONE;
 }
 
-bool KeyDecoder::hasPending() const { return !m_pending.empty(); }
+bool KeyDecoder::hasPending() const { return !m_pending.empty() || m_skip != SKIP_NONE; }
+
+std::size_t KeyDecoder::pendingBytes() const { return m_pending.size(); }
 
 }  // namespace df

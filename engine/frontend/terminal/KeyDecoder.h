@@ -41,13 +41,20 @@ class KeyDecoder {
   // Settles what is still waiting once no more bytes came: a lone ESC is the Escape key,
   // a cut-off sequence is dropped.
   void flush(std::vector<DecodedInput>& out);
+  // Part of a sequence waits for its end (kept bytes, or the rest of a dropped sequence).
   bool hasPending() const;
+  std::size_t pendingBytes() const;
 
-  // Longest control sequence kept while waiting for its end; longer ones are dropped.
+  // Longest control sequence kept while waiting for its end; a longer one is dropped whole,
+  // up to and including its final byte, however the reads split it.
   static const std::size_t MAX_SEQUENCE = 64;
+
+  // What the bytes still to come belong to after an over-long sequence was dropped.
+  enum Skip { SKIP_NONE, SKIP_CSI_PARAMS, SKIP_CSI_INTERMEDIATES, SKIP_SS3 };
 
  private:
   std::string m_pending;
+  Skip m_skip = SKIP_NONE;
 };
 
 }  // namespace df

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "df/AudioOutput.h"
-#include "df/FrontEnd.h"
+#include "df/platform/AudioOutput.h"
+#include "df/platform/FrontEnd.h"
 
 namespace df {
 

@@ -34,15 +34,18 @@ void TerminalKeys::releaseAll(std::vector<KeyInput>& out) {
 
 void TerminalKeys::handleKey(const DecodedInput& in, std::vector<KeyInput>& out) {
   if (m_session->kittyKeyboard() && in.reports_release) {
-    if (in.type == KeyEventType::PRESS) {
-      if (m_down.insert(in.key).second) {
-        out.push_back(KeyInput{in.key, KEY_PRESSED});
-        if (in.key == Keyboard::F3) m_session->noteQuitKeyDelivered();
-      }
-    } else if (in.type == KeyEventType::RELEASE) {
+    if (in.type == KeyEventType::RELEASE) {
       if (m_down.erase(in.key) != 0) out.push_back(KeyInput{in.key, KEY_RELEASED});
+      return;
     }
-    // Repeats are dropped: the engine makes the held-down events itself.
+    // A repeat of a key that is down is dropped: the engine makes the held-down events itself.
+    // One of a key that is not down is a press whose first event went elsewhere: kitty sends
+    // a release when focus leaves it with the key held, and reports the key pressed again
+    // after focus returns as a repeat.
+    if (m_down.insert(in.key).second) {
+      out.push_back(KeyInput{in.key, KEY_PRESSED});
+      if (in.key == Keyboard::F3) m_session->noteQuitKeyDelivered();
+    }
     return;
   }
   if (in.type == KeyEventType::RELEASE) return;
@@ -78,7 +81,7 @@ void TerminalKeys::poll(std::vector<KeyInput>& out, bool& close_requested) {
     }
   }
   m_emulator.expire(TerminalSession::nowMs(), out);
-  if (m_session->inputEnded()) close_requested = true;
+  if (m_session->inputEnded() || m_session->quitRequested()) close_requested = true;
 }
 
 }  // namespace df

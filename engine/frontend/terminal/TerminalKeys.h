@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "df/KeySource.h"
+#include "df/platform/KeySource.h"
 #include "terminal/HeldKeyEmulator.h"
 #include "terminal/TerminalSession.h"
 

@@ -46,7 +46,7 @@ void TerminalScreen::present(const CellGrid& frame) {
   bool quit_key_this_frame = quit_keys != m_quit_keys_seen;
   m_quit_keys_seen = quit_keys;
   if (known && (columns < width || rows < height)) {
-    if (quit_key_this_frame || !waitUntilFits(width, height)) return;
+    if (quit_key_this_frame || m_session->quitRequested() || !waitUntilFits(width, height)) return;
     known = m_session->size(columns, rows);
   }
   if (known) {
@@ -73,7 +73,12 @@ bool TerminalScreen::waitUntilFits(int width, int height) {
     }
     m_session->pumpInput(NOTICE_POLL_MS);
     if (m_session->takeRedrawRequest()) shown_columns = -1;  // resized or resumed: show again
-    if (m_session->quitQueued() || m_session->inputEnded()) return false;
+    if (m_session->quitQueued()) {
+      // The notice says F3 and Ctrl+C quit: they end the game whatever screen is behind it.
+      m_session->quitFromNotice();
+      return false;
+    }
+    if (m_session->inputEnded()) return false;
   }
 }
 

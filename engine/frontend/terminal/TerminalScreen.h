@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "df/Color.h"
-#include "df/Screen.h"
+#include "df/platform/Screen.h"
 #include "terminal/AnsiRenderer.h"
 #include "terminal/TerminalSession.h"
 
@@ -18,9 +18,9 @@ class TerminalScreen : public Screen {
   ~TerminalScreen() override;
 
   int open(const Config& config, std::string& error) override;
-  // Blocks while the terminal is too small, reading input meanwhile; returns without drawing
-  // when a close request or F3 arrives, so that the game can act on it, and does not block
-  // the frame in which the game got one.
+  // Blocks while the terminal is too small, reading input meanwhile; F3 or a close request on
+  // the notice asks the game to close (the key itself reaches no game screen). Does not block
+  // the frame in which the game got a quit key of its own.
   void present(const CellGrid& frame) override;
   void close() override;
 

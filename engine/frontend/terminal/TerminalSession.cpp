@@ -111,6 +111,7 @@ int TerminalSession::openTerminal(std::string& error) {
   }
   g_session_taken = true;
   m_input_ended = false;
+  m_quit_requested = false;
   m_queue.clear();
   // From here on every way out restores the saved modes, even during the detection wait.
   terminal_signals::install("", saved, "", raw);
@@ -126,7 +127,9 @@ int TerminalSession::openTerminal(std::string& error) {
   if (m_kitty) enter += "\x1b[>11u";  // disambiguate, event types, all keys as escape codes
   std::string restore;
   if (m_kitty) restore += "\x1b[<u";
-  restore += "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+  // Ends a synchronized update cut short by a signal; a terminal without the mode never gets it.
+  if (m_sync) restore += "\x1b[?2026l";
+  restore += "\x1b[0m\x1b[?25h\x1b[?1049l";
   terminal_signals::setSequences(restore, enter);
   writeFully(enter);
   return 0;
@@ -222,6 +225,19 @@ bool TerminalSession::quitQueued() const {
   }
   return false;
 }
+
+void TerminalSession::quitFromNotice() {
+  std::vector<DecodedInput> kept;
+  for (const DecodedInput& in : m_queue) {
+    if (in.kind == DecodedInput::CLOSE_REQUEST) continue;
+    if (in.kind == DecodedInput::KEY && in.key == Keyboard::F3) continue;
+    kept.push_back(in);
+  }
+  m_queue.swap(kept);
+  m_quit_requested = true;
+}
+
+bool TerminalSession::quitRequested() const { return m_quit_requested; }
 
 bool TerminalSession::inputEnded() const { return m_input_ended; }
 

@@ -37,6 +37,10 @@ class TerminalSession {
   void takeInputs(std::vector<DecodedInput>& out);
   // A close request or an F3 press is waiting to be taken.
   bool quitQueued() const;
+  // The "terminal too small" notice took a quit: its F3 presses and close requests leave the
+  // queue, so that no game screen acts on them, and the game is asked to close instead.
+  void quitFromNotice();
+  bool quitRequested() const;
   // The terminal went away (hang-up): nothing more will come.
   bool inputEnded() const;
 
@@ -69,6 +73,7 @@ class TerminalSession {
   bool m_input_ended = false;
   long m_last_bytes_ms = 0;
   long m_quit_keys = 0;
+  bool m_quit_requested = false;
   KeyDecoder m_decoder;
   std::vector<DecodedInput> m_queue;
 };

@@ -2,6 +2,8 @@
 // SIGTSTP restores and stops, SIGCONT takes the terminal again, SIGWINCH asks for a redraw.
 #include "terminal/TerminalSignals.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,56 +16,90 @@ namespace terminal_signals {
 
 namespace {
 
-const int TERMINATING[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process without a fault of the program.
+const int TERMINATING[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGTRAP, SIGXCPU, SIGXFSZ, SIGSYS,  SIGPIPE};
 const int CRASHING[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 const int OTHERS[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+// A handler's write gives up after this many waits of WRITE_WAIT_MS for room: a terminal that
+// takes nothing for that long (flow-stopped, or nobody reading it) is not waited for.
+const int WRITE_ATTEMPTS = 10;
+const int WRITE_WAIT_MS = 20;
 
 // Everything a handler reads lives here, filled before the handlers are installed.
 struct State {
   volatile sig_atomic_t installed = 0;
-  volatile sig_atomic_t active = 0;     // the terminal is in the game's modes
+  volatile sig_atomic_t active = 0;     // the terminal is (or is being put) in the game's modes
   volatile sig_atomic_t suspended = 0;  // given back by a SIGTSTP, to be taken again on SIGCONT
   volatile sig_atomic_t redraw = 0;
   volatile sig_atomic_t resumes = 0;
+  int out_fd = -1;  // the terminal opened again, non-blocking, for the handlers' writes
   struct termios saved;
   struct termios raw;
   char restore[256];
   size_t restore_len = 0;
   char enter[256];
   size_t enter_len = 0;
+  bool handled[NSIG] = {};  // a handler of ours is installed (a signal ignored at start is not)
   struct sigaction previous[NSIG];
 };
 
 State g_state;
 bool g_atexit_registered = false;
 
-void writeAll(const char* data, size_t len) {
+// Writes without ever blocking for good: on a full or flow-stopped terminal, output is restarted
+// (as Ctrl+Q would) and room waited for a bounded number of times, then the rest is dropped.
+void writeBounded(const char* data, size_t len) {
+  int fd = g_state.out_fd >= 0 ? g_state.out_fd : STDOUT_FILENO;
+  int attempts = 0;
   while (len > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, data, len);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone or refuses: nothing more can be done
+    ssize_t n = ::write(fd, data, len);
+    if (n > 0) {
+      data += n;
+      len -= static_cast<size_t>(n);
+      continue;
     }
-    data += n;
-    len -= static_cast<size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return;  // the terminal is gone or refuses
+    if (++attempts > WRITE_ATTEMPTS) return;
+    tcflow(fd, TCOON);
+    struct pollfd out = {fd, POLLOUT, 0};
+    poll(&out, 1, WRITE_WAIT_MS);
   }
 }
 
+// Leaving and entering run with the other signals held back, so a handler that interrupts
+// them never sees the terminal half given back; the program's own faults are not held back.
+void blockSignals(sigset_t& previous) {
+  sigset_t all;
+  sigfillset(&all);
+  for (int sig : CRASHING) sigdelset(&all, sig);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+}
+
 void leave() {
-  if (!g_state.active) return;
-  g_state.active = 0;
-  int saved_errno = errno;
-  writeAll(g_state.restore, g_state.restore_len);
-  tcsetattr(STDIN_FILENO, TCSANOW, &g_state.saved);
-  errno = saved_errno;
+  sigset_t previous;
+  blockSignals(previous);
+  if (g_state.active) {
+    int saved_errno = errno;
+    writeBounded(g_state.restore, g_state.restore_len);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_state.saved);
+    g_state.active = 0;
+    errno = saved_errno;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void enter() {
+  sigset_t previous;
+  blockSignals(previous);
   int saved_errno = errno;
+  g_state.active = 1;  // from the first change on, a way out has something to give back
   tcsetattr(STDIN_FILENO, TCSANOW, &g_state.raw);
-  writeAll(g_state.enter, g_state.enter_len);
-  g_state.active = 1;
+  writeBounded(g_state.enter, g_state.enter_len);
   errno = saved_errno;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void onTerminate(int sig) {
@@ -84,6 +120,8 @@ void onCrash(int sig, siginfo_t* info, void*) {
 
 void onStop(int) {
   leave();
+  // Ctrl+S typed while the modes were the saved ones may have stopped the output.
+  tcflow(g_state.out_fd >= 0 ? g_state.out_fd : STDOUT_FILENO, TCOON);
   g_state.suspended = 1;
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;
@@ -116,6 +154,7 @@ void onContinue(int) {
     // Stopped by SIGSTOP: the modes may have been changed meanwhile; apply them again.
     int saved_errno = errno;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_state.raw);
+    tcflow(g_state.out_fd >= 0 ? g_state.out_fd : STDOUT_FILENO, TCOON);
     errno = saved_errno;
   }
   g_state.resumes = g_state.resumes + 1;
@@ -155,7 +194,17 @@ void install(const std::string& restore_bytes, const struct termios& saved,
     std::atexit(restoreAtExit);
     g_atexit_registered = true;
   }
-  for (int sig : TERMINATING) installOne(sig, onTerminate, 0);
+  if (g_state.out_fd < 0) {
+    const char* name = ttyname(STDOUT_FILENO);
+    if (name != nullptr) g_state.out_fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+  for (int sig : TERMINATING) {
+    // A signal ignored when the game started (nohup, a parent's choice) stays ignored.
+    struct sigaction current;
+    sigaction(sig, nullptr, &current);
+    g_state.handled[sig] = (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_IGN;
+    if (g_state.handled[sig]) installOne(sig, onTerminate, 0);
+  }
   for (int sig : CRASHING) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
@@ -184,9 +233,15 @@ void restoreAndUninstall() {
   if (!g_state.installed) return;
   leave();
   g_state.installed = 0;
-  for (int sig : TERMINATING) sigaction(sig, &g_state.previous[sig], nullptr);
+  for (int sig : TERMINATING) {
+    if (g_state.handled[sig]) sigaction(sig, &g_state.previous[sig], nullptr);
+  }
   for (int sig : CRASHING) sigaction(sig, &g_state.previous[sig], nullptr);
   for (int sig : OTHERS) sigaction(sig, &g_state.previous[sig], nullptr);
+  if (g_state.out_fd >= 0) {
+    ::close(g_state.out_fd);
+    g_state.out_fd = -1;
+  }
 }
 
 void restoreTerminal() { leave(); }

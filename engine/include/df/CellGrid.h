@@ -23,6 +23,11 @@ class CellGrid {
   // Out-of-grid writes are ignored; out-of-grid reads give a blank cell.
   void set(int x, int y, Cell cell);
   Cell get(int x, int y) const;
+  // Writes `count` characters from (x, y) to the right in one colour, skipping those equal to
+  // `transparent` when it is not 0; the parts outside the grid are dropped.
+  void setRun(int x, int y, const char* chars, int count, Color color, char transparent = 0);
+  // Exchanges the cells (and sizes) of two grids without copying them.
+  void swap(CellGrid& other) noexcept;
 
   // Row y as exactly width characters.
   std::string rowText(int y) const;

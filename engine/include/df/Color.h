@@ -7,7 +7,8 @@
 
 namespace df {
 
-enum Color {
+// One byte, so a cell of the grid is two and frames are cheap to clear and copy.
+enum Color : signed char {
   UNDEFINED_COLOR = -1,
   BLACK = 0,
   RED = 1,

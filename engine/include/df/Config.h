@@ -12,6 +12,9 @@ namespace df {
 
 const std::string CONFIG_FILENAME = "df-config.txt";
 
+// The size at which the log file is moved aside and started again.
+const long long DEFAULT_LOG_MAX_BYTES = 32LL * 1024 * 1024;
+
 struct Config {
   int frame_time = 33;  // milliseconds a frame
   int window_horizontal_pixels = 1024;
@@ -28,11 +31,14 @@ struct Config {
   std::string record_file;        // empty: no recording of key events
   int cpu_player = 0;             // the player the computer plays in a match F1 starts; 0 none
   std::string cpu_level = "normal";  // easy, normal or hard
+  long long log_max_bytes = DEFAULT_LOG_MAX_BYTES;
 
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;
 
-  // Reads the file; a missing file gives the defaults with no warning.
+  // Reads the file; a missing file gives the defaults with no warning. One that fails the file
+  // check (a folder, FIFO or device, unreadable, over MAX_CONFIG_FILE_BYTES) gives the defaults
+  // and one warning naming the file and the reason.
   static Config fromFile(const std::string& path);
   // Reads settings from text, as if it were the file named `origin`.
   static Config fromText(const std::string& text, const std::string& origin);

@@ -16,6 +16,8 @@ class Frame {
   int getWidth() const;
   int getHeight() const;
   std::string getString() const;
+  // The same rows, without a copy; valid while the frame lives.
+  const std::string& chars() const;
   // The character at column x, row y; ' ' outside the frame.
   char getCell(int x, int y) const;
 

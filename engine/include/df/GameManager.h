@@ -3,14 +3,23 @@
 #ifndef DF_GAME_MANAGER_H
 #define DF_GAME_MANAGER_H
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "df/Config.h"
-#include "df/FrontEnd.h"
 #include "df/Manager.h"
 #include "df/Random.h"
 
 namespace df {
+
+// The platform services (screen, keys, audio, clock) live with the front ends, not in the
+// game's headers; a program names how its front end is built when it starts the engine.
+struct FrontEnd;
+// Builds the front end that config.frontend names; on failure returns one with null parts and
+// a one-line reason in `error`. frontend/FrontEndTable.h has the one for every built front end.
+using FrontEndOpener = FrontEnd (*)(const Config& config, std::string& error);
 
 class GameManager : public Manager {
  public:
@@ -19,9 +28,9 @@ class GameManager : public Manager {
   void operator=(const GameManager&) = delete;
   ~GameManager() override;
 
-  // Reads "df-config.txt", opens the front end it names and starts every manager. 0 on success;
-  // on failure -1, with one line saying why on stderr.
-  int startUp() override;
+  // Reads "df-config.txt", opens the front end it names through `open` and starts every
+  // manager. 0 on success; on failure -1, with one line saying why on stderr.
+  int startUp(FrontEndOpener open);
   // The same with the given settings and front end (tests and tools): 0, or -1 with a one-line
   // reason in *reason when one is given.
   int startUp(const Config& config, FrontEnd front_end, std::string* reason = nullptr);
@@ -59,14 +68,16 @@ class GameManager : public Manager {
 
  private:
   GameManager();
+  // The engine cannot start without a front end: startUp(FrontEndOpener) names one.
+  int startUp() override;
   bool m_game_over;
-  long m_step_count;
+  std::atomic<long> m_step_count;  // read by the log from any thread
   // Closes the parts of the front end that were opened, so a start-up that fails half way and
   // the shut-down after it close exactly those.
   void closeFrontEnd();
 
   Config m_config;
-  FrontEnd m_front_end;
+  std::unique_ptr<FrontEnd> m_front_end;  // never null; its parts are null while stopped
   bool m_screen_open;
   bool m_keys_open;
   bool m_audio_open;

@@ -1,9 +1,11 @@
 // The log file "dragonfly.log" in the working directory, started afresh each run.
-// Every line is prefixed by the wall-clock time and the frame count.
+// Every line is prefixed by the wall-clock time and the frame count; any thread may write.
 #ifndef DF_LOG_MANAGER_H
 #define DF_LOG_MANAGER_H
 
-#include <cstdio>
+#include <array>
+#include <cstddef>
+#include <mutex>
 #include <string>
 
 #include "df/Manager.h"
@@ -22,15 +24,53 @@ class LogManager : public Manager {
   int startUp() override;  // opens (truncates) the log file
   void shutDown() override;
 
-  // With flush on, the file is flushed after every line.
+  // With flush on, every line reaches the file as it is written; with it off, lines are
+  // gathered and written in large blocks (at shut-down, on flush(), or when the block fills).
   void setFlush(bool do_flush = true);
+  bool getFlush() const;
+  // Writes out the lines gathered so far.
+  void flush();
+  // The same from a fatal-signal handler: no lock, no allocation, only write(2). Lines being
+  // written by the interrupted code may be cut; everything gathered before them is kept.
+  void flushFromSignal() const;
+
+  // A line that would take the file past max_bytes first moves it to "<file>.1" (replacing an
+  // older one) and starts a new file with a line saying so. Values below 1 are ignored.
+  void setMaxBytes(long long max_bytes);
+  long long getMaxBytes() const;
+
   // One line per call, printf-style; returns the bytes written, or -1 when not started.
-  int writeLog(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
+  // The whole line is written under one lock, so lines of different threads never mix.
+  int writeLog(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
  private:
   LogManager();
+  // All of these run with m_mutex held.
+  bool openFile();
+  void closeFile();
+  void rotate();
+  void append(const char* data, size_t size);
+  void writeOut(const char* data, size_t size) const;
+  void writeBuffered();
+  size_t formatPrefix(char* out);
+
+  mutable std::mutex m_mutex;
+  std::string m_path;
+  int m_fd;
   bool m_do_flush;
-  FILE* m_p_f;
+  long long m_max_bytes;
+  long long m_file_bytes;   // in the file, gathered lines included
+  long m_lines_in_file;     // lines written since the file was started, its first note excluded
+
+  // Lines not yet written; fixed in place so a signal handler can read it.
+  std::array<char, 64 * 1024> m_buffer;
+  size_t m_buffered;
+
+  // The time stamp text of the last line, rebuilt only when the millisecond (and the local
+  // time conversion only when the second) has changed.
+  long long m_stamp_millis;
+  long long m_stamp_seconds;
+  std::array<char, 16> m_stamp;
 };
 
 }  // namespace df

@@ -18,7 +18,7 @@ class Music {
   explicit Music(std::string label);
   ~Music();
 
-  std::string getLabel() const;
+  const std::string& getLabel() const;
   void play(bool loop = true);
   void pause();  // only a playing music pauses
   void stop();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "df/Manager.h"
@@ -34,24 +35,30 @@ class ResourceManager : public Manager {
 
   int loadSprite(std::string filename, std::string label);
   int unloadSprite(std::string label);
-  Sprite* getSprite(std::string label) const;  // nullptr when absent; no log line
+  Sprite* getSprite(const std::string& label) const;  // nullptr when absent; no log line
 
   int loadSound(std::string filename, std::string label);
   int unloadSound(std::string label);
-  Sound* getSound(std::string label) const;  // nullptr and a log line when absent
+  Sound* getSound(const std::string& label) const;  // nullptr and a log line when absent
 
   int loadMusic(std::string filename, std::string label);
   int unloadMusic(std::string label);
-  Music* getMusic(std::string label) const;  // nullptr and a log line when absent
+  Music* getMusic(const std::string& label) const;  // nullptr and a log line when absent
 
   AudioOutput* getAudio() const;
 
  private:
   ResourceManager();
   AudioOutput* m_p_audio;
-  std::vector<std::unique_ptr<Sprite>> m_sprites;
-  std::vector<std::unique_ptr<Sound>> m_sounds;
-  std::vector<std::unique_ptr<Music>> m_musics;
+  // Each kind in load order, with an index by label for the look-ups made every frame.
+  template <typename T>
+  struct Shelf {
+    std::vector<std::unique_ptr<T>> items;
+    std::unordered_map<std::string, T*> by_label;
+  };
+  Shelf<Sprite> m_sprites;
+  Shelf<Sound> m_sounds;
+  Shelf<Music> m_musics;
 };
 
 }  // namespace df

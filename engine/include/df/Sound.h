@@ -12,7 +12,7 @@ class Sound {
   explicit Sound(std::string label);
   ~Sound();
 
-  std::string getLabel() const;
+  const std::string& getLabel() const;
   // Starts the sound from its beginning (restarting it if it still sounds).
   void play(bool loop = false);
   void stop();

@@ -16,7 +16,7 @@ class Sprite {
   explicit Sprite(int max_frames);
 
   void setLabel(std::string label);
-  std::string getLabel() const;
+  const std::string& getLabel() const;
   void setWidth(int width);
   int getWidth() const;
   void setHeight(int height);
@@ -27,8 +27,8 @@ class Sprite {
   // Appends a frame; -1 when max_frames frames are already held.
   int addFrame(Frame frame);
   int getFrameCount() const;
-  // The frame at index; an empty frame for an index out of range.
-  Frame getFrame(int index) const;
+  // The frame at index, held by the sprite; an empty frame for an index out of range.
+  const Frame& getFrame(int index) const;
 
  private:
   std::string m_label;

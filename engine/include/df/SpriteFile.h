@@ -16,7 +16,9 @@ class SpriteFile {
   // "<origin>:<line>: <what is wrong>" (line 0 when the fault is not on a line).
   static std::unique_ptr<Sprite> parse(const std::string& text, const std::string& origin,
                                        std::string& error);
-  // Reads and parses the file; an unreadable file gives "<path>: cannot open: <reason>".
+  // Reads and parses the file. A missing one gives "<path>: cannot open: <reason>"; one that
+  // fails the file check (a folder, FIFO or device, over MAX_SPRITE_FILE_BYTES) is never read
+  // and gives "<path>: not read: <reason>".
   static std::unique_ptr<Sprite> load(const std::string& path, std::string& error);
   // Writes a sprite in the same format; parse(write(s)) gives back the same sprite.
   static std::string write(const Sprite& sprite);

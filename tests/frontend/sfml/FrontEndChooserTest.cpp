@@ -9,9 +9,10 @@
 #include <cstdlib>
 
 #include "EnvGuard.h"
+#include "FrontEndTable.h"
 #include "XvfbServer.h"
 #include "df/Config.h"
-#include "df/FrontEnd.h"
+#include "df/platform/FrontEnd.h"
 #include "headless/HeadlessFrontEnd.h"
 #include "sfml/SfmlFrontEnd.h"
 

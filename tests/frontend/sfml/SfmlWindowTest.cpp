@@ -2,11 +2,14 @@
 // only changed cells rebuilt, letterboxing on resize, keys from window events, focus and close.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -16,6 +19,7 @@
 #include "XvfbServer.h"
 #include "df/CellGrid.h"
 #include "df/Config.h"
+#include "df/FileCheck.h"
 #include "df/LogManager.h"
 #include "sfml/SfmlFrontEnd.h"
 
@@ -324,6 +328,35 @@ TEST_F(SfmlWindowTest, AMissingFontIsAStartFailureThatSaysSo) {
   error.clear();
   EXPECT_EQ(front_end.screen->open(config, error), -1);
   EXPECT_NE(error.find("'df-font.ttf' is not a font"), std::string::npos) << error;
+}
+
+TEST_F(SfmlWindowTest, AFontThatIsNoFileIsRefusedWithoutReadingIt) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"directory", [] { std::filesystem::create_directory("df-font.ttf"); }, "is a directory"},
+      {"FIFO", [] { ASSERT_EQ(mkfifo("df-font.ttf", 0644), 0); }, "is a named pipe (FIFO)"},
+      {"link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "df-font.ttf"); },
+       "is a character device"},
+      {"oversized",
+       [] {
+         std::ofstream("df-font.ttf") << "not a font";
+         std::filesystem::resize_file("df-font.ttf", df::MAX_FONT_FILE_BYTES + 1);  // sparse
+       },
+       "more than the"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("df-font.ttf");
+    c.make();
+    std::string error;
+    EXPECT_EQ(front_end.screen->open(config, error), -1);
+    EXPECT_NE(error.find("cannot open the font 'df-font.ttf'"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(x.findWindow(TITLE, 100), 0u) << "no window opens without its font";
+  }
 }
 
 TEST_F(SfmlWindowTest, WithoutADisplayOpeningFailsWithTheReason) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "PtyTerminal.h"
@@ -85,5 +86,42 @@ TEST_F(GameInTerminal, SigtermGivesTheTerminalBackAndEndsWithTheSignal) {
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   expectGivenBack(*terminal);
 }
+
+struct NoticeQuitCase {
+  const char* name;
+  bool in_match;     // the terminal shrinks during a match, else on the title
+  std::string keys;  // what is typed on the "terminal too small" notice
+};
+
+void PrintTo(const NoticeQuitCase& c, std::ostream* os) { *os << c.name; }
+
+class QuitOnTheNotice : public GameInTerminal,
+                        public ::testing::WithParamInterface<NoticeQuitCase> {};
+
+// The notice says Ctrl+C or F3 quits: so they do, whatever screen is behind it. During a match
+// the F3 must not reach the match instead (there it knocks out both cats and play goes on).
+TEST_P(QuitOnTheNotice, EndsTheGameWithStatusZeroAndTheTerminalGivenBack) {
+  if (GetParam().in_match) {
+    terminal->send("\x1b[P\x1b[1;1:3P");  // F1: a match starts
+    ASSERT_TRUE(terminal->waitForText("Player 1:", WAIT_MS)) << terminal->screen().text();
+  }
+  terminal->resize(60, 20);
+  ASSERT_TRUE(terminal->waitForText("Terminal too small.", WAIT_MS)) << terminal->screen().text();
+  terminal->send(GetParam().keys);
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectGivenBack(*terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, QuitOnTheNotice,
+    ::testing::Values(NoticeQuitCase{"TitleF3", false, "\x1b[13~\x1b[13;1:3~"},
+                      NoticeQuitCase{"TitleCtrlC", false, "\x1b[99;5u"},
+                      NoticeQuitCase{"MatchF3", true, "\x1b[13~\x1b[13;1:3~"},
+                      NoticeQuitCase{"MatchCtrlC", true, "\x1b[99;5u"}),
+    [](const ::testing::TestParamInfo<NoticeQuitCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

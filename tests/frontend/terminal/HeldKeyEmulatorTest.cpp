@@ -115,4 +115,85 @@ TEST(HeldKeyEmulator, GracePeriodsCanBeChosen) {
   EXPECT_EQ(out[1].action, df::KEY_RELEASED);
 }
 
+// A key held through the terminal's auto-repeat, as the game sees it: the key's bytes first at
+// start_ms, then after `delay` every 33 ms until held_ms have passed; input is read (and
+// stamped) only when the game polls, every POLL_MS. Returns the presses and releases with the
+// time each was seen.
+const long POLL_MS = 33;
+const long REPEAT_INTERVAL_MS = 33;
+
+struct Seen {
+  df::EventKeyboardAction action;
+  long at_ms;
+};
+
+std::vector<Seen> holdAndPoll(HeldKeyEmulator& emulator, long start_ms, long delay, long held_ms,
+                              long watch_until_ms) {
+  std::vector<long> arrivals = {start_ms};
+  for (long t = start_ms + delay; t < start_ms + held_ms; t += REPEAT_INTERVAL_MS) {
+    arrivals.push_back(t);
+  }
+  std::vector<Seen> seen;
+  size_t next = 0;
+  for (long now = start_ms; now <= watch_until_ms; now += POLL_MS) {
+    std::vector<KeyInput> out;
+    while (next < arrivals.size() && arrivals[next] <= now) {
+      emulator.arrived(A, now, out);
+      ++next;
+    }
+    emulator.expire(now, out);
+    for (const KeyInput& in : out) seen.push_back(Seen{in.action, now});
+  }
+  return seen;
+}
+
+class RepeatDelay : public ::testing::TestWithParam<long> {};
+
+// At every common auto-repeat delay a held key is one press until it is let go, both before
+// the delay is learned and after; once learned, a tap ends as soon as a repeat would have come.
+TEST_P(RepeatDelay, AHeldKeyStaysOnePressAndATapEndsSoonAfterTheLearnedDelay) {
+  const long delay = GetParam();
+  HeldKeyEmulator emulator;
+  for (int hold = 0; hold < 2; ++hold) {
+    SCOPED_TRACE(hold == 0 ? "before learning" : "after learning");
+    long start = hold * 10000;
+    long let_go = start + 2000;
+    std::vector<Seen> seen = holdAndPoll(emulator, start, delay, 2000, let_go + 2000);
+    ASSERT_EQ(seen.size(), 2u) << "a held key stuttered at a " << delay << " ms delay";
+    EXPECT_EQ(seen[0].action, df::KEY_PRESSED);
+    EXPECT_EQ(seen[1].action, df::KEY_RELEASED);
+    EXPECT_GE(seen[1].at_ms, let_go - REPEAT_INTERVAL_MS);
+    // Its last repeat is stamped up to a poll late, and the release seen at the poll after.
+    EXPECT_LE(seen[1].at_ms, let_go + REPEAT + 2 * POLL_MS);
+  }
+  EXPECT_GE(emulator.learnedDelay(), delay);
+  EXPECT_LE(emulator.learnedDelay(), delay + POLL_MS);
+
+  std::vector<Seen> tap = holdAndPoll(emulator, 30000, delay, 1, 33000);
+  ASSERT_EQ(tap.size(), 2u);
+  EXPECT_GE(tap[1].at_ms - 30000, delay) << "let go before a repeat could have come";
+  EXPECT_LE(tap[1].at_ms - 30000,
+            delay + 2 * POLL_MS + HeldKeyEmulator::LEARNED_DELAY_SLACK_MS);
+  if (delay + POLL_MS + HeldKeyEmulator::LEARNED_DELAY_SLACK_MS < FIRST) {
+    EXPECT_LT(tap[1].at_ms - 30000, FIRST) << "the learned delay made no difference";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(From200To800Ms, RepeatDelay,
+                         ::testing::Values(200L, 250L, 300L, 400L, 500L, 600L, 660L, 700L, 800L));
+
+// A key typed twice is no auto-repeat: the gap between the taps teaches nothing, so a later
+// hold at X's default delay still stays one press.
+TEST(HeldKeyEmulator, TwoTapsDoNotTeachARepeatDelay) {
+  HeldKeyEmulator emulator;
+  std::vector<KeyInput> out;
+  emulator.arrived(A, 0, out);
+  emulator.arrived(A, 300, out);
+  emulator.expire(2000, out);
+  EXPECT_EQ(emulator.learnedDelay(), 0);
+  EXPECT_EQ(emulator.firstRepeatGrace(), FIRST);
+  std::vector<Seen> seen = holdAndPoll(emulator, 5000, 660, 2000, 9000);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
 }  // namespace

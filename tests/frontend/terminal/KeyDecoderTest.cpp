@@ -2,6 +2,7 @@
 // sequences, and random garbage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <random>
@@ -206,7 +207,10 @@ TEST(KeyDecoder, DropsAnEndlessSequenceInsteadOfGrowing) {
   KeyDecoder decoder;
   std::vector<DecodedInput> out;
   decoder.feed(std::string("\x1b[") + std::string(KeyDecoder::MAX_SEQUENCE * 4, '1'), out);
-  EXPECT_FALSE(decoder.hasPending());
+  EXPECT_EQ(decoder.pendingBytes(), 0u);
+  decoder.feed(std::string(KeyDecoder::MAX_SEQUENCE * 4, '2'), out);
+  EXPECT_EQ(decoder.pendingBytes(), 0u);
+  EXPECT_TRUE(out.empty());
   out.clear();
   decoder.feed(std::string("\x1b[97u"), out);
   EXPECT_EQ(describe(out), "A+");
@@ -244,6 +248,73 @@ TEST(KeyDecoder, RandomGarbageNeverYieldsAnInvalidKeyAndDecodingRecovers) {
     out.clear();
     decoder.feed(std::string("\x1b[13;1:3~"), out);
     ASSERT_EQ(describe(out), "F3-") << "round " << round;
+  }
+}
+
+// Decodes the same bytes whole, byte by byte and in random chunks; all three must agree.
+std::string decodeInChunks(const std::string& bytes, std::mt19937& random, int largest) {
+  std::uniform_int_distribution<int> chunk(1, largest);
+  KeyDecoder decoder;
+  std::vector<DecodedInput> out;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t n = std::min(bytes.size() - at, static_cast<size_t>(chunk(random)));
+    decoder.feed(bytes.data() + at, n, out);
+    at += n;
+  }
+  return describe(out);
+}
+
+// An over-long sequence hides key bytes in its parameters and is followed by real keys.
+TEST(KeyDecoder, AnOverLongSequenceIsDroppedWholeHoweverItIsSplit) {
+  const std::string padding(KeyDecoder::MAX_SEQUENCE, '1');
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+  } cases[] = {
+      {"parameters then a final byte", "\x1b[" + padding + ";59u" + "\x1b[97u", "A+"},
+      {"parameters, intermediates, a final byte", "\x1b[" + padding + " !q" + "d", "D"},
+      {"an intermediate then a parameter byte breaks it", "\x1b[" + padding + " 1u", "NUM1 U"},
+      {"broken by a control byte", "\x1b[" + padding + "\x1b[104u", "H+"},
+      {"SS3 with long parameters", "\x1bO" + padding + "R" + "h", "H"},
+  };
+  std::mt19937 random(7);
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodeWhole(c.bytes), c.expected) << c.name;
+    for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      KeyDecoder decoder;
+      std::vector<DecodedInput> out;
+      decoder.feed(c.bytes.substr(0, cut), out);
+      decoder.feed(c.bytes.substr(cut), out);
+      ASSERT_EQ(describe(out), c.expected) << c.name << ", cut at " << cut;
+    }
+  }
+}
+
+TEST(KeyDecoder, OutputDoesNotDependOnHowReadsSplitTheBytes) {
+  std::mt19937 random(2026);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> length(1, 400);
+  // Bytes that start, fill and end sequences come often; long runs of parameter bytes too.
+  const char shaping[] = {'\x1b', '[', 'O', ';', ':', '?', '$', ' ', 'u', '~', 'y', 'c',
+                          '1',    '3', '5', '7', '9', 'A', 'P', 'R', '\x03', '\x1a'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    int n = length(random);
+    for (int i = 0; i < n; ++i) {
+      int b = byte(random);
+      if (b < 8) {
+        bytes += std::string(static_cast<size_t>(byte(random) % 90), '1' + static_cast<char>(b));
+      } else {
+        bytes += (b < 150) ? shaping[b % sizeof shaping] : static_cast<char>(b);
+      }
+    }
+    std::string whole = decodeWhole(bytes);
+    ASSERT_EQ(decodeInChunks(bytes, random, 1), whole) << "byte by byte, round " << round;
+    for (int largest : {3, 17, 70, 200}) {
+      ASSERT_EQ(decodeInChunks(bytes, random, largest), whole)
+          << "chunks up to " << largest << ", round " << round;
+    }
   }
 }
 

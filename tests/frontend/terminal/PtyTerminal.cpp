@@ -2,6 +2,7 @@
 // every wait is bounded by its timeout.
 #include "PtyTerminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -18,6 +19,8 @@
 namespace testsupport {
 
 namespace {
+
+const int SEND_WAIT_MS = 2000;
 
 long nowMs() {
   using namespace std::chrono;
@@ -106,12 +109,20 @@ bool PtyTerminal::start(const std::string& program, const std::vector<std::strin
   }
   if (pid == 0) {
     if (chdir(workdir.c_str()) != 0) _exit(126);
+    // The program starts with every signal at its default, whatever the test runner ignores.
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     setenv("TERM", "xterm-256color", 1);
     if (m_options.job_control) runAsJob(argv.data());
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   m_pid = pid;
+  fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
   return true;
 }
 
@@ -127,10 +138,23 @@ void PtyTerminal::send(const std::string& bytes) {
     ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A program that stopped reading fills the terminal's input: wait a while, then give up.
+      struct pollfd out = {m_master, POLLOUT, 0};
+      if (errno == EAGAIN && poll(&out, 1, SEND_WAIT_MS) > 0) continue;
       return;
     }
     done += static_cast<size_t>(n);
   }
+}
+
+bool PtyTerminal::stopOutput() {
+  const char* name = m_master >= 0 ? ptsname(m_master) : nullptr;
+  if (name == nullptr) return false;
+  int fd = ::open(name, O_RDWR | O_NOCTTY);
+  if (fd < 0) return false;
+  bool stopped = tcflow(fd, TCOOFF) == 0;
+  ::close(fd);
+  return stopped;
 }
 
 void PtyTerminal::signal(int sig) {

@@ -35,8 +35,11 @@ class PtyTerminal {
   // Starts the program in the given working folder; false with the reason on failure.
   bool start(const std::string& program, const std::vector<std::string>& args,
              const std::string& workdir, std::string& error);
+  // Gives up on bytes the program leaves unread for two seconds (its input is full).
   void send(const std::string& bytes);
   void signal(int sig);
+  // Stops the program's output as a Ctrl+S on a terminal with flow control would.
+  bool stopOutput();
   // Signals the terminal's foreground process group, as a kill from another terminal would
   // reach the program under a job-control shell (where pid() is the shell).
   void signalForeground(int sig);

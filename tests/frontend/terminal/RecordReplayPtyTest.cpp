@@ -131,8 +131,9 @@ TEST_F(RecordReplayInTerminal, APlayedGameReplaysToTheSameGameLog) {
   const long back = frameOfNth(played, "CHARACTER MADE!", made_before + 2);
   ASSERT_GT(back, 1);
   const std::string recording = testsupport::readFile(dir.path() + "/played/keys.txt");
-  ASSERT_EQ(recording.rfind("# seed ", 0), 0u) << recording;
-  const std::string seed = recording.substr(7, recording.find('\n') - 7);
+  ASSERT_EQ(recording.rfind("# pounce key recording\n# seed ", 0), 0u) << recording;
+  const size_t seed_at = recording.find("# seed ") + 7;
+  const std::string seed = recording.substr(seed_at, recording.find('\n', seed_at) - seed_at);
   for (const char* key : {"press F1", "press D", "press W", "press H", "release H", "press J", "press Q", "press F3"}) {
     EXPECT_NE(recording.find(key), std::string::npos) << key << " missing from\n" << recording;
   }

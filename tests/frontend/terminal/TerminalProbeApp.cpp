@@ -1,5 +1,6 @@
 // A tiny program on the terminal front end for the pseudo-terminal tests: shows a title and
 // the key events it got, quits on F3 or a close request, and crashes on F2 when asked to.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,7 +28,9 @@ void drawText(df::CellGrid& grid, int x, int y, const std::string& text, df::Col
 
 int main(int argc, char** argv) {
   // "--abort-on-f2": F2 calls abort(); "--fault-on-f2": F2 writes through a bad pointer.
+  // "--ignore-sighup": SIGHUP is ignored before the terminal is taken, as nohup does.
   std::string crash_mode = argc > 1 ? argv[1] : "";
+  if (crash_mode == "--ignore-sighup") signal(SIGHUP, SIG_IGN);
   df::Config config;
   df::FrontEnd front = df::makeTerminalFrontEnd(nullptr);
   std::string error;

@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "PtyTerminal.h"
@@ -96,7 +99,13 @@ TEST_F(ProbeRun, KittyTerminalGetsFlagsPushedInTheAlternateScreenAndReleasesRepo
 // The program presents the same frame every 20 ms: once it is drawn, nothing more is written.
 TEST_F(ProbeRun, RepeatedIdenticalFramesWriteNothing) {
   startReady(PtyTerminal::Options{});
-  size_t drawn = terminal->output().size();
+  // The first frame may still be arriving in pieces when its title shows: wait for a pause.
+  size_t drawn = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+  do {
+    drawn = terminal->output().size();
+  } while (terminal->waitFor([&] { return terminal->output().size() != drawn; }, 100) &&
+           std::chrono::steady_clock::now() < deadline);
   EXPECT_FALSE(terminal->waitFor([&] { return terminal->output().size() != drawn; }, 300))
       << "written while idle: " << terminal->output().substr(drawn);
   terminal->send("\x1b[113u");  // Q pressed: exactly that change is drawn
@@ -137,12 +146,58 @@ TEST_P(ProbeSignal, RestoresThenDiesOfTheSignal) {
   expectRestoredAtEnd(*terminal, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+// Every signal whose default action ends the program; SIGPIPE included, which must not end it
+// with the terminal left raw either.
+INSTANTIATE_TEST_SUITE_P(Signals, ProbeSignal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGTRAP, SIGXCPU, SIGXFSZ, SIGSYS, SIGPIPE),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM  ? "SIGTERM"
-                                              : info.param == SIGINT ? "SIGINT"
-                                                                     : "SIGHUP");
+                           return std::string(sigabbrev_np(info.param));
                          });
+
+// A signal ignored by whoever started the program (nohup) stays ignored.
+TEST_F(ProbeRun, ASignalIgnoredAtTheStartStaysIgnored) {
+  startReady(PtyTerminal::Options{}, {"--ignore-sighup"});
+  terminal->signal(SIGHUP);
+  terminal->send("\x1b[113u");  // still running: Q is drawn as held
+  ASSERT_TRUE(terminal->waitForText("held: Q", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[13~");
+  int status = exitStatus();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectRestoredAtEnd(*terminal, true);
+}
+
+// Random keys with Ctrl+Z and Ctrl+S among them, and no job-control shell: each Ctrl+Z gives the
+// terminal back and takes it again at once, and a Ctrl+S typed while it is given back stops the
+// terminal's output (done here at the start, so that it surely happens). The program must never
+// block for good in writing to it, and a SIGTERM afterwards must still give the terminal back
+// and end it.
+TEST_F(ProbeRun, AFloodOfSuspendsAndFlowStopsNeverHangsTheProgram) {
+  startReady(PtyTerminal::Options{});
+  ASSERT_TRUE(terminal->stopOutput());
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < until) {
+    std::string bytes;
+    for (int i = 0; i < 64; ++i) {
+      int p = pick(random);
+      bytes += p < 3 ? '\x1a' : p < 6 ? '\x13' : static_cast<char>(letter(random));
+    }
+    terminal->send(bytes);
+    terminal->waitFor([] { return false; }, 2);  // keeps reading what the program writes
+  }
+  terminal->signal(SIGTERM);
+  int status = exitStatus();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(terminal->cookedModes()) << "the terminal was left in raw mode";
+  size_t leave = terminal->output().rfind(LEAVE_ALTERNATE);
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_GT(leave, terminal->output().rfind(ENTER_ALTERNATE));
+}
 
 TEST_F(ProbeRun, AnAbortStillGivesTheTerminalBack) {
   startReady(PtyTerminal::Options{}, {"--abort-on-f2"});
@@ -304,9 +359,27 @@ TEST_F(ProbeRun, SynchronizedOutputIsUsedWhenTheTerminalHasIt) {
   EXPECT_NE(terminal->output().rfind("\x1b[?2026l"), std::string::npos);
 }
 
-TEST_F(ProbeRun, WithoutSynchronizedOutputNoneIsBegun) {
+// Neither the mode's set nor its reset reaches a terminal that did not report it, on the way
+// out included: kitty complains in its log about every unknown mode it is sent.
+TEST_F(ProbeRun, WithoutSynchronizedOutputTheModeIsNeverSent) {
   startReady(PtyTerminal::Options{});
+  terminal->send("\x1b[13~");
+  exitStatus();
+  expectRestoredAtEnd(*terminal, true);
   EXPECT_EQ(terminal->output().find("\x1b[?2026h"), std::string::npos);
+  EXPECT_EQ(terminal->output().find("\x1b[?2026l"), std::string::npos);
+}
+
+// kitty sends a release when focus leaves it with a key held, and reports the next press of
+// that key after focus returns as a repeat: such a repeat is the key going down.
+TEST_F(ProbeRun, ARepeatOfAKeyThatIsNotDownIsAPress) {
+  startReady(PtyTerminal::Options{});
+  terminal->send("\x1b[113;1:2u");  // Q repeated, never reported pressed
+  ASSERT_TRUE(terminal->waitForText("held: Q", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[113;1:2u\x1b[113;1:3u");  // a real repeat, then the release
+  ASSERT_TRUE(terminal->waitForText("events: Q+ Q-", WAIT_MS)) << terminal->screen().text();
+  terminal->send("\x1b[113;1:2u");  // after the release, a repeat presses again
+  EXPECT_TRUE(terminal->waitForText("events: Q+ Q- Q+", WAIT_MS)) << terminal->screen().text();
 }
 
 struct LegacyCase {

@@ -3,10 +3,14 @@
 #include "InputScript.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "TempDir.h"
+#include "df/FileCheck.h"
 
 namespace {
 
@@ -124,7 +128,31 @@ TEST(InputScript, FileIsReadAndAnUnreadableOneIsRefused) {
 
   events.clear();
   EXPECT_FALSE(sim::loadInputScript(dir.path() + "/missing.txt", "missing.txt", events, error));
-  EXPECT_EQ(error, "missing.txt: cannot read the input file");
+  EXPECT_EQ(error, "missing.txt: cannot read the input file: no such file");
+}
+
+TEST(InputScript, OddFilesAreRefusedWithoutBeingRead) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(0, mkfifo("pipe", 0644));
+  std::filesystem::create_symlink("/dev/zero", "zeros");
+  { std::ofstream("huge.txt") << "1 press A\n"; }
+  std::filesystem::resize_file("huge.txt", df::MAX_SCRIPT_FILE_BYTES + 1);
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {{"folder", "is a directory"},
+               {"pipe", "is a named pipe (FIFO)"},
+               {"zeros", "is a character device"},
+               {"huge.txt", "more than the"}};
+  for (const auto& c : cases) {
+    std::vector<sim::InputEvent> events;
+    std::string error;
+    EXPECT_FALSE(sim::loadInputScript(c.path, c.path, events, error)) << c.path;
+    EXPECT_EQ(0u, error.find(std::string(c.path) + ": cannot read the input file: ")) << error;
+    EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+    EXPECT_TRUE(events.empty()) << c.path;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ TEST(SimOptions, DefaultsWithNoArguments) {
   EXPECT_TRUE(options.data_dir.empty());
   EXPECT_TRUE(options.input_file.empty());
   EXPECT_TRUE(options.trace_file.empty());
+  EXPECT_TRUE(options.record_file.empty());
   EXPECT_FALSE(options.has_seed);
   EXPECT_TRUE(options.screens.empty());
 }
@@ -30,7 +31,7 @@ TEST(SimOptions, EveryOptionTakesItsValue) {
   std::string error;
   ASSERT_TRUE(parse({"--data", "game", "--frames", "1200", "--input", "keys.txt", "--seed",
                      "4294967295", "--trace", "out.jsonl", "--screen", "20", "--screen", "5",
-                     "--screen", "20"},
+                     "--screen", "20", "--record", "rec.txt"},
                     options, error))
       << error;
   EXPECT_EQ(options.data_dir, "game");
@@ -40,6 +41,7 @@ TEST(SimOptions, EveryOptionTakesItsValue) {
   EXPECT_EQ(options.seed, 4294967295u);
   EXPECT_EQ(options.trace_file, "out.jsonl");
   EXPECT_EQ(options.screens, (std::set<long>{5, 20}));
+  EXPECT_EQ(options.record_file, "rec.txt");
 }
 
 TEST(SimOptions, ZeroFramesAndSeedZeroAreAllowed) {
@@ -70,6 +72,8 @@ TEST(SimOptions, BadArgumentsAreRefused) {
       {{"--screen", "0"}, "frame number of 1 or more"},
       {{"--data", ""}, "--data needs a folder"},
       {{"--input", ""}, "--input needs a file"},
+      {{"--record", ""}, "--record needs a file"},
+      {{"--record"}, "--record needs a value"},
   };
   for (const BadArguments& bad : cases) {
     SCOPED_TRACE(bad.error_part);

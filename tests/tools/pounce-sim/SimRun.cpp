@@ -13,6 +13,11 @@
 
 namespace simtest {
 
+namespace {
+// Far beyond any run of the tests, even under the sanitizers on a loaded machine.
+const unsigned RUN_DEADLINE_SECONDS = 300;
+}  // namespace
+
 SimResult runSim(const std::vector<std::string>& args) {
   const std::string out_path = "sim-stdout.txt";
   const std::string err_path = "sim-stderr.txt";
@@ -31,6 +36,8 @@ SimResult runSim(const std::vector<std::string>& args) {
     if (out < 0 || err < 0) _exit(127);
     dup2(out, 1);
     dup2(err, 2);
+    // A run that hangs is ended by SIGALRM (the alarm survives exec), so a test fails, never waits.
+    alarm(RUN_DEADLINE_SECONDS);
     execv(argv[0], argv.data());
     _exit(127);
   }

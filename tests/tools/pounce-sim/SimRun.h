@@ -16,7 +16,8 @@ struct SimResult {
   std::string err;   // standard error
 };
 
-// Runs pounce-sim with these arguments in the current folder.
+// Runs pounce-sim with these arguments in the current folder; a run still going after five
+// minutes is killed and has status -1.
 SimResult runSim(const std::vector<std::string>& args);
 
 // The trace file, one parsed line per frame; throws for a line that is not JSON.

@@ -1,6 +1,7 @@
 // Whole runs of pounce-sim on the test data folder: the match set-up in the trace, the cats
 // coming to rest, quitting early, refusals with status 2, repeatable seeds, no data, screens.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -163,6 +164,73 @@ TEST_F(SimRunTest, MissingInputFileDataFolderOrTraceFolderAreRefused) {
   EXPECT_EQ(no_trace.status, 2);
   EXPECT_NE(no_trace.err.find("no-such-folder/t.jsonl"), std::string::npos) << no_trace.err;
   EXPECT_FALSE(std::filesystem::exists("data/dragonfly.log"));
+}
+
+TEST_F(SimRunTest, AnInputThatIsNoFileIsRefusedBeforeTheFirstFrame) {
+  std::filesystem::remove("data/dragonfly.log");
+  for (const char* input : {"data", "/dev/zero"}) {
+    SCOPED_TRACE(input);
+    simtest::SimResult result = runSim({"--data", "data", "--input", input, "--trace", "trace.jsonl"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(std::string(input) + ": cannot read the input file: "), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists("trace.jsonl"));
+    EXPECT_FALSE(std::filesystem::exists("data/dragonfly.log"));
+  }
+}
+
+TEST_F(SimRunTest, ATraceIntoAPipeNobodyReadsIsRefusedAtOnce) {
+  ASSERT_EQ(0, mkfifo("trace.fifo", 0644));
+  simtest::SimResult result = runSim({"--data", "data", "--frames", "3", "--trace", "trace.fifo"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("'trace.fifo' is a named pipe that nobody reads"), std::string::npos) << result.err;
+  // A device is still a fine place for a trace.
+  simtest::SimResult to_null = runSim({"--data", "data", "--frames", "3", "--trace", "/dev/null"});
+  EXPECT_EQ(to_null.status, 0) << to_null.err;
+}
+
+TEST_F(SimRunTest, OddDataFilesAreRefusedAndTheGameGoesOn) {
+  namespace fs = std::filesystem;
+  fs::remove("data/sprites/gamestart-spr.txt");
+  ASSERT_EQ(0, mkfifo("data/sprites/gamestart-spr.txt", 0644));  // no writer: opening it would block
+  fs::remove("data/sprites/one_laser-spr.txt");
+  fs::create_symlink("/dev/zero", "data/sprites/one_laser-spr.txt");
+  fs::resize_file("data/sprites/terrain_wall-spr.txt", 100u << 20);  // 100 MB, sparse
+  fs::remove("data/sounds/jump_1.ogg");
+  fs::create_directory("data/sounds/jump_1.ogg");
+  fs::remove("data/sounds/title_music.ogg");
+  ASSERT_EQ(0, mkfifo("data/sounds/title_music.ogg", 0644));
+
+  simtest::SimResult result = run("1 press F1\n2 release F1\n", 5, {"--seed", "3"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readTrace("trace.jsonl").size(), 5u);
+  std::istringstream log(testsupport::readFile("data/dragonfly.log"));
+  const struct {
+    const char* file;
+    const char* reason;
+    int lines;  // sounds load under two labels
+  } refused[] = {
+      {"sprites/gamestart-spr.txt", "is a named pipe (FIFO)", 1},
+      {"sprites/one_laser-spr.txt", "is a character device", 1},
+      {"sprites/terrain_wall-spr.txt", "is 104857600 bytes, more than the", 1},
+      {"sounds/jump_1.ogg", "is a directory", 2},
+      {"sounds/title_music.ogg", "is a named pipe (FIFO)", 1},
+  };
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.file);
+    int found = 0;
+    for (const std::string& line : lines) {
+      if (line.find(std::string("cannot load '") + c.file + "'") == std::string::npos) continue;
+      ++found;
+      EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    }
+    EXPECT_EQ(found, c.lines);
+  }
+  // The match was still set up, without the pictures that could not be read.
+  const std::vector<JsonValue> trace = readTrace("trace.jsonl");
+  EXPECT_EQ(objectsOfType(trace.back(), "Terrain_Wall").size(), 2u);
 }
 
 TEST_F(SimRunTest, BadArgumentsGiveStatus2AndTheUsageLine) {
