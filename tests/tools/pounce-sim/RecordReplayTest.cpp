@@ -1,9 +1,12 @@
-// A recorded game replays to the same trace: a played game with record_file set, seeded from the
-// clock, is run again from its recording and the seed on the recording's first line.
+// A recorded game replays to the same trace: a game played with --record, seeded from the clock,
+// is run again from its recording and the seed it keeps; only the command line ever records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SimRun.h"
@@ -62,21 +65,21 @@ long scoreOf(const JsonValue& line, long player) {
 TEST(RecordReplayTest, ARecordedGameReplaysToTheSameTrace) {
   testsupport::TempDir dir;
   dir.copyFromSource("tests/fixtures/game", "data");
-  std::string config = testsupport::readFile("data/df-config.txt");
-  dir.write("data/df-config.txt", config + "\nrecord_file=keys-recorded.txt\n");
+  const std::string config = testsupport::readFile("data/df-config.txt");
   dir.write("played.txt", PLAYED_KEYS);
 
   // No seed given: the clock seeds the game and the recording keeps it.
-  simtest::SimResult played =
-      simtest::runSim({"--data", "data", "--frames", "160", "--input", "played.txt", "--trace", "t1.jsonl"});
+  simtest::SimResult played = simtest::runSim({"--data", "data", "--frames", "160", "--input", "played.txt",
+                                               "--trace", "t1.jsonl", "--record", "keys-recorded.txt"});
   ASSERT_EQ(played.status, 0) << played.err;
-  const std::string recording = testsupport::readFile("data/keys-recorded.txt");
+  const std::string recording = testsupport::readFile("keys-recorded.txt");
   std::vector<std::string> recorded = lines(recording);
-  ASSERT_GE(recorded.size(), 2u) << recording;
-  ASSERT_EQ(recorded[0].rfind("# seed ", 0), 0u) << recorded[0];
-  const std::string seed = recorded[0].substr(7);
+  ASSERT_GE(recorded.size(), 3u) << recording;
+  EXPECT_EQ(recorded[0], "# pounce key recording");
+  ASSERT_EQ(recorded[1].rfind("# seed ", 0), 0u) << recorded[1];
+  const std::string seed = recorded[1].substr(7);
   // Every delivered key is there, in the played order and frames.
-  std::vector<std::string> keys(recorded.begin() + 1, recorded.end());
+  std::vector<std::string> keys(recorded.begin() + 2, recorded.end());
   EXPECT_EQ(keys, lines(PLAYED_KEYS));
 
   // The played game did what the keys ask: a stomp scored and a laser flew.
@@ -91,15 +94,77 @@ TEST(RecordReplayTest, ARecordedGameReplaysToTheSameTrace) {
   EXPECT_TRUE(scored);
   EXPECT_TRUE(laser);
 
-  dir.write("data/df-config.txt", config);
-  dir.write("replay.txt", recording);
-  simtest::SimResult replayed = simtest::runSim(
-      {"--data", "data", "--frames", "160", "--seed", seed, "--input", "replay.txt", "--trace", "t2.jsonl"});
+  // The replay runs in the folder whose settings name the recording it plays: it stays whole.
+  std::rename("keys-recorded.txt", "data/keys-recorded.txt");
+  dir.write("data/df-config.txt", config + "\nrecord_file=keys-recorded.txt\n");
+  simtest::SimResult replayed = simtest::runSim({"--data", "data", "--frames", "160", "--seed", seed, "--input",
+                                                 "data/keys-recorded.txt", "--trace", "t2.jsonl"});
   ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(testsupport::readFile("data/keys-recorded.txt"), recording);
+  EXPECT_FALSE(std::filesystem::exists("data/keys-recorded-2.txt"));
   const std::string first = testsupport::readFile("t1.jsonl");
   const std::string second = testsupport::readFile("t2.jsonl");
   ASSERT_FALSE(first.empty());
   EXPECT_TRUE(first == second) << "the replay's trace differs from the played game's";
+}
+
+// The computer at both cats: its keys are recorded with the script's F1, and the recording alone,
+// played without --cpu, gives the same trace byte for byte.
+TEST(RecordReplayTest, TheComputersRecordedKeysReplayWithoutIt) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("sprites", "data/sprites");
+  dir.copyFromSource("sounds", "data/sounds");
+  dir.write("f1.txt", "1 press F1\n2 release F1\n");
+  simtest::SimResult played =
+      simtest::runSim({"--data", "data", "--frames", "700", "--seed", "9", "--input", "f1.txt", "--cpu", "1:hard",
+                       "--cpu", "2:easy", "--trace", "t1.jsonl", "--record", "cpu-keys.txt"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string recording = testsupport::readFile("cpu-keys.txt");
+  for (const char* key : {" press F1", " press W", " release W", " press I", " release I"}) {
+    EXPECT_NE(recording.find(key), std::string::npos) << key << " missing from\n" << recording.substr(0, 400);
+  }
+  std::vector<JsonValue> t1 = simtest::readTrace("t1.jsonl");
+  ASSERT_EQ(t1.size(), 700u);
+  EXPECT_GT(scoreOf(t1.back(), 1) + scoreOf(t1.back(), 2), 0) << "the computer players never scored";
+
+  simtest::SimResult replayed = simtest::runSim(
+      {"--data", "data", "--frames", "700", "--seed", "9", "--input", "cpu-keys.txt", "--trace", "t2.jsonl"});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  // Only the score labels differ: the played game names the computer's level beside each score.
+  std::string first = testsupport::readFile("t1.jsonl");
+  const std::vector<std::pair<std::string, std::string>> labels = {{"Player 1 (hard): ", "Player 1: "},
+                                                                   {"Player 2 (easy): ", "Player 2: "}};
+  for (const auto& label : labels) {
+    size_t relabelled = 0;
+    for (size_t at = first.find(label.first); at != std::string::npos; at = first.find(label.first, at)) {
+      first.replace(at, label.first.size(), label.second);
+      ++relabelled;
+    }
+    EXPECT_EQ(relabelled, 700u) << label.first;
+  }
+  EXPECT_TRUE(first == testsupport::readFile("t2.jsonl")) << "the replay's trace differs from the played game's";
+}
+
+TEST(RecordReplayTest, RecordNeverReplacesAFile) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("tests/fixtures/game", "data");
+  dir.write("keys.txt", "1 press F1\n");
+  const struct {
+    const char* record;
+    const char* fault;
+  } refused[] = {
+      {"keys.txt", "'keys.txt' already exists"},  // even the script being played
+      {"data/sprites", "'data/sprites' already exists"},
+      {"no-such-folder/rec.txt", "its folder is missing"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.record);
+    simtest::SimResult result =
+        simtest::runSim({"--data", "data", "--frames", "3", "--input", "keys.txt", "--record", c.record});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(c.fault), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(testsupport::readFile("keys.txt"), "1 press F1\n");
 }
 
 }  // namespace
