@@ -1,13 +1,14 @@
 # make test: install what is missing, build, run every test, then again under ASan and UBSan.
 # make play: install what is missing, build, and start the game from the repository root.
 # make fuzz: build the fuzz programs with clang and run each for FUZZ_SECONDS.
+# make tidy: build, then run clang-tidy (.clang-tidy's checks) over the engine, the game and the tools.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SECONDS       ?= 600
 
-.PHONY: deps build test test-plain test-sanitize fuzz-smoke fuzz play bench clean
+.PHONY: deps build test test-plain test-sanitize fuzz-smoke fuzz play bench tidy clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,6 +42,9 @@ play: build
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+tidy: build
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(engine|src|tools)/'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

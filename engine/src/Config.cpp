@@ -64,10 +64,91 @@ Number parseNumber(const std::string& text, long long low, long long high, long 
   return Number::OK;
 }
 
+// Keys the screens keep for themselves, so no player's list may take them: the title's F1
+// and F3 (F3 also knocks both cats out during a match), and the pause keys.
+const Keyboard::Key KEPT_KEYS[] = {Keyboard::F1, Keyboard::F3, Keyboard::ESCAPE, Keyboard::RETURN,
+                                   Keyboard::FOCUSLOST};
+
+bool kept(Keyboard::Key key) {
+  for (Keyboard::Key k : KEPT_KEYS) {
+    if (k == key) return true;
+  }
+  return false;
+}
+
 struct Reader {
   Config& config;
   std::string origin;
   int line;
+  int keys_one_line = 0;  // where each list was set; 0: not in the file
+  int keys_two_line = 0;
+
+  // Eight distinct key names, blank- or comma-separated; one warning for the first fault.
+  void keyList(const std::string& key, const std::string& value, std::vector<Keyboard::Key>* target) {
+    std::vector<std::string> names;
+    std::string name;
+    for (size_t i = 0; i <= value.size(); ++i) {
+      const char c = i < value.size() ? value[i] : ' ';
+      if (c == ' ' || c == '\t' || c == ',') {
+        if (!name.empty()) names.push_back(name);
+        name.clear();
+      } else {
+        name += c;
+      }
+    }
+    if (names.size() != static_cast<size_t>(PLAYER_KEY_COUNT)) {
+      warn("'" + key + "' needs " + std::to_string(PLAYER_KEY_COUNT) +
+           " key names (jump, stomp, dash left, dash right, charge, second charge, left, right), found " +
+           std::to_string(names.size()) + "; the default keys stay");
+      return;
+    }
+    std::vector<Keyboard::Key> keys;
+    for (const std::string& n : names) {
+      const Keyboard::Key k = Keyboard::keyFromName(n);
+      if (k == Keyboard::UNDEFINED_KEY || k == Keyboard::FOCUSLOST) {
+        warn("'" + key + "': unknown key '" + shown(n) +
+             "' (key names are in capitals, e.g. A, F1, LEFTSHIFT); the default keys stay");
+        return;
+      }
+      if (kept(k)) {
+        warn("'" + key + "': " + n + " is kept for the game (F1, F3, ESCAPE and RETURN); the default keys stay");
+        return;
+      }
+      for (Keyboard::Key earlier : keys) {
+        if (earlier == k) {
+          warn("'" + key + "' names " + n + " twice; the default keys stay");
+          return;
+        }
+      }
+      keys.push_back(k);
+    }
+    *target = keys;
+    (target == &config.keys_one ? keys_one_line : keys_two_line) = line;
+  }
+
+  // The two players may share no key. A list from the file that clashes with the other
+  // player's keys is refused; when both come from the file, the later line goes.
+  void separatePlayers(const Config& defaults) {
+    for (int round = 0; round < 2; ++round) {
+      bool shared = false;
+      for (Keyboard::Key a : config.keys_one) {
+        for (Keyboard::Key b : config.keys_two) shared = shared || a == b;
+      }
+      if (!shared) return;
+      const bool drop_two = keys_two_line > keys_one_line;
+      if ((drop_two ? keys_two_line : keys_one_line) == 0) return;  // the defaults themselves clash
+      line = drop_two ? keys_two_line : keys_one_line;
+      warn(std::string("'") + (drop_two ? "keys_two" : "keys_one") + "' shares a key with " +
+           (drop_two ? "player one" : "player two") + "; the default keys stay");
+      if (drop_two) {
+        config.keys_two = defaults.keys_two;
+        keys_two_line = 0;
+      } else {
+        config.keys_one = defaults.keys_one;
+        keys_one_line = 0;
+      }
+    }
+  }
 
   void warn(const std::string& what) {
     config.warnings.push_back(origin + ":" + std::to_string(line) + ": " + what);
@@ -147,6 +228,10 @@ struct Reader {
       }
     } else if (key == "log_max_bytes") {
       numberValue(key, value, 1, 100000000000LL, &config.log_max_bytes);
+    } else if (key == "keys_one") {
+      keyList(key, value, &config.keys_one);
+    } else if (key == "keys_two") {
+      keyList(key, value, &config.keys_two);
     } else {
       return false;
     }
@@ -156,8 +241,9 @@ struct Reader {
 
 }  // namespace
 
-Config Config::fromText(const std::string& text, const std::string& origin) {
-  Config config;
+Config Config::fromText(const std::string& text, const std::string& origin, const Config& defaults) {
+  Config config = defaults;
+  config.warnings.clear();
   Reader reader{config, origin, 0};
   std::vector<std::string> seen;
   size_t start = 0;
@@ -192,29 +278,35 @@ Config Config::fromText(const std::string& text, const std::string& origin) {
     }
     seen.push_back(key);
   }
+  reader.separatePlayers(defaults);
   return config;
 }
 
-Config Config::fromFile(const std::string& path) {
+Config Config::fromText(const std::string& text, const std::string& origin) {
+  return fromText(text, origin, Config());
+}
+
+Config Config::fromFile(const std::string& path) { return fromFile(path, Config()); }
+
+Config Config::fromFile(const std::string& path, const Config& defaults) {
+  Config fallback = defaults;
+  fallback.warnings.clear();
   std::string text;
   std::string reason;
   switch (readCheckedFile(path, MAX_CONFIG_FILE_BYTES, text, reason)) {
     case FileStatus::READABLE:
       break;
     case FileStatus::MISSING:
-      return Config();
-    case FileStatus::REFUSED: {
-      Config defaults;
-      defaults.warnings.push_back(path + ": cannot be read (" + reason + "); every setting keeps its default");
-      return defaults;
-    }
+      return fallback;
+    case FileStatus::REFUSED:
+      fallback.warnings.push_back(path + ": cannot be read (" + reason + "); every setting keeps its default");
+      return fallback;
   }
   try {
-    return fromText(text, path);
+    return fromText(text, path, defaults);
   } catch (const std::bad_alloc&) {
-    Config defaults;
-    defaults.warnings.push_back(path + ": not enough memory to read it; every setting keeps its default");
-    return defaults;
+    fallback.warnings.push_back(path + ": not enough memory to read it; every setting keeps its default");
+    return fallback;
   }
 }
 

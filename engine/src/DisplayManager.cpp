@@ -50,7 +50,7 @@ int DisplayManager::drawCh(Vector world_pos, char ch, Color color) {
   return 0;
 }
 
-int DisplayManager::drawString(Vector world_pos, std::string str, Justification just, Color color) {
+int DisplayManager::drawString(Vector world_pos, const std::string& str, Justification just, Color color) {
   Vector v = toView(world_pos);
   float len = static_cast<float>(str.size());
   float start = v.getX();

@@ -25,6 +25,7 @@ const int kMaxFramesBehind = 3;
 
 GameManager::GameManager()
     : m_game_over(false),
+      m_paused(false),
       m_step_count(0),
       m_config(),
       m_front_end(std::make_unique<FrontEnd>()),
@@ -40,9 +41,10 @@ GameManager::GameManager()
 GameManager::~GameManager() = default;
 
 void GameManager::closeFrontEnd() {
-  if (m_audio_open && m_front_end->audio) m_front_end->audio->close();
-  if (m_keys_open && m_front_end->keys) m_front_end->keys->close();
-  if (m_screen_open && m_front_end->screen) m_front_end->screen->close();
+  // A part is marked open only once it has been opened, so it is there.
+  if (m_audio_open) m_front_end->audio->close();
+  if (m_keys_open) m_front_end->keys->close();
+  if (m_screen_open) m_front_end->screen->close();
   m_screen_open = m_keys_open = m_audio_open = false;
 }
 
@@ -61,7 +63,7 @@ int GameManager::startUp() {
 int GameManager::startUp(FrontEndOpener open) {
   LogManager& log = LogManager::getInstance();
   if (!log.isStarted()) log.startUp();
-  Config config = Config::fromFile(CONFIG_FILENAME);
+  Config config = Config::fromFile(CONFIG_FILENAME, m_defaults);
   std::string error;
   FrontEnd front_end;
   if (open == nullptr) error = "this program names no front end";
@@ -102,6 +104,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
   m_config = config;
   *m_front_end = std::move(front_end);
   m_game_over = false;
+  m_paused = false;
   m_step_count = 0;
   m_pacing = false;
   m_next_deadline = 0;
@@ -171,6 +174,7 @@ void GameManager::shutDown() {
   closeFrontEnd();
   *m_front_end = FrontEnd{};
   m_step_count = 0;  // log lines written after this carry frame 0 again
+  m_paused = false;
   Manager::shutDown();
   LogManager& log = LogManager::getInstance();
   if (log.isStarted()) log.shutDown();
@@ -213,6 +217,11 @@ void GameManager::step() {
   ++m_step_count;
   InputManager::getInstance().getInput();
   WorldManager& world = WorldManager::getInstance();
+  if (m_paused) {
+    world.draw(false);
+    DisplayManager::getInstance().swapBuffers();
+    return;
+  }
   world.update();
   world.draw();
   EventStep step_event(m_step_count);
@@ -220,8 +229,12 @@ void GameManager::step() {
   DisplayManager::getInstance().swapBuffers();
 }
 
+void GameManager::setConfigDefaults(const Config& defaults) { m_defaults = defaults; }
+
 void GameManager::setGameOver(bool game_over) { m_game_over = game_over; }
 bool GameManager::getGameOver() const { return m_game_over; }
+void GameManager::setPaused(bool paused) { m_paused = paused; }
+bool GameManager::isPaused() const { return m_paused; }
 int GameManager::getFrameTime() const { return m_config.frame_time; }
 long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }
@@ -230,6 +243,6 @@ Random& GameManager::getRandom() { return m_random; }
 
 unsigned int GameManager::getSeed() const { return m_seed; }
 
-bool GameManager::isValid(std::string event_type) const { return event_type == STEP_EVENT; }
+bool GameManager::isValid(const std::string& event_type) const { return event_type == STEP_EVENT; }
 
 }  // namespace df

@@ -2,6 +2,7 @@
 // held-down event per key still down in key-code order; repeats and stray releases are dropped.
 #include "df/InputManager.h"
 
+#include <utility>
 #include <vector>
 
 #include "KeyRecorder.h"
@@ -11,9 +12,11 @@
 
 namespace df {
 
-InputManager::InputManager() : m_down() {
+InputManager::InputManager() : m_down(), m_told(), m_taken() {
   setType("InputManager");
   m_down.fill(false);
+  m_told.fill(false);
+  m_taken.fill(false);
 }
 
 InputManager::~InputManager() = default;
@@ -25,12 +28,38 @@ InputManager& InputManager::getInstance() {
 
 int InputManager::startUp() {
   m_down.fill(false);
+  m_told.fill(false);
+  m_taken.fill(false);
+  m_filter = nullptr;
   return Manager::startUp();
 }
 
 void InputManager::shutDown() {
   m_down.fill(false);
+  m_told.fill(false);
+  m_taken.fill(false);
+  m_filter = nullptr;
   Manager::shutDown();
+}
+
+void InputManager::setKeyFilter(KeyFilter filter) { m_filter = std::move(filter); }
+
+// Objects hear of a key going down once and of it going up once, whatever the source sent.
+void InputManager::deliver(Keyboard::Key key, EventKeyboardAction action) {
+  const size_t code = static_cast<size_t>(key);
+  const bool down = action == KEY_PRESSED;
+  if (m_told[code] == down) return;
+  m_told[code] = down;
+  EventKeyboard event(key, action);
+  onEvent(&event);
+}
+
+void InputManager::catchUp() {
+  for (int code = 0; code < Keyboard::KEY_COUNT; ++code) {
+    const size_t c = static_cast<size_t>(code);
+    if (m_taken[c] || m_down[c] == m_told[c]) continue;
+    deliver(static_cast<Keyboard::Key>(code), m_down[c] ? KEY_PRESSED : KEY_RELEASED);
+  }
 }
 
 void InputManager::getInput() {
@@ -58,12 +87,24 @@ void InputManager::getInput() {
       continue;
     }
     KeyRecorder::getInstance().record(frame, input.key, input.action);
-    EventKeyboard event(input.key, input.action);
-    onEvent(&event);
+
+    const size_t c = static_cast<size_t>(code);
+    const bool was_paused = game.isPaused();
+    if (input.action == KEY_RELEASED && m_taken[c]) {
+      m_taken[c] = false;
+      continue;
+    }
+    if (input.action == KEY_PRESSED && m_filter && m_filter(input.key)) {
+      m_taken[c] = true;
+    } else if (!was_paused && !game.isPaused()) {
+      deliver(input.key, input.action);
+    }
+    if (was_paused && !game.isPaused()) catchUp();
   }
 
+  if (game.isPaused()) return;
   for (int code = 0; code < Keyboard::KEY_COUNT; ++code) {
-    if (!m_down[static_cast<size_t>(code)]) continue;
+    if (!m_told[static_cast<size_t>(code)]) continue;
     EventKeyboard event(static_cast<Keyboard::Key>(code), KEY_DOWN);
     onEvent(&event);
   }
@@ -75,6 +116,6 @@ bool InputManager::isKeyDown(Keyboard::Key key) const {
   return m_down[static_cast<size_t>(code)];
 }
 
-bool InputManager::isValid(std::string event_type) const { return event_type == KEYBOARD_EVENT; }
+bool InputManager::isValid(const std::string& event_type) const { return event_type == KEYBOARD_EVENT; }
 
 }  // namespace df

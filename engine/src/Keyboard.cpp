@@ -17,6 +17,7 @@ const char* const kKeyNames[] = {
     "SEMICOLON", "COMMA", "PERIOD", "SLASH", "MINUS", "EQUAL", "QUOTE", "TILDE",
     "LEFTBRACKET", "RIGHTBRACKET", "BACKSLASH",
     "INSERT", "DELETE", "HOME", "END", "PAGEUP", "PAGEDOWN", "PAUSE",
+    "FOCUSLOST",
 };
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == KEY_COUNT, "one name per key code");
 }  // namespace

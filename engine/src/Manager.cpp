@@ -36,7 +36,7 @@ void Manager::shutDown() {
 
 bool Manager::isStarted() const { return m_is_started; }
 
-bool Manager::isValid(std::string) const { return true; }
+bool Manager::isValid(const std::string&) const { return true; }
 
 int Manager::onEvent(const Event* p_event) const {
   if (p_event == nullptr) return 0;
@@ -78,7 +78,7 @@ int Manager::onEvent(const Event* p_event) const {
   return delivered;
 }
 
-int Manager::registerInterest(Object* p_o, std::string event_type) {
+int Manager::registerInterest(Object* p_o, const std::string& event_type) {
   if (p_o == nullptr) return -1;
   if (!isValid(event_type)) {
     LogManager::getInstance().writeLog("Manager(%s)::registerInterest(): Event '%s' not valid for this Manager",
@@ -101,7 +101,7 @@ int Manager::registerInterest(Object* p_o, std::string event_type) {
   return 0;
 }
 
-int Manager::unregisterInterest(Object* p_o, std::string event_type) {
+int Manager::unregisterInterest(Object* p_o, const std::string& event_type) {
   for (size_t i = 0; i < m_interests.size(); ++i) {
     Interest& interest = m_interests[i];
     if (interest.event_type != event_type) continue;

@@ -164,7 +164,7 @@ Box Object::getWorldBox(Vector where) const {
   return Box(where + m_box.getCorner(), m_box.getHorizontal(), m_box.getVertical());
 }
 
-int Object::registerInterest(std::string event_type) {
+int Object::registerInterest(const std::string& event_type) {
   if (std::find(m_interests.begin(), m_interests.end(), event_type) != m_interests.end()) return 0;
   if (static_cast<int>(m_interests.size()) >= MAX_OBJ_EVENTS) {
     LogManager::getInstance().writeLog("Object::registerInterest(): Error! Object %d already holds %d interests",
@@ -176,7 +176,7 @@ int Object::registerInterest(std::string event_type) {
   return 0;
 }
 
-int Object::unregisterInterest(std::string event_type) {
+int Object::unregisterInterest(const std::string& event_type) {
   auto it = std::find(m_interests.begin(), m_interests.end(), event_type);
   if (it == m_interests.end()) return -1;
   m_interests.erase(it);

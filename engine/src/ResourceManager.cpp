@@ -109,7 +109,7 @@ void ResourceManager::shutDown() {
 
 AudioOutput* ResourceManager::getAudio() const { return m_p_audio; }
 
-int ResourceManager::loadSprite(std::string filename, std::string label) {
+int ResourceManager::loadSprite(const std::string& filename, const std::string& label) {
   LogManager& log = LogManager::getInstance();
   if (find(m_sprites, label) != nullptr) {
     log.writeLog("ResourceManager::loadSprite(): cannot load '%s': label '%s' is already in use", filename.c_str(),
@@ -132,7 +132,7 @@ int ResourceManager::loadSprite(std::string filename, std::string label) {
   return 0;
 }
 
-int ResourceManager::unloadSprite(std::string label) {
+int ResourceManager::unloadSprite(const std::string& label) {
   if (erase(m_sprites, label)) return 0;
   LogManager::getInstance().writeLog("ResourceManager::unloadSprite(): Sprite '%s' not found", label.c_str());
   return -1;
@@ -140,7 +140,7 @@ int ResourceManager::unloadSprite(std::string label) {
 
 Sprite* ResourceManager::getSprite(const std::string& label) const { return find(m_sprites, label); }
 
-int ResourceManager::loadSound(std::string filename, std::string label) {
+int ResourceManager::loadSound(const std::string& filename, const std::string& label) {
   LogManager& log = LogManager::getInstance();
   if (m_p_audio == nullptr) {
     log.writeLog("ResourceManager::loadSound(): cannot load '%s': no audio output", filename.c_str());
@@ -166,7 +166,7 @@ int ResourceManager::loadSound(std::string filename, std::string label) {
   return 0;
 }
 
-int ResourceManager::unloadSound(std::string label) {
+int ResourceManager::unloadSound(const std::string& label) {
   if (find(m_sounds, label) == nullptr) {
     LogManager::getInstance().writeLog("ResourceManager::unloadSound(): Sound '%s' not found", label.c_str());
     return -1;
@@ -187,7 +187,7 @@ Sound* ResourceManager::getSound(const std::string& label) const {
   return p_sound;
 }
 
-int ResourceManager::loadMusic(std::string filename, std::string label) {
+int ResourceManager::loadMusic(const std::string& filename, const std::string& label) {
   LogManager& log = LogManager::getInstance();
   if (m_p_audio == nullptr) {
     log.writeLog("ResourceManager::loadMusic(): cannot load '%s': no audio output", filename.c_str());
@@ -213,7 +213,7 @@ int ResourceManager::loadMusic(std::string filename, std::string label) {
   return 0;
 }
 
-int ResourceManager::unloadMusic(std::string label) {
+int ResourceManager::unloadMusic(const std::string& label) {
   if (find(m_musics, label) == nullptr) {
     LogManager::getInstance().writeLog("ResourceManager::unloadMusic(): Music '%s' not found", label.c_str());
     return -1;

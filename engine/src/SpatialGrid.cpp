@@ -188,11 +188,10 @@ void SpatialGrid::touching(const Box& world_box, const Object* except, std::vect
           const Edges& e = m_edges[slot];
           // An entry filed in several of these cells is taken only in the first cell the two
           // ranges share, so each object is reported once.
-          const bool same_column = cx == std::max(r.x0, e.first_column);
-          const bool same_row = cy == std::max(r.y0, e.first_row);
-          const bool first = same_column & same_row;
+          const int first = static_cast<int>(cx == std::max(r.x0, e.first_column)) &
+                            static_cast<int>(cy == std::max(r.y0, e.first_row));
           m_candidates[found] = slot;
-          found += (first & touches(e)) ? 1 : 0;
+          found += (first & static_cast<int>(touches(e))) ? 1 : 0;
         }
       }
     }

@@ -295,7 +295,7 @@ std::string SpriteFile::write(const Sprite& sprite) {
   out += "height " + std::to_string(sprite.getHeight()) + "\n";
   out += "color " + colorName(sprite.getColor()) + "\n";
   for (int f = 0; f < sprite.getFrameCount(); ++f) {
-    const Frame frame = sprite.getFrame(f);
+    const Frame& frame = sprite.getFrame(f);
     out += "frame\n";
     for (int y = 0; y < sprite.getHeight(); ++y) {
       for (int x = 0; x < sprite.getWidth(); ++x) out += frame.getCell(x, y);

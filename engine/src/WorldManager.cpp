@@ -140,7 +140,7 @@ ObjectList WorldManager::getAllObjects(bool inactive) const {
   return list;
 }
 
-ObjectList WorldManager::objectsOfType(std::string type) const {
+ObjectList WorldManager::objectsOfType(const std::string& type) const {
   ObjectList list;
   for (Object* p_o : m_state->objects) {
     if (p_o->getType() == type) list.insert(p_o);
@@ -199,11 +199,21 @@ bool WorldManager::isMarked(const Object* p_o) const {
   return p_o != nullptr && std::find(marked.begin(), marked.end(), p_o) != marked.end();
 }
 
-void WorldManager::draw() {
+void WorldManager::draw(bool animate) {
   const std::vector<Object*> snapshot = m_state->objects;
   for (int altitude = 0; altitude <= MAX_ALTITUDE; ++altitude) {
     for (Object* p_o : snapshot) {
-      if (p_o->getAltitude() == altitude && p_o->isActive()) p_o->draw();
+      if (p_o->getAltitude() != altitude || !p_o->isActive()) continue;
+      if (animate) {
+        p_o->draw();
+        continue;
+      }
+      // Objects advance their own animation as they draw; put it back afterwards.
+      const int index = p_o->getSpriteIndex();
+      const int count = p_o->getSpriteSlowdownCount();
+      p_o->draw();
+      p_o->setSpriteIndex(index);
+      p_o->setSpriteSlowdownCount(count);
     }
   }
 }
@@ -267,7 +277,7 @@ void WorldManager::objectMoved(Object* p_o) {
   }
 }
 
-bool WorldManager::isValid(std::string event_type) const {
+bool WorldManager::isValid(const std::string& event_type) const {
   if (event_type == COLLISION_EVENT || event_type == OUT_EVENT) {
     LogManager::getInstance().writeLog("WorldManager::isValid(): Event %s handled automatically.",
                                        event_type.c_str());

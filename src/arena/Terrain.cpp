@@ -25,7 +25,7 @@ void setUp(Terrain& block) {
 
 Terrain::Terrain() : kind(0) { setUp(*this); }
 
-Terrain::Terrain(std::string kind) : kind(0) {
+Terrain::Terrain(const std::string& kind) : kind(0) {
   if (kind == "wall") this->kind = 1;
   if (kind == "platform") this->kind = 0;
   setUp(*this);

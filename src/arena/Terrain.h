@@ -10,7 +10,7 @@
 class Terrain : public df::Object {
  public:
   Terrain();                          // a platform
-  explicit Terrain(std::string kind);  // "wall" a wall, anything else a platform
+  explicit Terrain(const std::string& kind);  // "wall" a wall, anything else a platform
   ~Terrain() override;
   int eventHandler(const df::Event* p_e) override;
 

@@ -50,9 +50,8 @@ void Character::handleKeyboard(const df::EventKeyboard* p_e) {
     return;
   }
 
-  const PlayerKeys* p_keys = keysOfPlayer(player);
-  if (p_keys == nullptr) return;
-  const PlayerKeys& keys = *p_keys;
+  PlayerKeys keys;
+  if (!keysInForce(player, keys)) return;
 
   if (key == keys.left || key == keys.right) {
     const bool left = key == keys.left;

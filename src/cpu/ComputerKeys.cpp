@@ -32,10 +32,10 @@ unsigned int mixSeed(unsigned int seed, int player, long match) {
 }
 
 bool isKeyOf(int player, df::Keyboard::Key key) {
-  const PlayerKeys* p_keys = keysOfPlayer(player);
-  if (p_keys == nullptr) return false;
-  const df::Keyboard::Key all[] = {p_keys->jump,   p_keys->stomp,      p_keys->dash_left, p_keys->dash_right,
-                                   p_keys->charge, p_keys->charge_alt, p_keys->left,      p_keys->right};
+  PlayerKeys keys;
+  if (!keysInForce(player, keys)) return false;
+  const df::Keyboard::Key all[] = {keys.jump,   keys.stomp,      keys.dash_left, keys.dash_right,
+                                   keys.charge, keys.charge_alt, keys.left,      keys.right};
   for (df::Keyboard::Key k : all) {
     if (k == key) return true;
   }

@@ -2,8 +2,7 @@
 #include "cpu/KeyHands.h"
 
 KeyHands::KeyHands(int player) : m_player(player), m_keys(), m_down() {
-  const PlayerKeys* p_keys = keysOfPlayer(player);
-  m_keys = p_keys ? *p_keys : PLAYER_ONE_KEYS;
+  if (!keysInForce(player, m_keys)) keysInForce(1, m_keys);
   for (bool& down : m_down) down = false;
 }
 

@@ -2,8 +2,8 @@
 #include "cpu/KeyMasher.h"
 
 KeyMasher::KeyMasher(int player, unsigned int seed) : m_player(player), m_keys(), m_down(), m_random(seed) {
-  const PlayerKeys* p_keys = keysOfPlayer(player);
-  const PlayerKeys keys = p_keys ? *p_keys : PLAYER_ONE_KEYS;
+  PlayerKeys keys;
+  if (!keysInForce(player, keys)) keysInForce(1, keys);
   const df::Keyboard::Key all[KEYS] = {keys.jump,   keys.stomp,      keys.dash_left, keys.dash_right,
                                        keys.charge, keys.charge_alt, keys.left,      keys.right};
   for (int i = 0; i < KEYS; ++i) {

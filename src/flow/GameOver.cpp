@@ -68,7 +68,7 @@ GameOver::~GameOver() {
 }
 
 // Only the picture: the view object's label and value are never shown.
-int GameOver::draw() { return df::Object::draw(); }
+int GameOver::draw() { return df::Object::draw(); }  // NOLINT(bugprone-parent-virtual-call)
 
 int GameOver::eventHandler(const df::Event* p_e) {
   if (p_e->getType() == df::STEP_EVENT) {

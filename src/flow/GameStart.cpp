@@ -7,6 +7,7 @@
 #include "df/LogManager.h"
 #include "df/Music.h"
 #include "df/ResourceManager.h"
+#include "flow/KeyLegend.h"
 
 GameStart::GameStart()
     : title_music(nullptr),
@@ -39,8 +40,13 @@ GameStart::GameStart()
 
 GameStart::~GameStart() {}
 
-// Only the picture: the view object's label and value are never shown.
-int GameStart::draw() { return df::Object::draw(); }
+// Only the picture (the view object's label and value are never shown), and over its list
+// of controls the keys in force when they are not the default ones.
+int GameStart::draw() {
+  const int result = df::Object::draw();  // NOLINT(bugprone-parent-virtual-call)
+  drawKeyLegend(getPosition());
+  return result;
+}
 
 int GameStart::eventHandler(const df::Event* p_e) {
   if (p_e->getType() != df::KEYBOARD_EVENT) return 0;

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "character/PlayerKeys.h"
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
+#include "flow/PauseControl.h"
+#include "flow/Players.h"
 
 namespace {
 
-const char* const PLAYERS[] = {"one", "two"};
 // Poses loaded for both facings, right then left; "firing" follows for right, then left.
 const char* const POSES[] = {"standing", "standing_disabled", "wall",    "falling",
                              "jumping",  "stomping",          "running", "running_disabled"};
@@ -47,11 +49,20 @@ void loadCharacterSprite(df::ResourceManager& resources, const std::string& play
 
 }  // namespace
 
+df::Config configDefaults() {
+  df::Config defaults;
+  defaults.window_title = "Pounce";
+  defaults.keys_one = defaultKeys(1);
+  defaults.keys_two = defaultKeys(2);
+  return defaults;
+}
+
 void loadResources() {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
 
   // A file that fails to load is simply absent; the engine logs why.
-  for (const char* player : PLAYERS) {
+  for (int number : {1, 2}) {
+    const char* player = playerWord(number);
     for (const char* facing : FACINGS) {
       for (const char* pose : POSES) loadCharacterSprite(resources, player, facing, pose);
     }
@@ -72,4 +83,8 @@ void loadResources() {
   resources.loadMusic("sounds/bgm_music.ogg", "bgm music");
 }
 
-GameStart* populateWorld() { return new GameStart(); }
+GameStart* populateWorld() {
+  GameStart* p_title = new GameStart();
+  pause_control::install();
+  return p_title;
+}

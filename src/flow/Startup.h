@@ -3,11 +3,17 @@
 #ifndef POUNCE_STARTUP_H
 #define POUNCE_STARTUP_H
 
+#include "df/Config.h"
+
+// The game's own settings under df-config.txt: the window title "Pounce" and each player's
+// default keys.
+df::Config configDefaults();
 // Loads all 47 sprites, the 21 sounds under their "one_" and "two_" labels, and the 2 music.
 void loadResources();
 class GameStart;
 
-// Creates the title screen and returns it; the world owns it.
+// Creates the title screen (the world owns it), puts the pause keys in place and returns the
+// title screen.
 GameStart* populateWorld();
 
 #endif

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
 
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
+  game.setConfigDefaults(configDefaults());
   if (game.startUp(df::openFrontEnd) != 0) {
     log.writeLog("Error starting game manager!");
     game.shutDown();

@@ -90,9 +90,9 @@ class CatWorldTest : public ::testing::Test {
  protected:
   void SetUp() override { restart(); }
   // A fresh game, for table cases whose knocked-out cats would otherwise come back later.
-  void restart() {
+  void restart(testsupport::GameWorldOptions options = testsupport::GameWorldOptions()) {
     world.reset();
-    world = std::make_unique<testsupport::GameWorld>();
+    world = std::make_unique<testsupport::GameWorld>(options);
     ASSERT_TRUE(world->started());
   }
   void TearDown() override { world.reset(); }

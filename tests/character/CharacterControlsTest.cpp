@@ -2,6 +2,8 @@
 // on and off walls, the refusals of each move, the per-step velocity rules and the timings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -141,10 +143,11 @@ const KeyCase KEY_MAP[] = {
     {key::UPARROW, df::KEY_PRESSED, 0, NOTHING},
 };
 
-using CharacterKeyTest = CatWorldTest;
-
-TEST_F(CharacterKeyTest, EachKeyActsForItsOwnPlayerOnlyAndTheRestAreIgnored) {
-  for (const KeyCase& c : KEY_MAP) {
+// Each case's key goes to a fresh cat of either player, made ready for the move; the cat of
+// the case's player (or both, for player 0) makes it and the other does nothing.
+template <typename Cases>
+void expectKeyCases(const Cases& cases) {
+  for (const KeyCase& c : cases) {
     for (int player = 1; player <= 2; player++) {
       SCOPED_TRACE(key::keyName(c.key) + " action " + std::to_string(c.action) + " player " +
                    std::to_string(player));
@@ -158,6 +161,33 @@ TEST_F(CharacterKeyTest, EachKeyActsForItsOwnPlayerOnlyAndTheRestAreIgnored) {
       df::WorldManager::getInstance().markForDelete(p_cat);
     }
   }
+}
+
+using CharacterKeyTest = CatWorldTest;
+
+TEST_F(CharacterKeyTest, EachKeyActsForItsOwnPlayerOnlyAndTheRestAreIgnored) { expectKeyCases(KEY_MAP); }
+
+// With keys_one remapped, player one acts on the new keys in every role and no longer on
+// the default ones; player two keeps its defaults.
+TEST_F(CharacterKeyTest, RemappedKeysActInTheirRolesAndTheDefaultsNoLonger) {
+  const std::vector<key::Key> remapped = {key::UPARROW,    key::DOWNARROW, key::COMMA,     key::PERIOD,
+                                          key::RIGHTSHIFT, key::SLASH,     key::LEFTARROW, key::RIGHTARROW};
+  const std::vector<key::Key> defaults = {key::W, key::S, key::Q, key::E, key::F, key::LEFTSHIFT, key::A, key::D};
+  testsupport::GameWorldOptions options;
+  options.config.keys_one = remapped;
+  restart(options);
+  std::vector<KeyCase> cases;
+  for (const KeyCase& c : KEY_MAP) {
+    if (c.player != 1) {
+      if (c.key != key::RIGHTSHIFT && c.key != key::UPARROW) cases.push_back(c);
+      continue;
+    }
+    const size_t role = static_cast<size_t>(std::find(defaults.begin(), defaults.end(), c.key) - defaults.begin());
+    ASSERT_LT(role, remapped.size());
+    cases.push_back({remapped[role], c.action, 1, c.op});
+    cases.push_back({c.key, c.action, 0, NOTHING});
+  }
+  expectKeyCases(cases);
 }
 
 struct WallKeyCase {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ namespace {
 using testsupport::GameWorld;
 
 std::set<df::Keyboard::Key> keysOf(int player) {
-  const PlayerKeys& k = *keysOfPlayer(player);
+  PlayerKeys k;
+  keysInForce(player, k);
   return {k.jump, k.stomp, k.dash_left, k.dash_right, k.charge, k.charge_alt, k.left, k.right};
 }
 
@@ -87,6 +89,23 @@ TEST(ComputerPlayer, PressesOnlyItsOwnKeysAndScoresAgainstACatStandingStill) {
     EXPECT_GT(player.moves().jump, 0);
     EXPECT_GT(player.moves().stomp, 0);
   }
+}
+
+TEST(ComputerPlayer, PlaysTheKeysTheConfigurationGivesItsPlayer) {
+  testsupport::GameWorldOptions options = cputest::realData();
+  options.config.keys_two = {df::Keyboard::NUM1, df::Keyboard::NUM2, df::Keyboard::NUM3, df::Keyboard::NUM4,
+                             df::Keyboard::NUM5, df::Keyboard::NUM6, df::Keyboard::NUM7, df::Keyboard::NUM8};
+  GameWorld game(options);
+  ASSERT_TRUE(game.started());
+  ComputerPlayer player(2, CpuLevel::HARD, 11);
+  std::vector<std::string> problems;
+  const std::vector<std::string> events = playMatch(game, {&player}, 1500, &problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  const auto jumped = [](const std::string& event) {
+    return event.size() > 5 && event.substr(event.size() - 5) == "+NUM1";
+  };
+  EXPECT_NE(std::find_if(events.begin(), events.end(), jumped), events.end()) << "it never pressed its jump key";
+  EXPECT_GT(scoreOf(game, 2), 0) << "its cat never answered the remapped keys";
 }
 
 TEST(ComputerPlayer, BothSidesAtOnceAndTheSameSeedPlaysTheSameKeys) {

@@ -40,6 +40,13 @@ std::vector<df::Keyboard::Key> pressesOn(const FieldView& field, CpuLevel level,
   return presses;
 }
 
+// Player two's keys in force: the defaults, as no configuration is read here.
+PlayerKeys keysOfTwo() {
+  PlayerKeys keys;
+  keysInForce(2, keys);
+  return keys;
+}
+
 bool has(const std::vector<df::Keyboard::Key>& keys, df::Keyboard::Key key) {
   for (df::Keyboard::Key k : keys) {
     if (k == key) return true;
@@ -48,7 +55,7 @@ bool has(const std::vector<df::Keyboard::Key>& keys, df::Keyboard::Key key) {
 }
 
 TEST(Standstill, NeverPressesTheKeyThatWouldPutTheCatsInsideEachOther) {
-  const PlayerKeys& two = PLAYER_TWO_KEYS;
+  const PlayerKeys two = keysOfTwo();
   struct Case {
     const char* what;
     CatView me, other;
@@ -88,7 +95,7 @@ TEST(Standstill, StepsBackOutOfWhereACatAtTheWallWouldLand) {
     std::vector<KeyPress> keys;
     player.play(field, keys);
     ASSERT_FALSE(keys.empty()) << cpuLevelName(level);
-    EXPECT_EQ(keys.front().key, PLAYER_TWO_KEYS.right) << cpuLevelName(level);
+    EXPECT_EQ(keys.front().key, keysOfTwo().right) << cpuLevelName(level);
     EXPECT_EQ(keys.front().action, df::KEY_PRESSED);
   }
 }
@@ -99,15 +106,15 @@ TEST(Standstill, ComesDownWhereTheOtherCatWillComeBack) {
   field.cats[2] = cat(field.respawn_x[1] + 2, field.respawn_y[1] + 3, FALLING);
   for (CpuLevel level : {CpuLevel::EASY, CpuLevel::NORMAL, CpuLevel::HARD}) {
     const std::vector<df::Keyboard::Key> presses = pressesOn(field, level, 1);
-    EXPECT_TRUE(has(presses, PLAYER_TWO_KEYS.stomp)) << cpuLevelName(level);
+    EXPECT_TRUE(has(presses, keysOfTwo().stomp)) << cpuLevelName(level);
   }
   // On a wall it lets go rather than wall-jumping across the field.
   CatView clinging = cat(70.5f, 14.8f, ON_WALL);
   clinging.wall_side = 1;
   field.cats[2] = clinging;
   const std::vector<df::Keyboard::Key> presses = pressesOn(field, CpuLevel::HARD, 10);
-  EXPECT_TRUE(has(presses, PLAYER_TWO_KEYS.left));
-  EXPECT_FALSE(has(presses, PLAYER_TWO_KEYS.dash_left));
+  EXPECT_TRUE(has(presses, keysOfTwo().left));
+  EXPECT_FALSE(has(presses, keysOfTwo().dash_left));
 }
 
 TEST(Standstill, DashesOutOfAFiringHoldThatOutlastedItsShot) {
@@ -115,7 +122,7 @@ TEST(Standstill, DashesOutOfAFiringHoldThatOutlastedItsShot) {
   field.cats[1] = cat(60.0f, 14.8f, STANDING);
   field.cats[2] = cat(30.0f, 14.8f, FIRING);
   const std::vector<df::Keyboard::Key> held = pressesOn(field, CpuLevel::HARD, 3);
-  EXPECT_TRUE(has(held, PLAYER_TWO_KEYS.dash_right)) << "no laser of its own is out: a dash frees it";
+  EXPECT_TRUE(has(held, keysOfTwo().dash_right)) << "no laser of its own is out: a dash frees it";
 
   field.laser_count = 1;
   field.lasers[0].owner_player = 2;
@@ -124,7 +131,7 @@ TEST(Standstill, DashesOutOfAFiringHoldThatOutlastedItsShot) {
   field.lasers[0].top = 13;
   field.lasers[0].bottom = 14;
   const std::vector<df::Keyboard::Key> firing = pressesOn(field, CpuLevel::HARD, 3);
-  EXPECT_FALSE(has(firing, PLAYER_TWO_KEYS.dash_right) || has(firing, PLAYER_TWO_KEYS.dash_left))
+  EXPECT_FALSE(has(firing, keysOfTwo().dash_right) || has(firing, keysOfTwo().dash_left))
       << "its shot is out: the hold ends by itself";
 }
 

@@ -10,6 +10,12 @@
 
 namespace {
 
+std::string keyNames(const std::vector<df::Keyboard::Key>& keys) {
+  std::string names;
+  for (df::Keyboard::Key key : keys) names += (names.empty() ? "" : " ") + df::Keyboard::keyName(key);
+  return names;
+}
+
 // Every setting, so two configurations can be compared in one go.
 std::string settings(const df::Config& c) {
   return std::to_string(c.frame_time) + "|" + std::to_string(c.window_horizontal_pixels) + "|" +
@@ -18,7 +24,8 @@ std::string settings(const df::Config& c) {
          std::to_string(c.background_color) + "|" + (c.has_random_seed ? "seed " : "clock ") +
          std::to_string(c.random_seed) + "|" + c.frontend + "|" + std::to_string(c.sound_volume) + "|" +
          std::to_string(c.music_volume) + "|" + c.record_file + "|" + std::to_string(c.log_max_bytes) + "|" +
-         std::to_string(c.cpu_player) + "|" + c.cpu_level;
+         keyNames(c.keys_one) + "|" + keyNames(c.keys_two) + "|" + std::to_string(c.cpu_player) + "|" +
+         c.cpu_level;
 }
 
 TEST(ConfigTest, MissingFileGivesTheDefaultsAndNoWarning) {
@@ -187,6 +194,72 @@ TEST(ConfigTest, GoodLinesStillCountAroundBadOnesAndTheFileIsNamed) {
   EXPECT_EQ(10, config.frame_time);
   EXPECT_EQ(100, config.music_volume);
   EXPECT_EQ(7, config.sound_volume);
+}
+
+// Player key lists over the game's own defaults: eight distinct key names, none the screens
+// keep, no key shared between the players; a bad list leaves the default list.
+TEST(ConfigTest, PlayerKeyListsReplaceTheDefaultsOnlyWhenWhole) {
+  using namespace df::Keyboard;
+  df::Config defaults;
+  defaults.keys_one = {W, S, Q, E, F, LEFTSHIFT, A, D};
+  defaults.keys_two = {I, K, U, O, H, SEMICOLON, J, L};
+  const std::string one = keyNames(defaults.keys_one), two = keyNames(defaults.keys_two);
+  struct Case {
+    std::string text;
+    const char* keys_one;
+    const char* keys_two;
+    int line;           // of the warning; 0 for none
+    const char* fault;  // part of the warning after "df-config.txt:<line>: "
+  };
+  const Case cases[] = {
+      {"keys_one = Z S Q E F LEFTSHIFT A D", "Z S Q E F LEFTSHIFT A D", nullptr, 0, ""},
+      {"keys_two = UPARROW, DOWNARROW, COMMA, PERIOD, RIGHTSHIFT, SLASH, LEFTARROW, RIGHTARROW", nullptr,
+       "UPARROW DOWNARROW COMMA PERIOD RIGHTSHIFT SLASH LEFTARROW RIGHTARROW", 0, ""},
+      // Swapping the players' keys is fine: what counts is the lists in force.
+      {"keys_one = I K U O H SEMICOLON J L\nkeys_two = W S Q E F LEFTSHIFT A D", "I K U O H SEMICOLON J L",
+       "W S Q E F LEFTSHIFT A D", 0, ""},
+      {"keys_one = W S Q E F A D", nullptr, nullptr, 1, "'keys_one' needs 8 key names"},
+      {"keys_two =", nullptr, nullptr, 1, "'keys_two' needs 8 key names"},
+      {"keys_one = W S Q E F LEFTSHIFT A D X", nullptr, nullptr, 1, "'keys_one' needs 8 key names"},
+      {"keys_one = w s q e f leftshift a d", nullptr, nullptr, 1, "'keys_one': unknown key 'w'"},
+      {"keys_one = W S Q E F FOCUSLOST A D", nullptr, nullptr, 1, "'keys_one': unknown key 'FOCUSLOST'"},
+      {"\nkeys_two = I K U O H ESCAPE J L", nullptr, nullptr, 2, "'keys_two': ESCAPE is kept for the game"},
+      {"keys_one = W S Q E F3 LEFTSHIFT A D", nullptr, nullptr, 1, "'keys_one': F3 is kept for the game"},
+      {"keys_one = W S Q E F LEFTSHIFT A A", nullptr, nullptr, 1, "'keys_one' names A twice"},
+      {"keys_one = W S Q E F LEFTSHIFT J D", nullptr, nullptr, 1, "'keys_one' shares a key with player two"},
+      {"keys_one = Z X C V B N M G\n# mine\nkeys_two = I K U O H SEMICOLON Z L", "Z X C V B N M G", nullptr, 3,
+       "'keys_two' shares a key with player one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const df::Config config = df::Config::fromText(c.text, "df-config.txt", defaults);
+    EXPECT_EQ(keyNames(config.keys_one), c.keys_one ? c.keys_one : one);
+    EXPECT_EQ(keyNames(config.keys_two), c.keys_two ? c.keys_two : two);
+    if (c.line == 0) {
+      EXPECT_TRUE(config.warnings.empty()) << config.warnings[0];
+      continue;
+    }
+    ASSERT_EQ(1u, config.warnings.size());
+    const std::string where = "df-config.txt:" + std::to_string(c.line) + ": ";
+    EXPECT_EQ(0u, config.warnings[0].find(where + c.fault)) << config.warnings[0];
+    EXPECT_NE(std::string::npos, config.warnings[0].find("the default keys stay")) << config.warnings[0];
+  }
+}
+
+// A list that clashes with a list set on an earlier line and with the other player's defaults
+// goes, and then the earlier one is checked against the defaults in force again.
+TEST(ConfigTest, ClashingKeyListsFallBackUntilThePlayersShareNoKey) {
+  using namespace df::Keyboard;
+  df::Config defaults;
+  defaults.keys_one = {W, S, Q, E, F, LEFTSHIFT, A, D};
+  defaults.keys_two = {I, K, U, O, H, SEMICOLON, J, L};
+  const df::Config config = df::Config::fromText(
+      "keys_one = I K U O H SEMICOLON J L\nkeys_two = I X C V B N M G\n", "df-config.txt", defaults);
+  ASSERT_EQ(2u, config.warnings.size());
+  EXPECT_EQ(0u, config.warnings[0].find("df-config.txt:2: 'keys_two' shares a key")) << config.warnings[0];
+  EXPECT_EQ(0u, config.warnings[1].find("df-config.txt:1: 'keys_one' shares a key")) << config.warnings[1];
+  EXPECT_EQ(config.keys_one, defaults.keys_one);
+  EXPECT_EQ(config.keys_two, defaults.keys_two);
 }
 
 }  // namespace

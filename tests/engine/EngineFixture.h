@@ -14,6 +14,7 @@
 #include "TempDir.h"
 #include "df/Config.h"
 #include "df/Event.h"
+#include "df/EventKeyboard.h"
 #include "df/GameManager.h"
 #include "df/Frame.h"
 #include "df/Object.h"
@@ -42,6 +43,13 @@ class TestObject : public df::Object {
   }
   int eventHandler(const df::Event* p_e) override { return on_event ? on_event(*this, p_e) : 0; }
 };
+
+// A keyboard event as the tests compare it: "press A", "release A" or "down A".
+inline std::string keyEventText(const df::EventKeyboard* k) {
+  const df::EventKeyboardAction action = k->getKeyboardAction();
+  const char* word = action == df::KEY_PRESSED ? "press" : action == df::KEY_RELEASED ? "release" : "down";
+  return std::string(word) + " " + df::Keyboard::keyName(k->getKey());
+}
 
 // A sprite built in code: `frames` frames of w x h, frame i filled with the character first + i.
 inline std::unique_ptr<df::Sprite> makeSprite(int w, int h, int frames, char first = 'a',

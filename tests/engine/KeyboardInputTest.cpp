@@ -24,11 +24,7 @@ class KeyboardInputTest : public EngineTest {
     p->registerInterest(df::KEYBOARD_EVENT);
     p->on_event = [this](TestObject&, const df::Event* e) {
       if (e->getType() != df::KEYBOARD_EVENT) return 0;
-      auto* k = static_cast<const df::EventKeyboard*>(e);
-      const char* action = k->getKeyboardAction() == df::KEY_PRESSED    ? "press"
-                           : k->getKeyboardAction() == df::KEY_RELEASED ? "release"
-                                                                          : "down";
-      seen.push_back(std::string(action) + " " + df::Keyboard::keyName(k->getKey()));
+      seen.push_back(enginetest::keyEventText(static_cast<const df::EventKeyboard*>(e)));
       return 1;
     };
   }

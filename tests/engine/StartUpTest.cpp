@@ -47,6 +47,32 @@ TEST(StartUpTest, ReadsTheConfigurationFileAndSizesTheWorld) {
   game.shutDown();
 }
 
+// The game names its window; a window_title in the file still wins, and an empty default
+// leaves the engine's own.
+TEST(StartUpTest, TheGamesDefaultTitleGivesWayToTheConfiguredOne) {
+  struct Case {
+    const char* settings;
+    const char* default_title;
+    const char* title;
+  };
+  const Case cases[] = {{"frontend = headless\n", "Pounce", "Pounce"},
+                        {"frontend = headless\nwindow_title = Cats\n", "Pounce", "Cats"},
+                        {"frontend = headless\n", "", "Dragonfly"}};
+  df::GameManager& game = df::GameManager::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    testsupport::TempDir dir;
+    dir.write("df-config.txt", c.settings);
+    df::Config defaults;
+    if (*c.default_title) defaults.window_title = c.default_title;
+    game.setConfigDefaults(defaults);
+    ASSERT_EQ(0, game.startUp(df::openHeadlessOnly));
+    EXPECT_EQ(c.title, game.getConfig().window_title);
+    game.shutDown();
+  }
+  game.setConfigDefaults(df::Config());
+}
+
 TEST(StartUpTest, AConfigurationThatIsAFolderGivesOneWarningAndTheDefaults) {
   testsupport::TempDir dir;
   std::filesystem::create_directory("df-config.txt");

@@ -27,6 +27,13 @@ struct GameWorldOptions {
   df::Config config;
   bool load_resources = true;   // run loadResources() after start-up
   bool populate = false;        // run populateWorld() after loading
+
+  // The game as it starts: resources loaded and the title screen up.
+  static GameWorldOptions title() {
+    GameWorldOptions options;
+    options.populate = true;
+    return options;
+  }
 };
 
 class GameWorld {

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     if (!trace_file) return refuse("cannot write the trace file '" + options.trace_file + "'", false);
   }
 
-  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME);
+  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
   for (const std::string& warning : config.warnings) std::cerr << "pounce-sim: " << warning << '\n';
   // Only the command line records: a configured record_file may name the very recording
   // being replayed.

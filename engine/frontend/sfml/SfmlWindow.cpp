@@ -3,6 +3,7 @@
 #include "sfml/SfmlWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "df/Config.h"
 #include "df/FileCheck.h"
@@ -25,8 +26,8 @@ int SfmlWindow::open(const Config& config, std::string& error) {
   }
   SfmlErrorLog::install();
   if (!displayAvailable(error)) return -1;
-  m_view_width = static_cast<float>(config.window_horizontal_pixels);
-  m_view_height = static_cast<float>(config.window_vertical_pixels);
+  m_aspect = static_cast<float>(config.window_horizontal_pixels) /
+             static_cast<float>(config.window_vertical_pixels);
   if (loadFont(error) != 0) return -1;
 
   Color background = config.background_color;
@@ -87,25 +88,26 @@ unsigned SfmlWindow::getCharacterSize() const { return m_char_size; }
 
 sf::Vector2f SfmlWindow::getCellSize() const {
   if (m_drawn.getWidth() == 0 || m_drawn.getHeight() == 0) return sf::Vector2f(0, 0);
-  return sf::Vector2f(m_view_width / static_cast<float>(m_drawn.getWidth()),
-                      m_view_height / static_cast<float>(m_drawn.getHeight()));
+  return sf::Vector2f(m_grid.width / static_cast<float>(m_drawn.getWidth()),
+                      m_grid.height / static_cast<float>(m_drawn.getHeight()));
 }
 
 int SfmlWindow::getCellsRebuilt() const { return m_rebuilt; }
 
-sf::RenderWindow* SfmlWindow::getRenderWindow() { return m_window.get(); }
-
-// The grid keeps its proportions and sits in the middle of the window, with bars around it.
+// One view pixel is one window pixel, so glyphs are drawn at the size they were made for and
+// never scaled. The grid keeps the configured proportions and sits in the middle, with bars
+// around it; the next present lays it out afresh for this size.
 void SfmlWindow::fitView(unsigned width, unsigned height) {
   if (width == 0 || height == 0) return;
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
-  const float scale = std::min(w / m_view_width, h / m_view_height);
-  const float part_w = m_view_width * scale / w;
-  const float part_h = m_view_height * scale / h;
-  sf::View view(sf::FloatRect(0, 0, m_view_width, m_view_height));
-  view.setViewport(sf::FloatRect((1 - part_w) / 2, (1 - part_h) / 2, part_w, part_h));
-  m_window->setView(view);
+  const float grid_w = std::min(w, std::round(h * m_aspect));
+  const float grid_h = std::min(h, std::round(w / m_aspect));
+  const sf::FloatRect grid(std::floor((w - grid_w) / 2), std::floor((h - grid_h) / 2), grid_w, grid_h);
+  m_window->setView(sf::View(sf::FloatRect(0, 0, w, h)));
+  // The window reports its first size too: the same grid needs no new layout.
+  if (grid != m_grid) m_layout_due = true;
+  m_grid = grid;
 }
 
 void SfmlWindow::releaseAll(std::vector<KeyInput>& out) {
@@ -129,6 +131,8 @@ void SfmlWindow::poll(std::vector<KeyInput>& out, bool& close_requested) {
         break;
       case sf::Event::LostFocus:
         releaseAll(out);
+        out.push_back({Keyboard::FOCUSLOST, KEY_PRESSED});
+        out.push_back({Keyboard::FOCUSLOST, KEY_RELEASED});
         break;
       case sf::Event::KeyPressed: {
         const Keyboard::Key key = keyFromSfml(event.key.code);

@@ -28,20 +28,22 @@ class SfmlWindow {
   bool isOpen() const;
 
   // Draws the frame: only the quads of cells that changed since the last present are rebuilt,
-  // then the whole grid goes out in one draw call.
+  // then the whole grid goes out in one draw call. After a resize every cell is rebuilt once,
+  // with the font size chosen for the new cell size.
   void present(const CellGrid& frame);
-  // Presses and releases from the window's events; a lost focus releases every key that is down.
+  // Presses and releases from the window's events; a lost focus releases every key that is down
+  // and then reports FOCUSLOST (a press and its release).
   void poll(std::vector<KeyInput>& out, bool& close_requested);
 
-  // For tests and benchmarks: the font size chosen, the cell size in pixels (at the configured
-  // window size) and how many cells the last present rebuilt.
+  // For tests and benchmarks: the font size chosen, the cell size in pixels at the window's
+  // current size and how many cells the last present rebuilt.
   unsigned getCharacterSize() const;
   sf::Vector2f getCellSize() const;
   int getCellsRebuilt() const;
-  sf::RenderWindow* getRenderWindow();  // null while closed
 
  private:
   int loadFont(std::string& error);
+  bool fits(unsigned size, float cell_width, float cell_height);
   void chooseCharacterSize(float cell_width, float cell_height);
   void layOut(int width, int height);
   void setGlyph(int x, int y, Cell cell);
@@ -56,8 +58,9 @@ class SfmlWindow {
   const sf::Texture* m_texture = nullptr;
   std::array<sf::Glyph, 256> m_glyphs;  // by character code, for the chosen size
   unsigned m_char_size = 0;
-  float m_view_width = 0;   // the grid's size in pixels at the configured window size
-  float m_view_height = 0;
+  float m_aspect = 1;       // the configured window's width over its height, kept when resized
+  sf::FloatRect m_grid;     // where the grid lies in the window, in the window's own pixels
+  bool m_layout_due = true; // the window's size changed since the grid was laid out
   int m_baseline = 0;       // from a cell's top to the glyphs' baseline
   sf::Color m_background;
   std::vector<float> m_column_x;  // cell edges on whole pixels, one more than the cells

@@ -23,31 +23,45 @@ bool drawable(int code) { return (code > 32 && code < 127) || code > 160; }
 
 }  // namespace
 
-// The largest size whose advance fits the narrowest cell and whose line height fits the
-// shortest one; every printable glyph's ink must fit too, so no glyph spills into its neighbour.
-void SfmlWindow::chooseCharacterSize(float cell_width, float cell_height) {
-  const auto fits = [&](unsigned size) {
-    if (m_font.getGlyph('M', size, false).advance > cell_width) return false;
-    if (m_font.getLineSpacing(size) > cell_height) return false;
-    for (int code = 33; code < 127; ++code) {
-      const sf::FloatRect& ink = m_font.getGlyph(static_cast<sf::Uint32>(code), size, false).bounds;
-      if (ink.width > cell_width || ink.height > cell_height) return false;
-    }
-    return true;
-  };
-  unsigned size = static_cast<unsigned>(std::max(1.f, cell_height));
-  while (size > 1 && !fits(size)) --size;
-  m_char_size = size;
+// A size fits when the advance fits the narrowest cell and the line height the shortest one,
+// and every printable glyph's ink fits too, so no glyph spills into its neighbour.
+bool SfmlWindow::fits(unsigned size, float cell_width, float cell_height) {
+  if (m_font.getGlyph('M', size, false).advance > cell_width) return false;
+  if (m_font.getLineSpacing(size) > cell_height) return false;
+  for (int code = 33; code < 127; ++code) {
+    const sf::FloatRect& ink = m_font.getGlyph(static_cast<sf::Uint32>(code), size, false).bounds;
+    if (ink.width > cell_width || ink.height > cell_height) return false;
+  }
+  return true;
 }
 
-// Works out the cell edges, the font size and the glyphs for a grid of width x height cells,
-// and fills the vertex array with solid backgrounds and empty glyph quads.
+// The largest size that fits, found by halving: each size tried renders its glyphs, and the
+// font keeps them, so a window dragged through many sizes should try few.
+void SfmlWindow::chooseCharacterSize(float cell_width, float cell_height) {
+  unsigned low = 1;
+  unsigned high = static_cast<unsigned>(std::max(1.f, cell_height));
+  while (low < high) {
+    const unsigned middle = low + (high - low + 1) / 2;
+    if (fits(middle, cell_width, cell_height)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  m_char_size = low;
+}
+
+// Works out the cell edges, the font size and the glyphs for a grid of width x height cells
+// in the window's current size, and fills the vertex array with solid backgrounds and empty
+// glyph quads.
 void SfmlWindow::layOut(int width, int height) {
   m_column_x.assign(static_cast<size_t>(width) + 1, 0.f);
   m_row_y.assign(static_cast<size_t>(height) + 1, 0.f);
-  for (int x = 0; x <= width; ++x) m_column_x[x] = std::round(x * m_view_width / width);
-  for (int y = 0; y <= height; ++y) m_row_y[y] = std::round(y * m_view_height / height);
-  chooseCharacterSize(std::floor(m_view_width / width), std::floor(m_view_height / height));
+  for (int x = 0; x <= width; ++x) m_column_x[x] = m_grid.left + std::round(x * m_grid.width / width);
+  for (int y = 0; y <= height; ++y) m_row_y[y] = m_grid.top + std::round(y * m_grid.height / height);
+  const float cell_width = std::floor(m_grid.width / width);
+  const float row_height = std::floor(m_grid.height / height);
+  chooseCharacterSize(cell_width, row_height);
 
   // Ask for every glyph now: the page may grow while glyphs are added, but glyphs keep their
   // place on it, so the texture coordinates stay right.
@@ -62,7 +76,6 @@ void SfmlWindow::layOut(int width, int height) {
     }
   }
   m_texture = &m_font.getTexture(m_char_size);
-  const float row_height = std::floor(m_view_height / height);
   m_baseline = static_cast<int>(std::round((row_height - (above + below)) / 2 + above));
 
   const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -82,6 +95,7 @@ void SfmlWindow::layOut(int width, int height) {
     }
   }
   m_drawn.resize(width, height);  // blank cells, matching the empty glyph quads
+  m_layout_due = false;
 }
 
 void SfmlWindow::setGlyph(int x, int y, Cell cell) {
@@ -113,7 +127,7 @@ void SfmlWindow::setGlyph(int x, int y, Cell cell) {
 void SfmlWindow::present(const CellGrid& frame) {
   if (!isOpen()) return;
   m_rebuilt = 0;
-  if (frame.getWidth() != m_drawn.getWidth() || frame.getHeight() != m_drawn.getHeight()) {
+  if (m_layout_due || frame.getWidth() != m_drawn.getWidth() || frame.getHeight() != m_drawn.getHeight()) {
     if (frame.getWidth() <= 0 || frame.getHeight() <= 0) return;
     layOut(frame.getWidth(), frame.getHeight());
   }

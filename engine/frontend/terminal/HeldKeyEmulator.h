@@ -27,7 +27,8 @@ class HeldKeyEmulator {
                            long repeat_grace_ms = REPEAT_GRACE_MS);
 
   // The key's bytes arrived at now_ms: a press if it was not held, else a repeat.
-  // Releases the keys whose grace ran out before now_ms first.
+  // First releases every key whose grace has run out by now_ms, this key too (which is then
+  // pressed again).
   void arrived(Keyboard::Key key, long now_ms, std::vector<KeyInput>& out);
   // Releases, in key order, every key whose grace has run out by now_ms.
   void expire(long now_ms, std::vector<KeyInput>& out);

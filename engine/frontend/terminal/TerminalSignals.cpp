@@ -244,8 +244,6 @@ void restoreAndUninstall() {
   }
 }
 
-void restoreTerminal() { leave(); }
-
 bool takeRedrawRequest() {
   if (!g_state.redraw) return false;
   g_state.redraw = 0;

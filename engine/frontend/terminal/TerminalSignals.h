@@ -19,8 +19,6 @@ void install(const std::string& restore_bytes, const struct termios& saved,
 void setSequences(const std::string& restore_bytes, const std::string& enter_bytes);
 // Gives the terminal back now (if not already) and removes the handlers.
 void restoreAndUninstall();
-// Gives the terminal back; safe inside a signal handler; does nothing when not installed.
-void restoreTerminal();
 // True once after a resize or a resume.
 bool takeRedrawRequest();
 long resumeCount();

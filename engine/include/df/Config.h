@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "df/Color.h"
+#include "df/Keyboard.h"
 
 namespace df {
 
@@ -14,6 +15,11 @@ const std::string CONFIG_FILENAME = "df-config.txt";
 
 // The size at which the log file is moved aside and started again.
 const long long DEFAULT_LOG_MAX_BYTES = 32LL * 1024 * 1024;
+
+// What each of a player's keys does, in the order keys_one and keys_two list them.
+const int PLAYER_KEY_COUNT = 8;
+const char* const PLAYER_KEY_ROLES[PLAYER_KEY_COUNT] = {"jump",   "stomp",         "dash left", "dash right",
+                                                        "charge", "second charge", "left",      "right"};
 
 struct Config {
   int frame_time = 33;  // milliseconds a frame
@@ -33,6 +39,11 @@ struct Config {
   std::string cpu_level = "normal";  // easy, normal or hard
   long long log_max_bytes = DEFAULT_LOG_MAX_BYTES;
 
+  // Each player's keys, PLAYER_KEY_COUNT of them in the order of PLAYER_KEY_ROLES; empty
+  // until the game gives its own as defaults. Lines "keys_one = W S Q E F LEFTSHIFT A D".
+  std::vector<Keyboard::Key> keys_one;
+  std::vector<Keyboard::Key> keys_two;
+
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;
 
@@ -40,8 +51,11 @@ struct Config {
   // check (a folder, FIFO or device, unreadable, over MAX_CONFIG_FILE_BYTES) gives the defaults
   // and one warning naming the file and the reason.
   static Config fromFile(const std::string& path);
+  // The same over the given defaults instead of the engine's.
+  static Config fromFile(const std::string& path, const Config& defaults);
   // Reads settings from text, as if it were the file named `origin`.
   static Config fromText(const std::string& text, const std::string& origin);
+  static Config fromText(const std::string& text, const std::string& origin, const Config& defaults);
 };
 
 }  // namespace df

@@ -35,7 +35,7 @@ class DisplayManager : public Manager {
 
   // Positions are world coordinates; the view's corner is subtracted.
   int drawCh(Vector world_pos, char ch, Color color);
-  int drawString(Vector world_pos, std::string str, Justification just, Color color);
+  int drawString(Vector world_pos, const std::string& str, Justification just, Color color);
   // Draws the frame so that its centre is world_pos: its top-left cell is
   // (toCell(x - w / 2), toCell(y - h / 2)). Cells equal to `transparent` (when not 0) are skipped.
   int drawFrame(Vector world_pos, const Frame& frame, Color color, char transparent);

@@ -31,6 +31,9 @@ class GameManager : public Manager {
   // Reads "df-config.txt", opens the front end it names through `open` and starts every
   // manager. 0 on success; on failure -1, with one line saying why on stderr.
   int startUp(FrontEndOpener open);
+  // Settings the game gives before startUp (its window title, its players' keys); what
+  // "df-config.txt" sets overrides them. Without a call, the engine's own defaults.
+  void setConfigDefaults(const Config& defaults);
   // The same with the given settings and front end (tests and tools): 0, or -1 with a one-line
   // reason in *reason when one is given.
   int startUp(const Config& config, FrontEnd front_end, std::string* reason = nullptr);
@@ -49,6 +52,13 @@ class GameManager : public Manager {
   // Runs exactly one frame without waiting.
   void step();
 
+  // A paused frame still reads the keys and shows the world as it stands, but nothing in it
+  // moves or animates and no step event is sent, so every timer stands still. Paused frames
+  // keep counting in getStepCount, so keys pressed during a pause are recorded and replayed
+  // at the frames they came in.
+  void setPaused(bool paused);
+  bool isPaused() const;
+
   // Ends the loop after the current frame.
   void setGameOver(bool game_over = true);
   bool getGameOver() const;
@@ -64,19 +74,21 @@ class GameManager : public Manager {
   // The seed start-up gave the game's random numbers (random_seed, or the clock's).
   unsigned int getSeed() const;
 
-  bool isValid(std::string event_type) const override;  // only "df::step"
+  bool isValid(const std::string& event_type) const override;  // only "df::step"
 
  private:
   GameManager();
   // The engine cannot start without a front end: startUp(FrontEndOpener) names one.
   int startUp() override;
   bool m_game_over;
+  bool m_paused;
   std::atomic<long> m_step_count;  // read by the log from any thread
   // Closes the parts of the front end that were opened, so a start-up that fails half way and
   // the shut-down after it close exactly those.
   void closeFrontEnd();
 
   Config m_config;
+  Config m_defaults;
   std::unique_ptr<FrontEnd> m_front_end;  // never null; its parts are null while stopped
   bool m_screen_open;
   bool m_keys_open;

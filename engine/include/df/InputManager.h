@@ -4,7 +4,9 @@
 #define DF_INPUT_MANAGER_H
 
 #include <array>
+#include <functional>
 
+#include "df/EventKeyboard.h"
 #include "df/Keyboard.h"
 #include "df/Manager.h"
 
@@ -20,15 +22,28 @@ class InputManager : public Manager {
   int startUp() override;
   void shutDown() override;
 
-  // The input phase of a frame.
+  // Sees every press before any object does. When it returns true it has taken the press:
+  // no object gets it, nor that key's held-down events or its release.
+  using KeyFilter = std::function<bool(Keyboard::Key key)>;
+  void setKeyFilter(KeyFilter filter);  // an empty filter takes nothing
+
+  // The input phase of a frame. While the game is paused (GameManager::setPaused) presses
+  // and releases go only to the filter; when the pause ends, objects get one press or
+  // release for each key whose state changed meanwhile, in key-code order.
   void getInput();
   bool isKeyDown(Keyboard::Key key) const;
 
-  bool isValid(std::string event_type) const override;  // only "df::keyboard"
+  bool isValid(const std::string& event_type) const override;  // only "df::keyboard"
 
  private:
   InputManager();
-  std::array<bool, Keyboard::KEY_COUNT> m_down;
+  void deliver(Keyboard::Key key, EventKeyboardAction action);
+  void catchUp();
+
+  std::array<bool, Keyboard::KEY_COUNT> m_down;   // what the key source says is down
+  std::array<bool, Keyboard::KEY_COUNT> m_told;   // what the objects were told is down
+  std::array<bool, Keyboard::KEY_COUNT> m_taken;  // pressed and taken by the filter
+  KeyFilter m_filter;
 };
 
 }  // namespace df

@@ -20,6 +20,9 @@ enum Key {
   SEMICOLON, COMMA, PERIOD, SLASH, MINUS, EQUAL, QUOTE, TILDE,
   LEFTBRACKET, RIGHTBRACKET, BACKSLASH,
   INSERT, DELETE, HOME, END, PAGEUP, PAGEDOWN, PAUSE,
+  // Not a key on the keyboard: the window lost the focus. Front ends report it as a press
+  // and its release, so it is delivered, recorded and replayed like a key.
+  FOCUSLOST,
   KEY_COUNT  // number of defined keys, not a key
 };
 

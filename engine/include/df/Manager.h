@@ -1,5 +1,6 @@
 // The base of the engine's managers: start-up state, a type name, and event interests.
-// Deliveries go to the objects registered when the delivery starts, in registration order.
+// A delivery goes, in registration order, to the objects registered when it starts that are
+// still registered and active when their turn comes; ones registered meanwhile wait for the next.
 #ifndef DF_MANAGER_H
 #define DF_MANAGER_H
 
@@ -28,10 +29,10 @@ class Manager {
   int onEvent(const Event* p_event) const;
 
   // 0, or -1 (with a log line) for an event type not valid here or a full table.
-  int registerInterest(Object* p_o, std::string event_type);
-  int unregisterInterest(Object* p_o, std::string event_type);
+  int registerInterest(Object* p_o, const std::string& event_type);
+  int unregisterInterest(Object* p_o, const std::string& event_type);
   // Event types this manager accepts interests for.
-  virtual bool isValid(std::string event_type) const;
+  virtual bool isValid(const std::string& event_type) const;
 
  protected:
   void setType(std::string type);

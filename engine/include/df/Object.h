@@ -52,8 +52,9 @@ class Object {
   int setActive(bool active = true);
   bool isActive() const;
 
-  // With set_box the box becomes the sprite's size centred on the position.
-  // Either way the animation restarts at frame 0. A null sprite leaves the object with none.
+  // With set_box the box becomes the sprite's size centred on the position, and the object is
+  // no longer centered (setCentered). Either way the animation restarts at frame 0. A null
+  // sprite leaves the object with none and its box as it was.
   void setSprite(Sprite* p_sprite, bool set_box = true);
   Sprite* getSprite() const;
   // With a sprite, true gives corner (-w/2, -h/2) and size (w - 1) by (h - 1); false gives w by h.
@@ -78,8 +79,8 @@ class Object {
   Box getWorldBox(Vector where) const;
 
   // Files the interest with the manager for that event type; 0, or -1 when refused.
-  int registerInterest(std::string event_type);
-  int unregisterInterest(std::string event_type);
+  int registerInterest(const std::string& event_type);
+  int unregisterInterest(const std::string& event_type);
 
   // False for an object created while the engine shuts down: the world never took it.
   bool isInWorld() const;

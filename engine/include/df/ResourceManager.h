@@ -33,16 +33,16 @@ class ResourceManager : public Manager {
   int startUp() override;  // with no audio output: sound and music loads fail
   void shutDown() override;  // frees everything
 
-  int loadSprite(std::string filename, std::string label);
-  int unloadSprite(std::string label);
+  int loadSprite(const std::string& filename, const std::string& label);
+  int unloadSprite(const std::string& label);
   Sprite* getSprite(const std::string& label) const;  // nullptr when absent; no log line
 
-  int loadSound(std::string filename, std::string label);
-  int unloadSound(std::string label);
+  int loadSound(const std::string& filename, const std::string& label);
+  int unloadSound(const std::string& label);
   Sound* getSound(const std::string& label) const;  // nullptr and a log line when absent
 
-  int loadMusic(std::string filename, std::string label);
-  int unloadMusic(std::string label);
+  int loadMusic(const std::string& filename, const std::string& label);
+  int unloadMusic(const std::string& label);
   Music* getMusic(const std::string& label) const;  // nullptr and a log line when absent
 
   AudioOutput* getAudio() const;

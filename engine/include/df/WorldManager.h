@@ -32,7 +32,7 @@ class WorldManager : public Manager {
 
   // In creation order. With inactive true: the active objects, then the inactive ones.
   ObjectList getAllObjects(bool inactive = false) const;
-  ObjectList objectsOfType(std::string type) const;
+  ObjectList objectsOfType(const std::string& type) const;
   // The live object with that id, or nullptr: ids are never reused.
   Object* objectWithId(int id) const;
 
@@ -41,8 +41,9 @@ class WorldManager : public Manager {
   // Queues an object for deletion at the end of the world update; twice is harmless.
   int markForDelete(Object* p_o);
   bool isMarked(const Object* p_o) const;
-  // Draws active objects by altitude 0 to 4, in creation order within an altitude.
-  void draw();
+  // Draws active objects by altitude 0 to 4, in creation order within an altitude. Without
+  // `animate` every sprite shows the frame it showed and its animation stays where it was.
+  void draw(bool animate = true);
 
   // Active HARD or SOFT objects other than p_o whose boxes touch p_o's box placed at `where`,
   // in creation order.
@@ -58,7 +59,7 @@ class WorldManager : public Manager {
   // Kept current by Object when its position or box changes.
   void objectMoved(Object* p_o);
 
-  bool isValid(std::string event_type) const override;  // anything but collision and out
+  bool isValid(const std::string& event_type) const override;  // anything but collision and out
 
  private:
   WorldManager();

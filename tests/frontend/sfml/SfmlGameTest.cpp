@@ -116,8 +116,10 @@ TEST_F(SfmlGameTest, TitleThenMatchThenPlayerOneRunsLeftThenTheWindowCloses) {
   Game game;
   testsupport::XClient x;
   ASSERT_TRUE(x.connected());
-  const unsigned long window = x.findWindow("Dragonfly", 30000);
+  const unsigned long window = x.findWindow("Pounce", 30000);
   ASSERT_NE(window, 0u) << "no window; log:\n" << log();
+  x.move(window, 0, 0);
+  ASSERT_TRUE(eventually(10, [&] { return x.rectOf(window).x == 0 && x.rectOf(window).y == 0; }));
   const WindowRect rect = x.rectOf(window);
   ASSERT_EQ(rect.width, 1024);
   ASSERT_EQ(rect.height, 768);

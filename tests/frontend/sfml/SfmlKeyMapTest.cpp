@@ -46,6 +46,7 @@ TEST(SfmlKeyMap, KeysTheEngineDoesNotKnowAreUndefined) {
   }
 }
 
+// FOCUSLOST is no key: the window reports it when it loses the focus.
 TEST(SfmlKeyMap, EveryEngineKeyComesFromExactlyOneSfmlKey) {
   std::map<int, int> sources;
   for (int k = 0; k < sf::Keyboard::KeyCount; ++k) {
@@ -53,7 +54,7 @@ TEST(SfmlKeyMap, EveryEngineKeyComesFromExactlyOneSfmlKey) {
     if (key != df::Keyboard::UNDEFINED_KEY) ++sources[key];
   }
   for (int k = 0; k < df::Keyboard::KEY_COUNT; ++k) {
-    EXPECT_EQ(sources[k], 1) << df::Keyboard::keyName(static_cast<Key>(k));
+    EXPECT_EQ(sources[k], k == df::Keyboard::FOCUSLOST ? 0 : 1) << df::Keyboard::keyName(static_cast<Key>(k));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "EnvGuard.h"
@@ -69,6 +70,8 @@ class SfmlWindowTest : public ::testing::Test {
     ASSERT_TRUE(x.connected());
     window = x.findWindow(TITLE, 5000);
     ASSERT_NE(window, 0u) << "no window titled '" << TITLE << "'";
+    x.move(window, 0, 0);
+    ASSERT_TRUE(eventually([&] { return x.rectOf(window).x == 0 && x.rectOf(window).y == 0; }));
     rect = x.rectOf(window);
     show(grid);
   }
@@ -235,6 +238,94 @@ TEST_F(SfmlWindowTest, ResizedWindowKeepsTheGridsProportionsCentred) {
   }
 }
 
+// Every printable glyph, each in a cell of its own with blank cells around it.
+df::CellGrid everyGlyphApart() {
+  df::CellGrid grid(80, 24);
+  int slot = 0;
+  for (char ch = '!'; ch <= '~'; ++ch, ++slot) {
+    grid.set((slot % 40) * 2, (slot / 40) * 2, df::Cell{ch, df::YELLOW});
+  }
+  return grid;
+}
+
+// The font size follows the window: at every size from 320x240 to 4K each glyph is drawn
+// pixel for pixel as the font renders it at the size chosen for the cell (a picture drawn
+// for another size and scaled loses thin strokes such as '_'), and none reaches outside
+// its cell.
+TEST_F(SfmlWindowTest, EveryGlyphStaysWholeAtEverySize) {
+  const df::CellGrid grid = everyGlyphApart();
+  openAndShow(grid);
+  sf::Font font;
+  ASSERT_TRUE(font.loadFromFile("df-font.ttf"));
+  const auto fits = [&](unsigned s, float width, float height) {
+    if (font.getGlyph('M', s, false).advance > width || font.getLineSpacing(s) > height) return false;
+    for (char ch = '!'; ch <= '~'; ++ch) {
+      const sf::FloatRect ink = font.getGlyph(static_cast<sf::Uint32>(ch), s, false).bounds;
+      if (ink.width > width || ink.height > height) return false;
+    }
+    return true;
+  };
+  struct Size {
+    int width, height;
+    WindowRect grid;  // where the grid must be, relative to the window
+  };
+  const Size cases[] = {{320, 240, {0, 0, 320, 240}},
+                        {400, 400, {0, 50, 400, 300}},
+                        {1600, 1200, {0, 0, 1600, 1200}},
+                        {3840, 2160, {480, 0, 2880, 2160}}};
+  unsigned previous_size = 0;
+  for (const Size& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    x.resize(window, c.width, c.height);
+    const float cell_w = c.grid.width / 80.f, cell_h = c.grid.height / 24.f;
+    ASSERT_TRUE(eventually(
+        [&] {
+          const WindowRect now = x.rectOf(window);
+          return now.width == c.width && now.height == c.height &&
+                 parts.window->getCellSize() == sf::Vector2f(cell_w, cell_h);
+        },
+        [&] { show(grid); }));
+    show(grid);
+    const unsigned size = parts.window->getCharacterSize();
+    EXPECT_TRUE(fits(size, std::floor(cell_w), std::floor(cell_h))) << size;
+    EXPECT_FALSE(fits(size + 1, std::floor(cell_w), std::floor(cell_h))) << size;
+    EXPECT_NE(size, previous_size) << "a new cell size, a new font size";
+    previous_size = size;
+
+    // The font's own coverage of every glyph at that size, summed.
+    std::map<char, long> coverage;
+    for (char ch = '!'; ch <= '~'; ++ch) font.getGlyph(static_cast<sf::Uint32>(ch), size, false);
+    const sf::Image page = font.getTexture(size).copyToImage();
+    for (char ch = '!'; ch <= '~'; ++ch) {
+      const sf::IntRect t = font.getGlyph(static_cast<sf::Uint32>(ch), size, false).textureRect;
+      for (int py = t.top; py < t.top + t.height; ++py)
+        for (int px = t.left; px < t.left + t.width; ++px) coverage[ch] += page.getPixel(px, py).a;
+    }
+
+    const Screenshot shot = x.capture();
+    const WindowRect now = x.rectOf(window);
+    const int gx = now.x + c.grid.x, gy = now.y + c.grid.y;
+    int inside = 0;
+    int slot = 0;
+    for (char ch = '!'; ch <= '~'; ++ch, ++slot) {
+      const int cx = (slot % 40) * 2, cy = (slot / 40) * 2;
+      WindowRect r;
+      r.x = gx + static_cast<int>(std::round(cx * cell_w));
+      r.y = gy + static_cast<int>(std::round(cy * cell_h));
+      r.width = gx + static_cast<int>(std::round((cx + 1) * cell_w)) - r.x;
+      r.height = gy + static_cast<int>(std::round((cy + 1) * cell_h)) - r.y;
+      // Yellow over blue: the red channel is the glyph's coverage.
+      long drawn = 0;
+      for (int py = r.y; py < r.y + r.height; ++py)
+        for (int px = r.x; px < r.x + r.width; ++px) drawn += shot.at(px, py).r;
+      EXPECT_GT(coverage[ch], 0) << "'" << ch << "'";
+      EXPECT_NEAR(drawn, coverage[ch], coverage[ch] / 50 + 16) << "'" << ch << "' at size " << size;
+      inside += countOther(shot, r, BLUE);
+    }
+    EXPECT_EQ(shot.countOther(gx, gy, c.grid.width, c.grid.height, BLUE), inside) << "ink outside its cell";
+  }
+}
+
 TEST_F(SfmlWindowTest, KeysArriveAsOnePressAndOneRelease) {
   openAndShow(threeGlyphs());
   x.focus(window);
@@ -276,25 +367,31 @@ TEST_F(SfmlWindowTest, KeysArriveAsOnePressAndOneRelease) {
   EXPECT_EQ(keys[1].key, df::Keyboard::D);
 }
 
-TEST_F(SfmlWindowTest, LosingFocusReleasesEveryKeyThatIsDown) {
+// Every key that is down is released, then FOCUSLOST comes as a press and its release, so
+// the game can pause and a recording holds the moment.
+TEST_F(SfmlWindowTest, LosingFocusReleasesEveryKeyThatIsDownThenReportsIt) {
   openAndShow(threeGlyphs());
   x.focus(window);
   ASSERT_EQ(testsupport::xdotool("keydown a keydown l"), 0);
   ASSERT_TRUE(eventually([&] { return keys.size() >= 2; }, [&] { drain(); }));
   keys.clear();
   x.makeFocusThief();
-  ASSERT_TRUE(eventually([&] { return keys.size() >= 2; }, [&] { drain(); }));
+  ASSERT_TRUE(eventually([&] { return keys.size() >= 4; }, [&] { drain(); }));
   drain();
-  ASSERT_EQ(keys.size(), 2u);
-  EXPECT_EQ(keys[0].key, df::Keyboard::A);
-  EXPECT_EQ(keys[0].action, df::KEY_RELEASED);
-  EXPECT_EQ(keys[1].key, df::Keyboard::L);
-  EXPECT_EQ(keys[1].action, df::KEY_RELEASED);
+  const df::KeyInput expected[] = {{df::Keyboard::A, df::KEY_RELEASED},
+                                   {df::Keyboard::L, df::KEY_RELEASED},
+                                   {df::Keyboard::FOCUSLOST, df::KEY_PRESSED},
+                                   {df::Keyboard::FOCUSLOST, df::KEY_RELEASED}};
+  ASSERT_EQ(keys.size(), 4u);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].key, expected[i].key) << i;
+    EXPECT_EQ(keys[i].action, expected[i].action) << i;
+  }
   // The real releases happen elsewhere; coming back brings no second release.
   ASSERT_EQ(testsupport::xdotool("keyup a keyup l"), 0);
   x.focus(window);
   for (int i = 0; i < 10; ++i) drain();
-  EXPECT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys.size(), 4u);
 }
 
 TEST_F(SfmlWindowTest, TheCloseButtonRequestsClosing) {

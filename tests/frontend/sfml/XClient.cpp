@@ -2,6 +2,8 @@
 // found by title with XQueryTree, and the close request a window manager would send.
 #include "XClient.h"
 
+#include <algorithm>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -84,21 +86,26 @@ Screenshot XClient::capture() {
   const Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;
   XGetWindowAttributes(display, root, &attributes);
-  XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (!image) return shot;
   shot.width = attributes.width;
   shot.height = attributes.height;
   shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      shot.pixels[static_cast<size_t>(y) * shot.width + x] =
-          Rgb{static_cast<std::uint8_t>((p >> 16) & 0xff), static_cast<std::uint8_t>((p >> 8) & 0xff),
-              static_cast<std::uint8_t>(p & 0xff)};
+  // In bands: one reply for a whole 4K screen is more than the server hands out at once.
+  const int band = 256;
+  for (int top = 0; top < shot.height; top += band) {
+    const int rows = std::min(band, shot.height - top);
+    XImage* image = XGetImage(display, root, 0, top, static_cast<unsigned>(shot.width),
+                              static_cast<unsigned>(rows), AllPlanes, ZPixmap);
+    if (!image) return Screenshot();
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        shot.pixels[static_cast<size_t>(top + y) * shot.width + x] =
+            Rgb{static_cast<std::uint8_t>((p >> 16) & 0xff), static_cast<std::uint8_t>((p >> 8) & 0xff),
+                static_cast<std::uint8_t>(p & 0xff)};
+      }
     }
+    XDestroyImage(image);
   }
-  XDestroyImage(image);
   return shot;
 }
 
@@ -137,6 +144,11 @@ void XClient::focus(unsigned long window) {
 
 void XClient::resize(unsigned long window, int width, int height) {
   XResizeWindow(dpy(m_display), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(dpy(m_display), False);
+}
+
+void XClient::move(unsigned long window, int x, int y) {
+  XMoveWindow(dpy(m_display), window, x, y);
   XSync(dpy(m_display), False);
 }
 

@@ -44,6 +44,8 @@ class XClient {
   WindowRect rectOf(unsigned long window);
   void focus(unsigned long window);
   void resize(unsigned long window, int width, int height);
+  // Windows open centred, and a 4K window fits the screen only from its corner.
+  void move(unsigned long window, int x, int y);
   // Sends WM_DELETE_WINDOW, as a window manager's close button does.
   void requestClose(unsigned long window);
   // A plain window of our own, mapped and given the focus (to take it from another).

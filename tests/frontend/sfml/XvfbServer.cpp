@@ -68,7 +68,7 @@ XvfbServer& XvfbServer::shared() {
   // free at exit are reported under their own names, which the sanitizer runs can set aside.
   for (const char* driver : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
     dlopen(driver, RTLD_NOW | RTLD_NODELETE);
-  static XvfbServer server(2100, 1600);
+  static XvfbServer server(3840, 2160);
   if (server.started()) setenv("DISPLAY", server.display().c_str(), 1);
   return server;
 }

@@ -12,7 +12,7 @@ namespace testsupport {
 class XvfbServer {
  public:
   XvfbServer(int width, int height);
-  // The one server of this test program, 2100x1600, started on first use and stopped at exit.
+  // The one server of this test program, 3840x2160 (4K), started on first use and stopped at exit.
   // SFML keeps its X connection for the life of the process, so the server must outlive it.
   static XvfbServer& shared();
   ~XvfbServer();

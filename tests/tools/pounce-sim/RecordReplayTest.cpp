@@ -62,50 +62,117 @@ long scoreOf(const JsonValue& line, long player) {
   return -1;
 }
 
-TEST(RecordReplayTest, ARecordedGameReplaysToTheSameTrace) {
-  testsupport::TempDir dir;
-  dir.copyFromSource("tests/fixtures/game", "data");
-  const std::string config = testsupport::readFile("data/df-config.txt");
-  dir.write("played.txt", PLAYED_KEYS);
+// A game played from `keys` in a copy of the test game with --record, so the clock seeds it:
+// its trace is t1.jsonl, and the recording holds the seed and every delivered key.
+struct RecordedGame {
+  std::string config;  // the test game's own df-config.txt
+  std::string recording;
+  std::string seed;
+  std::vector<JsonValue> trace;
+};
 
-  // No seed given: the clock seeds the game and the recording keeps it.
-  simtest::SimResult played = simtest::runSim({"--data", "data", "--frames", "160", "--input", "played.txt",
+void playRecorded(testsupport::TempDir& dir, const char* keys, const std::string& frames, RecordedGame& game) {
+  dir.copyFromSource("tests/fixtures/game", "data");
+  game.config = testsupport::readFile("data/df-config.txt");
+  dir.write("played.txt", keys);
+  simtest::SimResult played = simtest::runSim({"--data", "data", "--frames", frames, "--input", "played.txt",
                                                "--trace", "t1.jsonl", "--record", "keys-recorded.txt"});
   ASSERT_EQ(played.status, 0) << played.err;
-  const std::string recording = testsupport::readFile("keys-recorded.txt");
-  std::vector<std::string> recorded = lines(recording);
-  ASSERT_GE(recorded.size(), 3u) << recording;
+  game.recording = testsupport::readFile("keys-recorded.txt");
+  std::vector<std::string> recorded = lines(game.recording);
+  ASSERT_GE(recorded.size(), 3u) << game.recording;
   EXPECT_EQ(recorded[0], "# pounce key recording");
   ASSERT_EQ(recorded[1].rfind("# seed ", 0), 0u) << recorded[1];
-  const std::string seed = recorded[1].substr(7);
+  game.seed = recorded[1].substr(7);
   // Every delivered key is there, in the played order and frames.
-  std::vector<std::string> keys(recorded.begin() + 2, recorded.end());
-  EXPECT_EQ(keys, lines(PLAYED_KEYS));
+  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 2, recorded.end()), lines(keys));
+  game.trace = simtest::readTrace("t1.jsonl");
+  ASSERT_EQ(game.trace.size(), static_cast<size_t>(std::stoul(frames)));
+}
+
+// Run again from the recording and its seed alone, the game traces the same byte for byte.
+// The replay runs in the folder whose settings name the recording it plays: it stays whole.
+void expectReplayMatches(testsupport::TempDir& dir, const RecordedGame& game, const std::string& frames) {
+  std::rename("keys-recorded.txt", "data/keys-recorded.txt");
+  dir.write("data/df-config.txt", game.config + "\nrecord_file=keys-recorded.txt\n");
+  simtest::SimResult replayed = simtest::runSim({"--data", "data", "--frames", frames, "--seed", game.seed,
+                                                 "--input", "data/keys-recorded.txt", "--trace", "t2.jsonl"});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(testsupport::readFile("data/keys-recorded.txt"), game.recording);
+  EXPECT_FALSE(std::filesystem::exists("data/keys-recorded-2.txt"));
+  const std::string first = testsupport::readFile("t1.jsonl");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == testsupport::readFile("t2.jsonl")) << "the replay's trace differs from the played game's";
+}
+
+TEST(RecordReplayTest, ARecordedGameReplaysToTheSameTrace) {
+  testsupport::TempDir dir;
+  RecordedGame game;
+  playRecorded(dir, PLAYED_KEYS, "160", game);
+  if (HasFatalFailure()) return;
 
   // The played game did what the keys ask: a stomp scored and a laser flew.
-  std::vector<JsonValue> t1 = simtest::readTrace("t1.jsonl");
-  ASSERT_EQ(t1.size(), 160u);
   bool scored = false;
   bool laser = false;
-  for (const JsonValue& frame : t1) {
+  for (const JsonValue& frame : game.trace) {
     scored = scored || scoreOf(frame, 1) == 1;
     laser = laser || !objectsOfType(frame, "Laser").empty();
   }
   EXPECT_TRUE(scored);
   EXPECT_TRUE(laser);
+  expectReplayMatches(dir, game, "160");
+}
 
-  // The replay runs in the folder whose settings name the recording it plays: it stays whole.
-  std::rename("keys-recorded.txt", "data/keys-recorded.txt");
-  dir.write("data/df-config.txt", config + "\nrecord_file=keys-recorded.txt\n");
-  simtest::SimResult replayed = simtest::runSim({"--data", "data", "--frames", "160", "--seed", seed, "--input",
-                                                 "data/keys-recorded.txt", "--trace", "t2.jsonl"});
-  ASSERT_EQ(replayed.status, 0) << replayed.err;
-  EXPECT_EQ(testsupport::readFile("data/keys-recorded.txt"), recording);
-  EXPECT_FALSE(std::filesystem::exists("data/keys-recorded-2.txt"));
-  const std::string first = testsupport::readFile("t1.jsonl");
-  const std::string second = testsupport::readFile("t2.jsonl");
-  ASSERT_FALSE(first.empty());
-  EXPECT_TRUE(first == second) << "the replay's trace differs from the played game's";
+// Pauses are key presses like any other and paused frames keep their numbers, so keys that
+// came during a pause are recorded at the frames they came in and replay to the same game.
+const char* const PAUSED_KEYS =
+    "1 press F1\n"
+    "2 release F1\n"
+    "30 press D\n"
+    "40 press ESCAPE\n"
+    "41 release ESCAPE\n"
+    "45 release D\n"
+    "47 press W\n"
+    "48 release W\n"
+    "50 press A\n"
+    "60 press ESCAPE\n"
+    "61 release ESCAPE\n"
+    "70 press FOCUSLOST\n"
+    "70 release FOCUSLOST\n"
+    "72 release A\n"
+    "80 press ESCAPE\n"
+    "81 release ESCAPE\n"
+    "90 press ESCAPE\n"
+    "91 release ESCAPE\n"
+    "95 press RETURN\n"
+    "96 release RETURN\n";
+
+TEST(RecordReplayTest, ARecordedGameWithPausesReplaysToTheSameTrace) {
+  testsupport::TempDir dir;
+  RecordedGame game;
+  playRecorded(dir, PAUSED_KEYS, "110", game);
+  if (HasFatalFailure()) return;
+
+  // Paused from frame 40 to 59 and from 70 to 79: the cats stand still under the box.
+  const std::vector<JsonValue>& t1 = game.trace;
+  const auto cats = [&](int frame) {
+    std::string where;
+    for (const JsonValue* cat : objectsOfType(t1[frame - 1], "Character")) {
+      where += (*cat)["x"].text + "," + (*cat)["y"].text + " ";
+    }
+    return where;
+  };
+  for (int frame : {40, 59, 70, 79}) {
+    EXPECT_EQ(objectsOfType(t1[frame - 1], "PauseBox").size(), 1u) << frame;
+  }
+  EXPECT_EQ(cats(40), cats(59));
+  EXPECT_EQ(cats(70), cats(79));
+  EXPECT_NE(cats(60), cats(69)) << "A, pressed during the first pause, runs the cat after it";
+  // Enter during the third pause left the match: only the title screen is left.
+  EXPECT_TRUE(objectsOfType(t1[94], "Character").empty());
+  EXPECT_EQ(objectsOfType(t1[109], "GameStart").size(), 1u);
+  EXPECT_EQ(t1[109]["objects"].size(), 1u);
+  expectReplayMatches(dir, game, "110");
 }
 
 // The computer at both cats: its keys are recorded with the script's F1, and the recording alone,
