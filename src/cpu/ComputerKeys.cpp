@@ -200,7 +200,9 @@ void ComputerKeys::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
     const bool computers_key = (m_players[1] && isKeyOf(1, input.key)) || (m_players[2] && isKeyOf(2, input.key));
     if (!computers_key) out.push_back(input);
   }
-  if (m_players[1] || m_players[2]) {
+  // While the match is paused the field stands still and so do the computer's fingers: keys
+  // pressed in a pause would all arrive at once when it ends.
+  if ((m_players[1] || m_players[2]) && !df::GameManager::getInstance().isPaused()) {
     const FieldView field = readField();
     for (int player = 1; player <= 2; ++player) {
       if (m_players[player]) {

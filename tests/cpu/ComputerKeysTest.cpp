@@ -12,6 +12,7 @@
 #include "RealField.h"
 #include "TempDir.h"
 #include "character/Character.h"
+#include "df/GameManager.h"
 #include "flow/GameStart.h"
 
 namespace {
@@ -76,6 +77,44 @@ TEST(ComputerKeys, ItsRecordedKeysReplayTheSameMatchWithoutIt) {
     replay.step();
     ASSERT_EQ(cputest::digest(), played[static_cast<size_t>(i)]) << "frame " << replay.frame();
   }
+}
+
+// A computer seat that counts the frames it was asked to play.
+class CountingHands : public Controller {
+ public:
+  CountingHands(int player, long* p_count) : m_player(player), m_p_count(p_count) {}
+  int player() const override { return m_player; }
+  void play(const FieldView&, std::vector<KeyPress>&) override { ++*m_p_count; }
+  void letGo(std::vector<KeyPress>&) override {}
+
+ private:
+  int m_player;
+  long* m_p_count;
+};
+
+TEST(ComputerKeys, TheComputerDoesNotPlayWhileTheMatchIsPaused) {
+  GameWorld game(cputest::realData());
+  ASSERT_TRUE(game.started());
+  ComputerKeys* p_keys = ComputerKeys::install();
+  ASSERT_NE(p_keys, nullptr);
+  long played = 0;
+  p_keys->setMaker([&played](int player, const Seat&, unsigned int) -> std::unique_ptr<Controller> {
+    return std::make_unique<CountingHands>(player, &played);
+  });
+  game.tap(df::Keyboard::F2);
+  game.step(20);
+  ASSERT_GT(played, 0);
+  game.tap(df::Keyboard::ESCAPE);
+  game.step(2);
+  ASSERT_TRUE(df::GameManager::getInstance().isPaused());
+  const long before = played;
+  game.step(50);
+  EXPECT_EQ(played, before);
+  game.tap(df::Keyboard::ESCAPE);
+  game.step();
+  ASSERT_FALSE(df::GameManager::getInstance().isPaused());
+  game.step(5);
+  EXPECT_GT(played, before);
 }
 
 TEST(ComputerKeys, APersonsKeysForTheComputersCatNeverReachIt) {
