@@ -32,6 +32,8 @@ int DisplayManager::startUp() {
   const Config& config = GameManager::getInstance().getConfig();
   m_grid.resize(config.window_horizontal_chars, config.window_vertical_chars);
   m_shown.resize(config.window_horizontal_chars, config.window_vertical_chars);
+  m_notices_allowed = false;
+  m_notices_shown = false;  // a new screen starts with none
   return Manager::startUp();
 }
 
@@ -88,11 +90,18 @@ int DisplayManager::getVertical() const { return m_grid.getHeight(); }
 const CellGrid& DisplayManager::getGrid() const { return m_grid; }
 const CellGrid& DisplayManager::getShownGrid() const { return m_shown; }
 
+void DisplayManager::allowFrontEndNotices() { m_notices_allowed = true; }
+
 void DisplayManager::swapBuffers() {
   // The drawn grid becomes the shown one by exchange, not by copy.
   m_shown.swap(m_grid);
   FrontEnd& front_end = GameManager::getInstance().getFrontEnd();
-  if (front_end.screen) front_end.screen->present(m_shown);
+  if (front_end.screen) {
+    if (m_notices_allowed != m_notices_shown) front_end.screen->allowNotices(m_notices_allowed);
+    m_notices_shown = m_notices_allowed;
+    front_end.screen->present(m_shown);
+  }
+  m_notices_allowed = false;
   m_grid.clear();
 }
 

@@ -2,6 +2,7 @@
 // against the computer) and quits on F3. It owns the music, so set-up and game over switch it here.
 #include "flow/GameStart.h"
 
+#include "df/DisplayManager.h"
 #include "df/EventKeyboard.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
@@ -41,8 +42,10 @@ GameStart::GameStart()
 GameStart::~GameStart() {}
 
 // Only the picture (the view object's label and value are never shown), and over its list
-// of controls the keys in force when they are not the default ones.
+// of controls the keys in force when they are not the default ones. While the title is up, the
+// front end may show its notices too (e.g. that held keys are only guessed in this terminal).
 int GameStart::draw() {
+  df::DisplayManager::getInstance().allowFrontEndNotices();
   const int result = df::Object::draw();  // NOLINT(bugprone-parent-virtual-call)
   drawKeyLegend(getPosition());
   return result;

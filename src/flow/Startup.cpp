@@ -3,6 +3,8 @@
 #include "flow/Startup.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "character/PlayerKeys.h"
 #include "df/ResourceManager.h"
@@ -41,10 +43,24 @@ const char* const SOUNDS[] = {"meow_1",  "meow_2",  "meow_3", "meow_4", "meow_5"
                               "jump_2",  "jump_3",  "dash_1", "dash_2", "stomp_1",  "death_1",
                               "charge_1", "laser_1", "hit_1"};
 
-void loadCharacterSprite(df::ResourceManager& resources, const std::string& player,
-                         const std::string& facing, const std::string& pose) {
-  std::string label = player + "_character_" + facing + "_" + pose;
-  resources.loadSprite("sprites/" + player + "/" + label + "-spr.txt", label);
+// Every sprite of the catalogue as (file, label), in load order: both players' cats, all poses
+// for both facings, then firing; then the other sprites.
+std::vector<std::pair<std::string, std::string>> spriteCatalogue() {
+  std::vector<std::pair<std::string, std::string>> sprites;
+  auto addCharacter = [&](const std::string& player, const std::string& facing, const std::string& pose) {
+    std::string label = player + "_character_" + facing + "_" + pose;
+    sprites.emplace_back("sprites/" + player + "/" + label + "-spr.txt", label);
+  };
+  for (int number : {1, 2}) {
+    const char* player = playerWord(number);
+    for (const char* facing : FACINGS) {
+      for (const char* pose : POSES) addCharacter(player, facing, pose);
+    }
+    addCharacter(player, "right", "firing");
+    addCharacter(player, "left", "firing");
+  }
+  for (const Entry& sprite : OTHER_SPRITES) sprites.emplace_back(sprite.file, sprite.label);
+  return sprites;
 }
 
 }  // namespace
@@ -61,16 +77,7 @@ void loadResources() {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
 
   // A file that fails to load is simply absent; the engine logs why.
-  for (int number : {1, 2}) {
-    const char* player = playerWord(number);
-    for (const char* facing : FACINGS) {
-      for (const char* pose : POSES) loadCharacterSprite(resources, player, facing, pose);
-    }
-    loadCharacterSprite(resources, player, "right", "firing");
-    loadCharacterSprite(resources, player, "left", "firing");
-  }
-
-  for (const Entry& sprite : OTHER_SPRITES) resources.loadSprite(sprite.file, sprite.label);
+  for (const auto& sprite : spriteCatalogue()) resources.loadSprite(sprite.first, sprite.second);
 
   // Each sound twice, so both players' cats have their own voice for it.
   for (const char* name : SOUNDS) {
@@ -81,6 +88,14 @@ void loadResources() {
 
   resources.loadMusic("sounds/title_music.ogg", "title music");
   resources.loadMusic("sounds/bgm_music.ogg", "bgm music");
+}
+
+bool noSpriteLoaded() {
+  df::ResourceManager& resources = df::ResourceManager::getInstance();
+  for (const auto& sprite : spriteCatalogue()) {
+    if (resources.getSprite(sprite.second) != nullptr) return false;
+  }
+  return true;
 }
 
 GameStart* populateWorld() {

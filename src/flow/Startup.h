@@ -10,6 +10,8 @@
 df::Config configDefaults();
 // Loads all 47 sprites, the 21 sounds under their "one_" and "two_" labels, and the 2 music.
 void loadResources();
+// True when not one sprite of the catalogue is loaded: the game's data is not where it looked.
+bool noSpriteLoaded();
 class GameStart;
 
 // Creates the title screen (the world owns it), puts the pause keys in place and returns the

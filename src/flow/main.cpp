@@ -1,15 +1,19 @@
 // The entry point: starts the engine, loads the catalogue, shows the title screen and runs the
-// game loop until F3 or the window closes. The exit status is 0 whatever happens.
-#include <iostream>
+// game loop until F3 or the window closes. The exit status is 0 whatever happens. What the
+// player must read (configuration warnings, why a start failed) goes to stderr, after the
+// terminal is given back when the game plays in it.
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "FrontEndTable.h"
 #include "cpu/ComputerKeys.h"
 #include "cpu/ComputerSettings.h"
 #include "df/Config.h"
-#include "FrontEndTable.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
 #include "flow/GameStart.h"
+#include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
 
 int main(int argc, char** argv) {
@@ -23,22 +27,36 @@ int main(int argc, char** argv) {
 
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
+  PlayerNotes notes;
   game.setConfigDefaults(configDefaults());
   if (game.startUp(df::openFrontEnd) != 0) {
+    // The engine has said why on stderr; the settings' warnings may explain it.
+    notes.addAll(df::Config::fromFile(df::CONFIG_FILENAME, configDefaults()).warnings);
     log.writeLog("Error starting game manager!");
     game.shutDown();
     return 0;
   }
+  if (game.getFrontEnd().screen->holdsTerminal()) notes.hold();
+  notes.addAll(game.getConfig().warnings);
   log.setFlush(true);
 
   ComputerSettings computer = computerSettingsFrom(game.getConfig());
   std::string error;
   if (cpu_option && !applyCpuOption(cpu_level, computer, error)) {
     log.writeLog("main(): Warning! %s", error.c_str());
-    std::cerr << "pounce: " << error << '\n';
+    notes.add(error);
   }
 
   loadResources();
+  if (noSpriteLoaded()) {
+    std::error_code ignored;
+    std::string folder = std::filesystem::current_path(ignored).string();
+    log.writeLog("main(): Error! No game data (sprites/ and sounds/) in %s", folder.c_str());
+    notes.add(noDataReason(folder));
+    game.shutDown();
+    notes.release();
+    return 0;
+  }
   GameStart* p_title = populateWorld();
   applyToTitle(computer, *p_title);
   p_title->demo_enabled = true;
@@ -46,5 +64,6 @@ int main(int argc, char** argv) {
   if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
   game.run();
   game.shutDown();
+  notes.release();
   return 0;
 }

@@ -86,4 +86,33 @@ TEST(EntryPoint, F3OnTheTitleScreenQuitsWithZero) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Off the terminal (here the headless front end, as for the window) a mistake in df-config.txt
+// reaches stderr at once, naming its line, while the game goes on.
+TEST(EntryPoint, ASettingsWarningReachesStderrAtOnceWhenTheGameHoldsNoTerminal) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("tests/fixtures/game", ".");
+  dir.write("df-config.txt", "frontend = headless\nfrontnd = window\n");
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(err[1], STDERR_FILENO);
+    close(err[0]);
+    execl(POUNCE_PROGRAM, "pounce", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(err[1]);
+  std::string output;
+  int status = 0;
+  const std::string warning = "pounce: df-config.txt:2: unknown key 'frontnd'";
+  bool warned = readUntil(err[0], pid, warning, output, status, 100);
+  bool still_running = waitpid(pid, &status, WNOHANG) == 0;
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  close(err[0]);
+  EXPECT_TRUE(warned) << output;
+  EXPECT_TRUE(still_running) << "the game ended: " << output;
+}
+
 #endif

@@ -28,9 +28,7 @@ bool alive(int id) { return df::WorldManager::getInstance().objectWithId(id) != 
 }  // namespace
 
 TEST(FullMatch, TenStompsWinAndTheTitleScreenComesBack) {
-  GameWorldOptions options;
-  options.populate = true;
-  GameWorld game(options);
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   GameStart* p_title = static_cast<GameStart*>(game.only("GameStart"));
   game.tap(df::Keyboard::F1);

@@ -26,12 +26,6 @@ using testsupport::GameWorldOptions;
 
 namespace {
 
-GameWorldOptions titleOptions() {
-  GameWorldOptions options;
-  options.populate = true;
-  return options;
-}
-
 GameStart* title(const GameWorld& game) { return static_cast<GameStart*>(game.only("GameStart")); }
 
 // Starts a match with F1 and lets the cats fall for a few frames.
@@ -91,7 +85,7 @@ std::string describeWorld(const GameWorld& game) {
 TEST(GameOver, ClearsTheArenaAndTheLoserFreezingTheWinner) {
   for (int winner : {1, 2}) {
     SCOPED_TRACE(winner);
-    GameWorld game(titleOptions());
+    GameWorld game(GameWorldOptions::title());
     ASSERT_TRUE(game.started());
     startMatch(game);
     Character* p_winner = catOf(game, winner);
@@ -134,7 +128,7 @@ TEST(GameOver, ClearsTheArenaAndTheLoserFreezingTheWinner) {
 }
 
 TEST(GameOver, ShowsTheWinnersPictureInTheCentre) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startMatch(game);
   win(2);
@@ -154,7 +148,7 @@ TEST(GameOver, ShowsTheWinnersPictureInTheCentre) {
 }
 
 TEST(GameOver, SwitchesBackToTheTitleMusic) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startMatch(game);
   ASSERT_EQ(game.parts().audio->musicStatus("bgm music"), df::MUSIC_PLAYING);
@@ -172,7 +166,7 @@ TEST(GameOver, SwitchesBackToTheTitleMusic) {
 TEST(GameOver, StaysFiftyStepsPerPictureFrame) {
   for (int frames : {1, 2}) {
     SCOPED_TRACE(frames);
-    GameWorldOptions options = titleOptions();
+    GameWorldOptions options = GameWorldOptions::title();
     options.write = {{"sprites/one_gameover-spr.txt", picture(1, frames)}};
     GameWorld game(options);
     ASSERT_TRUE(game.started());
@@ -197,7 +191,7 @@ TEST(GameOver, StaysFiftyStepsPerPictureFrame) {
 }
 
 TEST(GameOver, LeavesOnlyTheTitleScreenActiveAgain) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startMatch(game);
   Character* p_winner = catOf(game, 1);
@@ -219,7 +213,7 @@ TEST(GameOver, LeavesOnlyTheTitleScreenActiveAgain) {
 }
 
 TEST(GameOver, ASecondMatchStartsExactlyLikeTheFirst) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   GameStart* p_title = title(game);
   p_title->start();
@@ -239,7 +233,7 @@ TEST(GameOver, ASecondMatchStartsExactlyLikeTheFirst) {
 }
 
 TEST(GameOver, F1HeldWhenTheTitleComesBackStartsTheNextMatch) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startMatch(game);
   win(1);
@@ -258,7 +252,7 @@ TEST(GameOver, F1HeldWhenTheTitleComesBackStartsTheNextMatch) {
 }
 
 TEST(GameOver, MissingPictureStaysTwoHundredStepsAndStillEnds) {
-  GameWorldOptions options = titleOptions();
+  GameWorldOptions options = GameWorldOptions::title();
   options.remove = {"sprites/one_gameover-spr.txt"};
   GameWorld game(options);
   ASSERT_TRUE(game.started());
@@ -281,7 +275,7 @@ TEST(GameOver, MissingPictureStaysTwoHundredStepsAndStillEnds) {
 }
 
 TEST(GameOver, EventHandlerTakesOnlySteps) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   GameOver* p_screen = new GameOver(1);
   int before = p_screen->time_to_live;
@@ -301,7 +295,7 @@ TEST(GameOver, EventHandlerTakesOnlySteps) {
 }
 
 TEST(GameOver, KeysDoNotEndItAndF3RemovesTheWinnerSilently) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startMatch(game);
   win(1);
@@ -328,7 +322,7 @@ TEST(GameOver, KeysDoNotEndItAndF3RemovesTheWinnerSilently) {
 }
 
 TEST(GameOver, TheTitleMusicResumesWhereItWasPaused) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   game.step(7);
   game.press(df::Keyboard::F1);
@@ -354,7 +348,7 @@ TEST(GameOver, AKeyReleasedJustAfterTheTitleComesBackActsOnTheRelease) {
   } cases[] = {{df::Keyboard::F1, 7, false}, {df::Keyboard::F3, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(df::Keyboard::keyName(c.key));
-    GameWorld game(titleOptions());
+    GameWorld game(GameWorldOptions::title());
     ASSERT_TRUE(game.started());
     startMatch(game);
     win(1);
@@ -375,7 +369,7 @@ TEST(GameOver, AKeyReleasedJustAfterTheTitleComesBackActsOnTheRelease) {
 }
 
 TEST(GameOver, TheFrozenWinnersLaserGivesItsSavedStateBackWhenItRunsOut) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   startMatch(game);
   Character* p_winner = catOf(game, 1);

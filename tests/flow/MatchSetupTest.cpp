@@ -22,8 +22,7 @@ struct Placed {
 };
 
 GameWorldOptions titleOptions(int width = 80) {
-  GameWorldOptions options;
-  options.populate = true;
+  GameWorldOptions options = GameWorldOptions::title();
   options.config.window_horizontal_chars = width;
   return options;
 }

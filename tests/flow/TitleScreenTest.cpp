@@ -19,18 +19,12 @@ using testsupport::GameWorldOptions;
 
 namespace {
 
-GameWorldOptions titleOptions() {
-  GameWorldOptions options;
-  options.populate = true;
-  return options;
-}
-
 GameStart* title(const GameWorld& game) { return static_cast<GameStart*>(game.only("GameStart")); }
 
 }  // namespace
 
 TEST(TitleScreen, ShowsItsPictureInTheCentreAndPlaysTheTitleMusic) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   GameStart* p_title = title(game);
   ASSERT_NE(p_title, nullptr);
@@ -55,7 +49,7 @@ TEST(TitleScreen, ShowsItsPictureInTheCentreAndPlaysTheTitleMusic) {
 }
 
 TEST(TitleScreen, DrawsOnlyThePictureAnimatedEveryTwoSteps) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   // The picture is 11 x 3 centred on (40, 12): rows 11 to 13. Its first frame has '+' corners,
   // the second '*'.
@@ -81,7 +75,7 @@ TEST(TitleScreen, F1StartsAndF3QuitsOnPressHoldAndRelease) {
   for (const Case& c : cases) {
     for (df::EventKeyboardAction action : {df::KEY_PRESSED, df::KEY_DOWN, df::KEY_RELEASED}) {
       SCOPED_TRACE(df::Keyboard::keyName(c.key) + " action " + std::to_string(action));
-      GameWorld game(titleOptions());
+      GameWorld game(GameWorldOptions::title());
       ASSERT_TRUE(game.started());
       GameStart* p_title = title(game);
       df::EventKeyboard key(c.key, action);
@@ -94,7 +88,7 @@ TEST(TitleScreen, F1StartsAndF3QuitsOnPressHoldAndRelease) {
 }
 
 TEST(TitleScreen, OtherKeysAreTakenAndDoNothingOtherEventsAreDeclined) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   GameStart* p_title = title(game);
   for (df::Keyboard::Key k : {df::Keyboard::F4, df::Keyboard::A, df::Keyboard::RETURN, df::Keyboard::ESCAPE}) {
@@ -113,7 +107,7 @@ TEST(TitleScreen, OtherKeysAreTakenAndDoNothingOtherEventsAreDeclined) {
 }
 
 TEST(TitleScreen, OnePressHeldDownStartsExactlyOneMatch) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   game.pressAt(2, df::Keyboard::F1);
   game.releaseAt(7, df::Keyboard::F1);  // held down in frames 2 to 6
@@ -125,7 +119,7 @@ TEST(TitleScreen, OnePressHeldDownStartsExactlyOneMatch) {
 }
 
 TEST(TitleScreen, F3ThroughTheKeyboardEndsTheLoop) {
-  GameWorld game(titleOptions());
+  GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   game.step(3);
   EXPECT_FALSE(df::GameManager::getInstance().getGameOver());
@@ -135,7 +129,7 @@ TEST(TitleScreen, F3ThroughTheKeyboardEndsTheLoop) {
 }
 
 TEST(TitleScreen, MissingMusicIsSkipped) {
-  GameWorldOptions options = titleOptions();
+  GameWorldOptions options = GameWorldOptions::title();
   options.remove = {"sounds/title_music.ogg", "sounds/bgm_music.ogg"};
   GameWorld game(options);
   ASSERT_TRUE(game.started());

@@ -1,10 +1,23 @@
-// Frame-to-frame ANSI output: CSI row;col H moves, CSI 30-37 / 40-47 colours, written only
-// where the picture changes; a full redraw clears the screen and writes every cell.
+// Frame-to-frame ANSI output. A row whose picture slid sideways is shifted by deleting or
+// inserting characters. Then the runs of changed cells are written, each time the one that the
+// shortest cursor move reaches (absolute, by rows and columns, CR, LF, backspace, or writing
+// unchanged cells again); a row whose rest turns blank is erased to its end, and a run of one
+// glyph is repeated by CSI n b where the terminal has it. A full redraw clears the screen and
+// then writes only glyphs.
 #include "terminal/AnsiRenderer.h"
 
 namespace df {
 
 namespace {
+
+// A row is shifted (delete or insert characters) by up to MAX_SHIFT cells when the estimated
+// bytes of the shift, a move to it and what is left to write are fewer than without it; rows
+// with fewer changes are never worth trying.
+const int MAX_SHIFT = 4;
+const int SHIFT_MOVE_COST = 4;  // a typical relative move
+const int RUN_START_COST = 4;   // a typical move to the next run of changes on a row
+const int MIN_SHIFTED_CHANGES = 4;
+const int ERASE_LENGTH = 3;  // CSI K
 
 // What the terminal is sent for a cell's glyph: control and non-ASCII bytes become '?'
 // so that no frame can smuggle escape sequences to the terminal.
@@ -22,9 +35,66 @@ bool sameLook(Cell a, Cell b) {
   return ca == ' ' || colorCode(a.color) == colorCode(b.color);
 }
 
+bool isBlank(Cell cell) { return visibleChar(cell.ch) == ' '; }
+
+// Estimated bytes to bring row y from what `shown(x)` gives to `next`: one per changed cell,
+// a move before each run of changes, and short gaps between runs written again instead.
+template <typename Shown>
+int rowCost(const CellGrid& next, int y, Shown shown) {
+  const int width = next.getWidth();
+  int cost = 0;
+  int gap = -1;  // unchanged cells since the last change; -1 before the first
+  for (int x = 0; x < width; ++x) {
+    if (sameLook(next.get(x, y), shown(x))) {
+      if (gap >= 0) ++gap;
+      continue;
+    }
+    cost += 1 + (gap < 0 ? RUN_START_COST : (gap > RUN_START_COST ? RUN_START_COST : gap));
+    gap = 0;
+  }
+  return cost;
+}
+
+int digits(int n) {
+  int count = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++count;
+  }
+  return count;
+}
+
+// CSI n final, with the number left out when it is the default 1.
+std::string csi(int n, char final) {
+  return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
+}
+int csiLength(int n) { return n == 1 ? 3 : 3 + digits(n); }
+
+std::string cursorPosition(int x, int y) {
+  if (x == 0) return y == 0 ? "\x1b[H" : "\x1b[" + std::to_string(y + 1) + "H";
+  return "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H";
+}
+int cursorPositionLength(int x, int y) {
+  if (x == 0) return y == 0 ? 3 : 3 + digits(y + 1);
+  return 4 + digits(y + 1) + digits(x + 1);
+}
+
+// The ways of moving the cursor, by rows and by columns.
+enum RowMove { ROWS_NONE, ROWS_LF, ROWS_DOWN, ROWS_UP, ROWS_ABSOLUTE };
+enum ColumnMove {
+  COLUMNS_NONE,
+  COLUMNS_RIGHT,
+  COLUMNS_LEFT,
+  COLUMNS_BACKSPACE,
+  COLUMNS_ABSOLUTE,
+  COLUMNS_FROM_MARGIN,
+  COLUMNS_REWRITE
+};
+
 }  // namespace
 
 void AnsiRenderer::setSynchronizedOutput(bool on) { m_sync = on; }
+void AnsiRenderer::setRepeat(bool on) { m_repeat = on; }
 
 void AnsiRenderer::setOrigin(int column, int row) {
   if (column == m_origin_x && row == m_origin_y) return;
@@ -35,72 +105,284 @@ void AnsiRenderer::setOrigin(int column, int row) {
 
 void AnsiRenderer::invalidate() { m_valid = false; }
 
-std::string AnsiRenderer::moveSequence(int x, int y) const {
-  return "\x1b[" + std::to_string(m_origin_y + y + 1) + ";" + std::to_string(m_origin_x + x + 1) +
-         "H";
+void AnsiRenderer::forgetCursor() {
+  m_pen.known = false;
+  m_pen.wrap_pending = false;
+  m_pen.fg = -1;
 }
 
-void AnsiRenderer::moveTo(int x, int y, std::string& out) {
-  if (x == m_cursor_x && y == m_cursor_y) return;
-  out += moveSequence(x, y);
-  m_cursor_x = x;
-  m_cursor_y = y;
-}
-
-void AnsiRenderer::writeCell(int x, Cell cell, int width, std::string& out) {
-  char ch = visibleChar(cell.ch);
-  int fg = colorCode(cell.color);
-  if (ch != ' ' && fg != m_fg) {
-    out += "\x1b[3" + std::to_string(fg) + "m";
-    m_fg = fg;
-  }
-  out += ch;
-  // After the last column the cursor may sit in the terminal's pending-wrap state: unknown.
-  m_cursor_x = (x + 1 < width) ? x + 1 : -1;
-  if (m_cursor_x < 0) m_cursor_y = -1;
+bool AnsiRenderer::isPending(int x, int y) const {
+  return m_pending[static_cast<size_t>(y * m_shown.getWidth() + x)] != 0;
 }
 
 bool AnsiRenderer::fillableGap(const CellGrid& next, int y, int from, int to) const {
   for (int x = from; x < to; ++x) {
     Cell cell = next.get(x, y);
-    if (visibleChar(cell.ch) != ' ' && colorCode(cell.color) != m_fg) return false;
+    if (!isBlank(cell) && colorCode(cell.color) != m_pen.fg) return false;
   }
   return true;
 }
 
-void AnsiRenderer::fullRedraw(const CellGrid& next, std::string& out) {
-  m_fg = WHITE;
-  out += "\x1b[0;37;4" + std::to_string(colorCode(m_background)) + "m\x1b[2J";
-  m_cursor_x = -1;
-  m_cursor_y = -1;
-  for (int y = 0; y < next.getHeight(); ++y) {
-    moveTo(0, y, out);
-    for (int x = 0; x < next.getWidth(); ++x) writeCell(x, next.get(x, y), next.getWidth(), out);
+int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
+  const int tx = m_origin_x + x;
+  const int ty = m_origin_y + y;
+  Pen& pen = m_pen;
+  if (pen.known && !pen.wrap_pending && pen.x == tx && pen.y == ty) return 0;
+  int best = cursorPositionLength(tx, ty);
+  bool absolute = true;
+  RowMove rows = ROWS_NONE;
+  ColumnMove columns = COLUMNS_NONE;
+  if (pen.known || pen.wrap_pending) {
+    // Rows (LF keeps the column: output processing is off), then columns; from the
+    // pending-wrap state only a CR makes the column certain, so it goes first there.
+    const int dy = ty - pen.y;
+    int rows_length = 0;
+    if (dy > 0) {
+      rows = dy < csiLength(dy) ? ROWS_LF : ROWS_DOWN;
+      rows_length = dy < csiLength(dy) ? dy : csiLength(dy);
+    } else if (dy < 0) {
+      rows = ROWS_UP;
+      rows_length = csiLength(-dy);
+    }
+    if (dy != 0 && 3 + digits(ty + 1) < rows_length) {
+      rows = ROWS_ABSOLUTE;
+      rows_length = 3 + digits(ty + 1);
+    }
+    const int from_margin = 1 + (tx > 0 ? csiLength(tx) : 0);
+    int columns_length = 0;
+    if (pen.wrap_pending) {
+      columns = COLUMNS_FROM_MARGIN;
+      columns_length = from_margin;
+    } else if (tx != pen.x) {
+      const int dx = tx - pen.x;
+      columns = COLUMNS_ABSOLUTE;
+      columns_length = 3 + digits(tx + 1);
+      auto consider = [&](ColumnMove how, int length) {
+        if (length < columns_length) {
+          columns = how;
+          columns_length = length;
+        }
+      };
+      consider(COLUMNS_FROM_MARGIN, from_margin);
+      if (dx > 0) {
+        consider(COLUMNS_RIGHT, csiLength(dx));
+        // A short run of unchanged cells is cheaper to write again than to jump over.
+        if (dy == 0 && dx < columns_length && fillableGap(next, y, x - dx, x)) {
+          consider(COLUMNS_REWRITE, dx);
+          columns = COLUMNS_REWRITE;
+          columns_length = dx;
+        }
+      } else {
+        consider(COLUMNS_LEFT, csiLength(-dx));
+        consider(COLUMNS_BACKSPACE, -dx);
+      }
+    }
+    if (rows_length + columns_length < best) {
+      best = rows_length + columns_length;
+      absolute = false;
+    }
   }
+  if (out == nullptr) return best;
+
+  if (absolute) {
+    *out += cursorPosition(tx, ty);
+  } else {
+    if (columns == COLUMNS_FROM_MARGIN && pen.wrap_pending) *out += '\r';
+    const int dy = ty - pen.y;
+    switch (rows) {
+      case ROWS_NONE: break;
+      case ROWS_LF: out->append(static_cast<size_t>(dy), '\n'); break;
+      case ROWS_DOWN: *out += csi(dy, 'B'); break;
+      case ROWS_UP: *out += csi(-dy, 'A'); break;
+      case ROWS_ABSOLUTE: *out += "\x1b[" + std::to_string(ty + 1) + "d"; break;
+    }
+    const int dx = tx - pen.x;
+    switch (columns) {
+      case COLUMNS_NONE: break;
+      case COLUMNS_RIGHT: *out += csi(dx, 'C'); break;
+      case COLUMNS_LEFT: *out += csi(-dx, 'D'); break;
+      case COLUMNS_BACKSPACE: out->append(static_cast<size_t>(-dx), '\b'); break;
+      case COLUMNS_ABSOLUTE: *out += "\x1b[" + std::to_string(tx + 1) + "G"; break;
+      case COLUMNS_FROM_MARGIN:
+        if (!pen.wrap_pending) *out += '\r';
+        if (tx > 0) *out += csi(tx, 'C');
+        break;
+      case COLUMNS_REWRITE:
+        for (int gx = x - dx; gx < x; ++gx) {
+          *out += visibleChar(next.get(gx, y).ch);
+          m_pending[static_cast<size_t>(y * next.getWidth() + gx)] = 0;
+        }
+        break;
+    }
+  }
+  pen.x = tx;
+  pen.y = ty;
+  pen.known = true;
+  pen.wrap_pending = false;
+  return best;
+}
+
+void AnsiRenderer::writeCell(Cell cell, int x, int count, int width, std::string& out) {
+  char ch = visibleChar(cell.ch);
+  int fg = colorCode(cell.color);
+  if (ch != ' ' && fg != m_pen.fg) {
+    out += "\x1b[3" + std::to_string(fg) + "m";
+    m_pen.fg = fg;
+  }
+  out += ch;
+  if (count > 1) out += csi(count - 1, 'b');
+  // After the grid's last column the cursor may sit in the terminal's pending-wrap state.
+  if (x + count >= width) {
+    m_pen.known = false;
+    m_pen.wrap_pending = true;
+  } else {
+    m_pen.x += count;
+  }
+}
+
+void AnsiRenderer::writeRun(const CellGrid& next, int x, int y, std::string& out) {
+  const int width = next.getWidth();
+  char* pending = &m_pending[static_cast<size_t>(y * width)];
+  move(next, x, y, &out);
+  while (x < width && pending[x]) {
+    Cell cell = next.get(x, y);
+    if (isBlank(cell)) {
+      // Erase to the end of the line when the rest is blank and writing what is still to be
+      // written there (its cells and the moves between its runs) would be longer.
+      bool rest_blank = true;
+      int cost = 0;
+      for (int rx = x; rx < width && rest_blank; ++rx) {
+        rest_blank = isBlank(next.get(rx, y));
+        if (pending[rx]) cost += (rx > x && !pending[rx - 1]) ? 4 : 1;
+      }
+      if (rest_blank && cost > ERASE_LENGTH) {
+        out += "\x1b[K";
+        for (int rx = x; rx < width; ++rx) pending[rx] = 0;
+        return;
+      }
+    }
+    int count = 1;
+    if (m_repeat) {
+      // The run of this glyph up to its last cell still to be written, sent once and repeated.
+      int run = 1;
+      int last_pending = 0;
+      while (x + run < width && sameLook(next.get(x + run, y), cell)) {
+        if (pending[x + run]) last_pending = run;
+        ++run;
+      }
+      if (last_pending > 0 && csiLength(last_pending) < last_pending) count = last_pending + 1;
+    }
+    writeCell(cell, x, count, width, out);
+    for (int i = 0; i < count; ++i) pending[x + i] = 0;
+    x += count;
+  }
+}
+
+void AnsiRenderer::shiftRow(const CellGrid& next, int y, std::string& out) {
+  const int width = next.getWidth();
+  int first = -1;
+  int changed = 0;
+  for (int x = 0; x < width; ++x) {
+    if (sameLook(next.get(x, y), m_shown.get(x, y))) continue;
+    if (first < 0) first = x;
+    ++changed;
+  }
+  if (changed < MIN_SHIFTED_CHANGES) return;
+  // Deleting k cells at `first` pulls the rest of the line k cells left (blanks come in at
+  // the right); inserting pushes it right, and is only tried when what it pushes out of the
+  // grid is blank, so that nothing is left beside the grid.
+  std::vector<Cell> row(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = m_shown.get(x, y);
+  auto shownAfter = [&](int k, int x) {
+    int from = x + k;
+    return (x < first) ? row[static_cast<size_t>(x)]
+                       : (from >= width || from < first) ? Cell{} : row[static_cast<size_t>(from)];
+  };
+  const int unshifted = rowCost(next, y, [&](int x) { return row[static_cast<size_t>(x)]; });
+  int best_shift = 0;
+  int best_cost = unshifted;
+  for (int k = -MAX_SHIFT; k <= MAX_SHIFT; ++k) {
+    if (k == 0) continue;
+    if (k < 0) {
+      bool pushed_out_blank = true;
+      for (int x = width + k; x < width && pushed_out_blank; ++x) {
+        pushed_out_blank = isBlank(row[static_cast<size_t>(x)]);
+      }
+      if (!pushed_out_blank) continue;
+    }
+    // The shift itself and a move to it, then what is left to write.
+    int cost = csiLength(k > 0 ? k : -k) + SHIFT_MOVE_COST +
+               rowCost(next, y, [&](int x) { return shownAfter(k, x); });
+    if (cost < best_cost) {
+      best_cost = cost;
+      best_shift = k;
+    }
+  }
+  if (best_shift == 0) return;
+  move(next, first, y, &out);
+  out += best_shift > 0 ? csi(best_shift, 'P') : csi(-best_shift, '@');
+  for (int x = first; x < width; ++x) m_shown.set(x, y, shownAfter(best_shift, x));
 }
 
 std::string AnsiRenderer::render(const CellGrid& next, Color background) {
   std::string out;
-  if (!m_valid || background != m_background || next.getWidth() != m_shown.getWidth() ||
-      next.getHeight() != m_shown.getHeight()) {
+  const int width = next.getWidth();
+  const int height = next.getHeight();
+  m_cleared = false;
+  if (!m_valid || background != m_background || width != m_shown.getWidth() ||
+      height != m_shown.getHeight()) {
+    // After the clear every cell shows the background: only glyphs need writing.
     m_background = background;
-    fullRedraw(next, out);
-  } else {
-    const int width = next.getWidth();
-    for (int y = 0; y < next.getHeight(); ++y) {
-      for (int x = 0; x < width; ++x) {
-        Cell cell = next.get(x, y);
-        if (sameLook(cell, m_shown.get(x, y))) continue;
-        // A short run of unchanged cells is cheaper to write again than to jump over.
-        if (m_cursor_y == y && m_cursor_x >= 0 && m_cursor_x < x &&
-            x - m_cursor_x < static_cast<int>(moveSequence(x, y).size()) &&
-            fillableGap(next, y, m_cursor_x, x)) {
-          for (int gx = m_cursor_x; gx < x; ++gx) writeCell(gx, next.get(gx, y), width, out);
-        }
-        moveTo(x, y, out);
-        writeCell(x, cell, width, out);
+    out += "\x1b[0;37;4" + std::to_string(colorCode(background)) + "m\x1b[H\x1b[2J";
+    m_pen = Pen{};
+    m_pen.known = true;
+    m_pen.fg = WHITE;
+    m_shown = CellGrid(width, height);
+    m_cleared = true;
+  }
+  for (int y = 0; y < height; ++y) shiftRow(next, y, out);
+
+  // Two plans for the runs of changed cells: in reading order, and each time the run whose
+  // start the cursor reaches most cheaply; the shorter is sent.
+  std::vector<char> pending(static_cast<size_t>(width * height), 0);
+  std::vector<int> starts;  // y * width + x of the first cell of every run
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (sameLook(next.get(x, y), m_shown.get(x, y))) continue;
+      pending[static_cast<size_t>(y * width + x)] = 1;
+      if (x == 0 || !pending[static_cast<size_t>(y * width + x - 1)]) starts.push_back(y * width + x);
+    }
+  }
+  const Pen pen_before = m_pen;
+  std::string in_order;
+  m_pending = pending;
+  for (int at : starts) {
+    if (m_pending[static_cast<size_t>(at)]) writeRun(next, at % width, at / width, in_order);
+  }
+  const Pen pen_in_order = m_pen;
+
+  m_pen = pen_before;
+  m_pending = pending;
+  std::string nearest;
+  for (;;) {
+    int best = -1;
+    int best_cost = 0;
+    for (int at : starts) {
+      if (!m_pending[static_cast<size_t>(at)]) continue;
+      int cost = move(next, at % width, at / width, nullptr);
+      if (best < 0 || cost < best_cost) {
+        best = at;
+        best_cost = cost;
       }
     }
+    if (best < 0) break;
+    writeRun(next, best % width, best / width, nearest);
+  }
+  if (in_order.size() <= nearest.size()) {
+    out += in_order;
+    m_pen = pen_in_order;
+  } else {
+    out += nearest;
   }
   m_shown = next;
   m_valid = true;

@@ -1,9 +1,11 @@
 // Turns frames of cells into the ANSI bytes that bring a terminal from the last frame to the
-// next: only changed cells, cursor moves and colour changes only when needed. Pure: no I/O.
+// next: only changed cells, the shortest cursor moves, colour changes only when needed, rows
+// shifted, erased to their end or characters repeated where that is shorter. Pure: no I/O.
 #ifndef DF_TERMINAL_ANSI_RENDERER_H
 #define DF_TERMINAL_ANSI_RENDERER_H
 
 #include <string>
+#include <vector>
 
 #include "df/CellGrid.h"
 #include "df/Color.h"
@@ -14,32 +16,51 @@ class AnsiRenderer {
  public:
   // Wraps every non-empty output in CSI ? 2026 h ... CSI ? 2026 l.
   void setSynchronizedOutput(bool on);
+  // The terminal repeats the last character (CSI n b): runs of one glyph are sent once.
+  void setRepeat(bool on);
   // Where the grid's top-left cell sits in the terminal (0-based); a change redraws everything.
   void setOrigin(int column, int row);
   // The next render redraws every cell (the terminal was resized, resumed or overwritten).
   void invalidate();
+  // Something else was written beside the grid: the cursor and colour in force are unknown.
+  void forgetCursor();
+  // The last render cleared the whole terminal before drawing.
+  bool lastRenderCleared() const { return m_cleared; }
 
   // The bytes that turn what the terminal shows into `next` on the given background;
   // empty when nothing visible changed.
   std::string render(const CellGrid& next, Color background);
 
  private:
-  void fullRedraw(const CellGrid& next, std::string& out);
-  void moveTo(int x, int y, std::string& out);
-  void writeCell(int x, Cell cell, int width, std::string& out);
-  // True when the cells [from, to) of row y can be written without a colour change.
+  // What the terminal's cursor and colour are known to be, in terminal cells.
+  struct Pen {
+    int x = 0;
+    int y = 0;
+    bool known = false;         // x and y hold
+    bool wrap_pending = false;  // y holds; x is past the grid's last column (only CR is safe)
+    int fg = -1;                // foreground colour in force; -1: not known
+  };
+
+  // Slides row y of what is shown sideways when that leaves clearly fewer cells to write.
+  void shiftRow(const CellGrid& next, int y, std::string& out);
+  // The length of the shortest way to the grid cell (x, y); with `out`, also writes it.
+  int move(const CellGrid& next, int x, int y, std::string* out);
+  // Writes the changed cells from (x, y) on until the first unchanged one.
+  void writeRun(const CellGrid& next, int x, int y, std::string& out);
+  void writeCell(Cell cell, int x, int count, int width, std::string& out);
   bool fillableGap(const CellGrid& next, int y, int from, int to) const;
-  std::string moveSequence(int x, int y) const;
+  bool isPending(int x, int y) const;
 
   CellGrid m_shown;
+  Pen m_pen;
+  std::vector<char> m_pending;  // per cell of the frame being rendered: still to be written
   bool m_valid = false;
   bool m_sync = false;
+  bool m_repeat = false;
+  bool m_cleared = false;
   int m_origin_x = 0;
   int m_origin_y = 0;
   Color m_background = BLACK;
-  int m_cursor_x = -1;  // grid coordinates of the terminal's cursor; -1: not known
-  int m_cursor_y = -1;
-  int m_fg = -1;  // foreground colour in force; -1: not known
 };
 
 }  // namespace df

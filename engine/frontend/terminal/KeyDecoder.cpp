@@ -217,6 +217,13 @@ void decodeCsi(const std::string& params_text, const std::string& intermediates,
       in.value = static_cast<int>(p.get(0, 0, 0));
       in.state = static_cast<int>(p.get(1, 0, 0));
       out.push_back(in);
+    } else if (final == 'R' && intermediates.empty()) {
+      // The private form of the report (DECXCPR), asked for because the plain one on row 1
+      // reads exactly as F3 with modifiers.
+      DecodedInput in = controlInput(DecodedInput::CURSOR_POSITION_REPLY);
+      in.value = static_cast<int>(p.get(0, 0, 0));
+      in.state = static_cast<int>(p.get(1, 0, 0));
+      out.push_back(in);
     }
     return;
   }

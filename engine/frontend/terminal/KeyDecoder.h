@@ -21,6 +21,7 @@ struct DecodedInput {
     KEYBOARD_FLAGS_REPLY,  // CSI ? flags u: the terminal speaks the kitty protocol; value = flags
     DEVICE_ATTRIBUTES_REPLY,  // CSI ? ... c: the answer to the primary device attributes query
     MODE_REPLY,               // CSI ? mode ; state $ y: mode in value, state in state
+    CURSOR_POSITION_REPLY,    // CSI ? row ; column R: row in value, column in state (1-based)
   };
   Kind kind = KEY;
   Keyboard::Key key = Keyboard::UNDEFINED_KEY;

@@ -19,7 +19,10 @@ namespace df {
 namespace {
 
 // Answers to these arrive in order; the device attributes answer comes from every terminal.
-const char FEATURE_QUERIES[] = "\x1b[?u\x1b[?2026$p\x1b[c";
+// The repeat probe writes a blank in the top-left cell, asks to repeat it twice and asks where
+// the cursor is: in column 4 where the terminal repeats characters, in column 2 where not.
+const char FEATURE_QUERIES[] = "\x1b[?u\x1b[?2026$p\x1b[H \x1b[2b\x1b[?6n\x1b[c";
+const int REPEAT_PROBE_COLUMN = 4;
 const long DETECTION_TIMEOUT_MS = 300;
 
 const char LEGACY_NOTICE[] =
@@ -114,22 +117,22 @@ int TerminalSession::openTerminal(std::string& error) {
   m_quit_requested = false;
   m_queue.clear();
   // From here on every way out restores the saved modes, even during the detection wait.
-  terminal_signals::install("", saved, "", raw);
+  // The alternate screen is taken before the queries: the repeat probe writes on the screen.
+  const std::string leave = "\x1b[0m\x1b[?25h\x1b[?1049l";
+  const std::string screen = "\x1b[?1049h\x1b[?25l";
+  terminal_signals::install(leave, saved, screen, raw);
+  writeFully(screen);
 
   detectFeatures();
-  if (!m_kitty) {
-    // Raw mode: the line needs its own carriage return.
-    writeFully(std::string(LEGACY_NOTICE) + "\r\n", STDERR_FILENO);
-    LogManager::getInstance().writeLog("TerminalSession::open(): %s", LEGACY_NOTICE);
-  }
+  if (!m_kitty) LogManager::getInstance().writeLog("TerminalSession::open(): %s", LEGACY_NOTICE);
 
-  std::string enter = "\x1b[?1049h\x1b[?25l\x1b[2J";
+  std::string enter = screen + "\x1b[2J";
   if (m_kitty) enter += "\x1b[>11u";  // disambiguate, event types, all keys as escape codes
   std::string restore;
   if (m_kitty) restore += "\x1b[<u";
   // Ends a synchronized update cut short by a signal; a terminal without the mode never gets it.
   if (m_sync) restore += "\x1b[?2026l";
-  restore += "\x1b[0m\x1b[?25h\x1b[?1049l";
+  restore += leave;
   terminal_signals::setSequences(restore, enter);
   writeFully(enter);
   return 0;
@@ -138,6 +141,7 @@ int TerminalSession::openTerminal(std::string& error) {
 void TerminalSession::detectFeatures() {
   m_kitty = false;
   m_sync = false;
+  m_repeat = false;
   writeFully(FEATURE_QUERIES);
   long deadline = nowMs() + DETECTION_TIMEOUT_MS;
   bool answered = false;
@@ -152,6 +156,9 @@ void TerminalSession::detectFeatures() {
         case DecodedInput::KEYBOARD_FLAGS_REPLY: m_kitty = true; break;
         case DecodedInput::MODE_REPLY:
           if (in.value == 2026) m_sync = in.state == 1 || in.state == 2;
+          break;
+        case DecodedInput::CURSOR_POSITION_REPLY:
+          m_repeat = in.value == 1 && in.state == REPEAT_PROBE_COLUMN;
           break;
         case DecodedInput::DEVICE_ATTRIBUTES_REPLY: answered = true; break;
         default: kept.push_back(in); break;
@@ -172,6 +179,7 @@ void TerminalSession::close() {
 bool TerminalSession::isOpen() const { return m_users > 0; }
 bool TerminalSession::kittyKeyboard() const { return m_kitty; }
 bool TerminalSession::synchronizedOutput() const { return m_sync; }
+bool TerminalSession::repeatsCharacters() const { return m_repeat; }
 
 void TerminalSession::pumpInput(int timeout_ms) {
   if (m_input_ended) return;

@@ -26,6 +26,7 @@ class TerminalSession {
 
   bool kittyKeyboard() const;       // the terminal reports releases (kitty protocol)
   bool synchronizedOutput() const;  // the terminal has mode 2026
+  bool repeatsCharacters() const;   // the terminal repeats the last character (CSI n b)
 
   // Reads what the terminal sent, waiting up to timeout_ms for the first byte, and decodes it.
   void pumpInput(int timeout_ms);
@@ -70,6 +71,7 @@ class TerminalSession {
   int m_users = 0;
   bool m_kitty = false;
   bool m_sync = false;
+  bool m_repeat = false;
   bool m_input_ended = false;
   long m_last_bytes_ms = 0;
   long m_quit_keys = 0;

@@ -47,6 +47,9 @@ class DisplayManager : public Manager {
   const CellGrid& getGrid() const;
   // The last grid handed to the screen.
   const CellGrid& getShownGrid() const;
+  // The frame being drawn may carry the front end's notices (see Screen::allowNotices); an
+  // object that wants them calls this while drawing, in every frame it wants them in.
+  void allowFrontEndNotices();
   // Presents the grid to the screen, keeps it as the shown grid and starts a blank one.
   void swapBuffers();
 
@@ -54,6 +57,8 @@ class DisplayManager : public Manager {
   DisplayManager();
   CellGrid m_grid;
   CellGrid m_shown;
+  bool m_notices_allowed = false;  // this frame's
+  bool m_notices_shown = false;    // what the screen was last told
 };
 
 }  // namespace df

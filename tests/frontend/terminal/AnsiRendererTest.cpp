@@ -1,7 +1,9 @@
-// The ANSI renderer: nothing for an unchanged frame, exact bytes for small changes, colour
-// changes only when needed, the full redraw, and random frame sequences replayed on a model.
+// The ANSI renderer: nothing for an unchanged frame, colour changes only when needed, the
+// cheaper forms (blanks after a clear, erase to line end, repeat, row shifts) where they pay,
+// and random frame sequences replayed on a model terminal, which must show exactly the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -15,181 +17,271 @@ using df::AnsiRenderer;
 using df::Cell;
 using df::CellGrid;
 
-const std::string FULL_REDRAW_START = "\x1b[0;37;40m\x1b[2J";
+const std::string CLEAR = "\x1b[0;37;40m\x1b[H\x1b[2J";
 
-std::string move(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
-// A renderer that has already drawn `grid` once.
-AnsiRenderer drawnOnce(const CellGrid& grid) {
-  AnsiRenderer renderer;
-  renderer.render(grid, df::BLACK);
-  return renderer;
+void drawText(CellGrid& grid, int x, int y, const std::string& text, df::Color color) {
+  for (size_t i = 0; i < text.size(); ++i) grid.set(x + static_cast<int>(i), y, Cell{text[i], color});
 }
 
-TEST(AnsiRenderer, WritesNothingForAnUnchangedFrame) {
-  CellGrid grid(20, 5);
-  grid.set(3, 2, Cell{'#', df::RED});
-  AnsiRenderer renderer = drawnOnce(grid);
-  EXPECT_EQ(renderer.render(grid, df::BLACK), "");
-  CellGrid same(20, 5);
-  same.set(3, 2, Cell{'#', df::RED});
-  EXPECT_EQ(renderer.render(same, df::BLACK), "");
-}
-
-TEST(AnsiRenderer, OneChangedCellIsAMoveAColourAndTheGlyph) {
-  CellGrid grid(20, 5);
-  AnsiRenderer renderer = drawnOnce(grid);
-  grid.set(3, 1, Cell{'x', df::RED});
-  EXPECT_EQ(renderer.render(grid, df::BLACK), move(2, 4) + "\x1b[31mx");
-}
-
-TEST(AnsiRenderer, SynchronizedOutputWrapsChangesButNotAnEmptyFrame) {
-  CellGrid grid(20, 5);
-  AnsiRenderer renderer = drawnOnce(grid);
-  renderer.setSynchronizedOutput(true);
-  EXPECT_EQ(renderer.render(grid, df::BLACK), "");
-  grid.set(0, 0, Cell{'o', df::WHITE});
-  EXPECT_EQ(renderer.render(grid, df::BLACK), "\x1b[?2026h" + move(1, 1) + "o\x1b[?2026l");
-}
-
-TEST(AnsiRenderer, ChangesColourOnlyWhenTheNextGlyphNeedsIt) {
-  CellGrid grid(20, 5);
-  AnsiRenderer renderer = drawnOnce(grid);
-  grid.set(1, 1, Cell{'a', df::RED});
-  grid.set(2, 1, Cell{'b', df::RED});
-  grid.set(3, 1, Cell{'c', df::BLUE});
-  EXPECT_EQ(renderer.render(grid, df::BLACK), move(2, 2) + "\x1b[31mab\x1b[34mc");
-  // Blue is still in force: a blue glyph needs no colour change, a white one does.
-  grid.set(10, 3, Cell{'d', df::BLUE});
-  grid.set(12, 4, Cell{'e', df::WHITE});
-  EXPECT_EQ(renderer.render(grid, df::BLACK), move(4, 11) + "d" + move(5, 13) + "\x1b[37me");
-}
-
-TEST(AnsiRenderer, ABlankChangingOnlyItsColourLooksTheSame) {
-  CellGrid grid(20, 5);
-  grid.set(4, 4, Cell{' ', df::RED});
-  AnsiRenderer renderer = drawnOnce(grid);
-  grid.set(4, 4, Cell{' ', df::GREEN});
-  EXPECT_EQ(renderer.render(grid, df::BLACK), "");
-}
-
-TEST(AnsiRenderer, FillsAShortGapAndJumpsALongOne) {
-  CellGrid grid(80, 5);
-  AnsiRenderer renderer = drawnOnce(grid);
-  grid.set(1, 0, Cell{'a', df::WHITE});
-  grid.set(3, 0, Cell{'b', df::WHITE});   // one unchanged blank between: written again
-  grid.set(60, 0, Cell{'c', df::WHITE});  // far away: a cursor move
-  EXPECT_EQ(renderer.render(grid, df::BLACK), move(1, 2) + "a b" + move(1, 61) + "c");
-}
-
-TEST(AnsiRenderer, DoesNotFillAGapWhoseGlyphsNeedAnotherColour) {
-  CellGrid grid(80, 5);
-  grid.set(2, 0, Cell{'=', df::GREEN});
-  AnsiRenderer renderer = drawnOnce(grid);
-  grid.set(1, 0, Cell{'a', df::WHITE});
-  grid.set(3, 0, Cell{'b', df::WHITE});
-  EXPECT_EQ(renderer.render(grid, df::BLACK), move(1, 2) + "\x1b[37ma" + move(1, 4) + "b");
-}
-
-TEST(AnsiRenderer, MovesAfterWritingTheLastColumn) {
-  CellGrid grid(10, 3);
-  AnsiRenderer renderer = drawnOnce(grid);
-  grid.set(9, 0, Cell{'x', df::WHITE});
-  grid.set(0, 1, Cell{'y', df::WHITE});
-  EXPECT_EQ(renderer.render(grid, df::BLACK), move(1, 10) + "x" + move(2, 1) + "y");
-}
-
-TEST(AnsiRenderer, FullRedrawWritesEveryCellOnce) {
-  const int width = 80;
-  const int height = 24;
-  CellGrid grid(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) grid.set(x, y, Cell{'x', df::WHITE});
-  }
-  AnsiRenderer renderer;
-  std::string first = renderer.render(grid, df::BLACK);
-  std::string expected = FULL_REDRAW_START;
-  for (int y = 0; y < height; ++y) expected += move(y + 1, 1) + std::string(width, 'x');
-  EXPECT_EQ(first, expected);
-  renderer.invalidate();
-  EXPECT_EQ(renderer.render(grid, df::BLACK), expected);
-  EXPECT_EQ(renderer.render(grid, df::BLACK), "");
-}
-
-TEST(AnsiRenderer, ANewBackgroundOrSizeRedrawsEverything) {
-  CellGrid grid(4, 2);
-  AnsiRenderer renderer = drawnOnce(grid);
-  std::string blue = renderer.render(grid, df::BLUE);
-  EXPECT_EQ(blue, "\x1b[0;37;44m\x1b[2J" + move(1, 1) + "    " + move(2, 1) + "    ");
-  CellGrid wider(5, 2);
-  EXPECT_EQ(renderer.render(wider, df::BLUE),
-            "\x1b[0;37;44m\x1b[2J" + move(1, 1) + "     " + move(2, 1) + "     ");
-}
-
-TEST(AnsiRenderer, OriginOffsetsEveryMove) {
-  CellGrid grid(4, 2);
-  AnsiRenderer renderer;
-  renderer.setOrigin(5, 2);
-  EXPECT_EQ(renderer.render(grid, df::BLACK),
-            FULL_REDRAW_START + move(3, 6) + "    " + move(4, 6) + "    ");
-  grid.set(1, 1, Cell{'k', df::CYAN});
-  EXPECT_EQ(renderer.render(grid, df::BLACK), move(4, 7) + "\x1b[36mk");
-  renderer.setOrigin(5, 2);  // same origin: no redraw
-  EXPECT_EQ(renderer.render(grid, df::BLACK), "");
-}
-
-TEST(AnsiRenderer, ControlBytesInCellsAreNeverSentToTheTerminal) {
-  CellGrid grid(6, 1);
-  AnsiRenderer renderer = drawnOnce(grid);
-  grid.set(0, 0, Cell{'\x1b', df::WHITE});
-  grid.set(1, 0, Cell{'\x07', df::WHITE});
-  grid.set(2, 0, Cell{static_cast<char>(0xe9), df::WHITE});
-  EXPECT_EQ(renderer.render(grid, df::BLACK), move(1, 1) + "???");
-}
-
-// Replays random frame sequences (moving glyphs, colour changes, redraws) on a screen model:
-// what the model shows must always be the frame, glyphs and colours.
-TEST(AnsiRenderer, RandomFramesShowExactlyTheFrameOnAModelTerminal) {
-  const int width = 30;
-  const int height = 8;
-  const int origin_x = 3;
-  const int origin_y = 2;
-  std::mt19937 random(777);
-  std::uniform_int_distribution<int> xs(0, width - 1);
-  std::uniform_int_distribution<int> ys(0, height - 1);
-  std::uniform_int_distribution<int> colours(0, 7);
-  std::uniform_int_distribution<int> glyphs(0, 5);
-  std::uniform_int_distribution<int> changes(0, 40);
-  const char glyph_set[] = {' ', '#', '=', 'o', '|', ' '};
-
-  testsupport::ScreenModel model(width + 2 * origin_x, height + 2 * origin_y);
-  AnsiRenderer renderer;
-  renderer.setOrigin(origin_x, origin_y);
-  renderer.setSynchronizedOutput(true);
-  CellGrid grid(width, height);
-  for (int frame = 0; frame < 300; ++frame) {
-    int n = changes(random);
-    for (int i = 0; i < n; ++i) {
-      grid.set(xs(random), ys(random),
-               Cell{glyph_set[glyphs(random)], static_cast<df::Color>(colours(random))});
-    }
-    if (frame % 97 == 96) renderer.invalidate();
-    model.feed(renderer.render(grid, df::BLACK));
-    for (int y = 0; y < height; ++y) {
-      ASSERT_EQ(model.rowText(y + origin_y).substr(origin_x, width), grid.rowText(y))
-          << "frame " << frame << ", row " << y;
-      for (int x = 0; x < width; ++x) {
-        Cell cell = grid.get(x, y);
-        ASSERT_EQ(model.backgroundAt(x + origin_x, y + origin_y), 0);
-        if (cell.ch != ' ') {
-          ASSERT_EQ(model.foregroundAt(x + origin_x, y + origin_y), cell.color)
-              << "frame " << frame << " at " << x << "," << y;
-        }
+// What the model terminal shows where the grid sits must be the grid, glyphs and colours, on
+// the black background; every cell around it must be blank.
+void expectShows(const testsupport::ScreenModel& model, const CellGrid& grid, int origin_x,
+                 int origin_y, int columns, int rows, const std::string& where) {
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      const int gx = x - origin_x;
+      const int gy = y - origin_y;
+      const bool inside = gx >= 0 && gy >= 0 && gx < grid.getWidth() && gy < grid.getHeight();
+      Cell cell = inside ? grid.get(gx, gy) : Cell{};
+      ASSERT_EQ(model.charAt(x, y), cell.ch) << where << " at " << x << "," << y;
+      ASSERT_EQ(model.backgroundAt(x, y), 0) << where << " at " << x << "," << y;
+      if (cell.ch != ' ') {
+        ASSERT_EQ(model.foregroundAt(x, y), cell.color) << where << " at " << x << "," << y;
       }
     }
   }
 }
+
+// A renderer that has already drawn `grid` once, and the model terminal showing it.
+struct Drawn {
+  explicit Drawn(const CellGrid& grid, bool repeat = false)
+      : model(grid.getWidth(), grid.getHeight()) {
+    renderer.setRepeat(repeat);
+    model.feed(renderer.render(grid, df::BLACK));
+  }
+  std::string draw(const CellGrid& grid) {
+    std::string out = renderer.render(grid, df::BLACK);
+    model.feed(out);
+    return out;
+  }
+  AnsiRenderer renderer;
+  testsupport::ScreenModel model;
+};
+
+TEST(AnsiRenderer, WritesNothingForAnUnchangedFrameOrABlankChangingOnlyItsColour) {
+  CellGrid grid(20, 5);
+  grid.set(3, 2, Cell{'#', df::RED});
+  grid.set(4, 4, Cell{' ', df::RED});
+  Drawn drawn(grid);
+  EXPECT_EQ(drawn.draw(grid), "");
+  CellGrid same(20, 5);
+  same.set(3, 2, Cell{'#', df::RED});
+  same.set(4, 4, Cell{' ', df::GREEN});
+  EXPECT_EQ(drawn.draw(same), "");
+}
+
+TEST(AnsiRenderer, OneChangedCellIsAShortMoveAColourAndTheGlyph) {
+  CellGrid grid(20, 5);
+  Drawn drawn(grid);
+  grid.set(3, 1, Cell{'x', df::RED});
+  std::string out = drawn.draw(grid);
+  expectShows(drawn.model, grid, 0, 0, 20, 5, "one cell");
+  // Never longer than the absolute move, the colour and the glyph: CSI 2;4H CSI 31m x.
+  EXPECT_LE(out.size(), std::string("\x1b[2;4H\x1b[31mx").size());
+}
+
+TEST(AnsiRenderer, SynchronizedOutputWrapsChangesButNotAnEmptyFrame) {
+  CellGrid grid(20, 5);
+  Drawn drawn(grid);
+  drawn.renderer.setSynchronizedOutput(true);
+  EXPECT_EQ(drawn.draw(grid), "");
+  grid.set(0, 0, Cell{'o', df::WHITE});
+  std::string out = drawn.draw(grid);
+  EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u) << out;
+  EXPECT_EQ(out.substr(out.size() - 8), "\x1b[?2026l");
+  expectShows(drawn.model, grid, 0, 0, 20, 5, "synchronized");
+}
+
+TEST(AnsiRenderer, ChangesColourOnlyWhenTheNextGlyphNeedsIt) {
+  CellGrid grid(20, 5);
+  Drawn drawn(grid);
+  drawText(grid, 1, 1, "ab", df::RED);
+  grid.set(3, 1, Cell{'c', df::BLUE});
+  EXPECT_EQ(count(drawn.draw(grid), "m"), 2u);
+  // Blue is still in force: a blue glyph needs no colour change, a white one does.
+  grid.set(10, 3, Cell{'d', df::BLUE});
+  grid.set(12, 4, Cell{'e', df::WHITE});
+  std::string out = drawn.draw(grid);
+  EXPECT_EQ(count(out, "m"), 1u) << out;
+  EXPECT_NE(out.find("\x1b[37me"), std::string::npos) << out;
+  expectShows(drawn.model, grid, 0, 0, 20, 5, "colours");
+}
+
+TEST(AnsiRenderer, ControlBytesInCellsAreNeverSentToTheTerminal) {
+  CellGrid grid(6, 1);
+  Drawn drawn(grid);
+  grid.set(0, 0, Cell{'\x1b', df::WHITE});
+  grid.set(1, 0, Cell{'\x07', df::WHITE});
+  grid.set(2, 0, Cell{static_cast<char>(0xe9), df::WHITE});
+  std::string out = drawn.draw(grid);
+  EXPECT_EQ(out.find('\x07'), std::string::npos);
+  EXPECT_EQ(out.find(static_cast<char>(0xe9)), std::string::npos);
+  EXPECT_LE(count(out, "\x1b"), 1u) << "only a move may be a sequence: " << out;
+  EXPECT_EQ(drawn.model.rowText(0), "???   ");
+}
+
+// After the clear every cell shows the background: a first frame costs its glyphs, not its
+// blanks, and a new background or size clears again.
+TEST(AnsiRenderer, AFullRedrawClearsAndWritesOnlyTheGlyphs) {
+  CellGrid grid(80, 24);
+  grid.set(40, 12, Cell{'@', df::WHITE});
+  AnsiRenderer renderer;
+  std::string first = renderer.render(grid, df::BLACK);
+  EXPECT_EQ(first.rfind(CLEAR, 0), 0u);
+  EXPECT_LE(first.size(), CLEAR.size() + std::string("\x1b[13;41H@").size());
+  renderer.invalidate();
+  EXPECT_EQ(renderer.render(grid, df::BLACK), first);
+  EXPECT_EQ(renderer.render(grid, df::BLACK), "");
+
+  std::string blue = renderer.render(grid, df::BLUE);
+  EXPECT_EQ(blue.rfind("\x1b[0;37;44m\x1b[H\x1b[2J", 0), 0u) << blue;
+  CellGrid wider(81, 24);
+  EXPECT_EQ(renderer.render(wider, df::BLUE), "\x1b[0;37;44m\x1b[H\x1b[2J");
+}
+
+TEST(AnsiRenderer, ARowWhoseRestTurnsBlankIsErasedToItsEnd) {
+  CellGrid grid(80, 3);
+  drawText(grid, 10, 1, std::string(60, '#'), df::WHITE);
+  Drawn drawn(grid);
+  drawText(grid, 10, 1, std::string(60, ' '), df::WHITE);
+  std::string out = drawn.draw(grid);
+  EXPECT_NE(out.find("\x1b[K"), std::string::npos) << out;
+  EXPECT_LE(out.size(), 12u) << out;
+  expectShows(drawn.model, grid, 0, 0, 80, 3, "erased");
+}
+
+// A run of one glyph is sent once and repeated where the terminal repeats characters;
+// without that, the renderer never sends the repeat.
+TEST(AnsiRenderer, ARunOfOneGlyphIsRepeatedOnlyWhereTheTerminalHasIt) {
+  for (bool repeat : {true, false}) {
+    CellGrid grid(80, 3);
+    Drawn drawn(grid, repeat);
+    drawn.model.setRepeat(repeat);
+    drawText(grid, 5, 2, std::string(40, '='), df::GREEN);
+    std::string out = drawn.draw(grid);
+    EXPECT_EQ(out.find("b") != std::string::npos, repeat) << out;
+    EXPECT_EQ(out.size() < 20, repeat) << out;
+    expectShows(drawn.model, grid, 0, 0, 80, 3, repeat ? "repeat" : "no repeat");
+  }
+}
+
+// A figure moving one cell sideways in a row with more beside it: the row is shifted instead
+// of written again, far fewer bytes than the figure has cells.
+TEST(AnsiRenderer, AFigureSlidingSidewaysShiftsItsRow) {
+  for (int step : {1, -1, 3}) {
+    CellGrid grid(80, 4);
+    const std::string figure = "/\\_/\\ (o.o) > ^ <";
+    drawText(grid, 30, 1, figure, df::CYAN);
+    Drawn drawn(grid);
+    CellGrid moved(80, 4);
+    drawText(moved, 30 + step, 1, figure, df::CYAN);
+    std::string out = drawn.draw(moved);
+    EXPECT_LE(out.size(), 10u) << "step " << step << ": " << out;
+    expectShows(drawn.model, moved, 0, 0, 80, 4, "step " + std::to_string(step));
+  }
+}
+
+// A short run of unchanged cells is written again rather than jumped over, unless a glyph in
+// it needs another colour than the one in force.
+TEST(AnsiRenderer, FillsAShortGapOfTheColourInForceOnly) {
+  struct Case {
+    const char* name;
+    df::Color gap_colour;
+    bool filled;
+  };
+  for (const Case& c : {Case{"same colour", df::WHITE, true}, Case{"other colour", df::GREEN, false}}) {
+    CellGrid grid(80, 2);
+    grid.set(2, 0, Cell{'=', c.gap_colour});
+    Drawn drawn(grid);
+    grid.set(1, 0, Cell{'a', df::WHITE});
+    grid.set(3, 0, Cell{'b', df::WHITE});
+    std::string out = drawn.draw(grid);
+    EXPECT_EQ(out.find("a=b") != std::string::npos, c.filled) << c.name << ": " << out;
+    expectShows(drawn.model, grid, 0, 0, 80, 2, c.name);
+  }
+}
+
+TEST(AnsiRenderer, OriginOffsetsEveryMove) {
+  CellGrid grid(4, 2);
+  testsupport::ScreenModel model(12, 6);
+  AnsiRenderer renderer;
+  renderer.setOrigin(5, 2);
+  drawText(grid, 0, 0, "abcd", df::WHITE);
+  model.feed(renderer.render(grid, df::BLACK));
+  grid.set(1, 1, Cell{'k', df::CYAN});
+  model.feed(renderer.render(grid, df::BLACK));
+  expectShows(model, grid, 5, 2, 12, 6, "origin");
+  renderer.setOrigin(5, 2);  // same origin: no redraw
+  EXPECT_EQ(renderer.render(grid, df::BLACK), "");
+}
+
+struct RandomCase {
+  const char* name;
+  int origin_x;
+  int origin_y;
+  bool repeat;
+};
+
+class RandomFrames : public ::testing::TestWithParam<RandomCase> {};
+
+// Replays random frame sequences on a model terminal: noise of glyphs and colours, figures
+// sliding sideways and up and down, rows filling and emptying, and redraws. The model must
+// show exactly the frame after every one, with nothing beside the grid; in the exact-fit case
+// the grid's last column is the terminal's, where a written cell leaves the cursor pending a
+// wrap and a line feed on the last row would scroll.
+TEST_P(RandomFrames, ShowExactlyTheFrameOnAModelTerminal) {
+  const RandomCase& c = GetParam();
+  const int width = 30;
+  const int height = 8;
+  const int columns = width + 2 * c.origin_x;
+  const int rows = height + 2 * c.origin_y;
+  std::mt19937 random(777);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const char glyph_set[] = {' ', '#', '=', 'o', '|', ' ', '-', '-'};
+  const std::string figure[] = {"/\\_/\\", "(o.o)", "> ^ <"};
+
+  testsupport::ScreenModel model(columns, rows);
+  model.setRepeat(c.repeat);
+  AnsiRenderer renderer;
+  renderer.setOrigin(c.origin_x, c.origin_y);
+  renderer.setRepeat(c.repeat);
+  renderer.setSynchronizedOutput(true);
+  CellGrid background(width, height);
+  int fx = 10;
+  int fy = 2;
+  for (int frame = 0; frame < 600; ++frame) {
+    for (int i = pick(0, 12); i > 0; --i) {
+      background.set(pick(0, width - 1), pick(0, height - 1),
+                     Cell{glyph_set[pick(0, 7)], static_cast<df::Color>(pick(0, 7))});
+    }
+    if (frame % 50 == 10) drawText(background, 0, pick(0, height - 1), std::string(width, '='), df::GREEN);
+    if (frame % 50 == 30) drawText(background, pick(0, 10), pick(0, height - 1), std::string(20, ' '), df::WHITE);
+    fx = std::max(-2, std::min(width - 3, fx + pick(-2, 2)));
+    fy = std::max(0, std::min(height - 3, fy + pick(-1, 1)));
+    CellGrid grid = background;
+    for (int r = 0; r < 3; ++r) {
+      for (int i = 0; i < 5; ++i) {
+        int x = fx + i;
+        if (x >= 0 && x < width) grid.set(x, fy + r, Cell{figure[r][static_cast<size_t>(i)], df::CYAN});
+      }
+    }
+    if (frame % 97 == 96) renderer.invalidate();
+    model.feed(renderer.render(grid, df::BLACK));
+    expectShows(model, grid, c.origin_x, c.origin_y, columns, rows, "frame " + std::to_string(frame));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RandomFrames,
+    ::testing::Values(RandomCase{"Centred", 3, 2, false}, RandomCase{"CentredWithRepeat", 3, 2, true},
+                      RandomCase{"ExactFit", 0, 0, false}, RandomCase{"ExactFitWithRepeat", 0, 0, true}),
+    [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

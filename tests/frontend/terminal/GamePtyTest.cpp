@@ -35,6 +35,8 @@ void expectGivenBack(const PtyTerminal& terminal) {
 
 class GameInTerminal : public ::testing::Test {
  protected:
+  virtual PtyTerminal::Options terminalOptions() const { return PtyTerminal::Options{}; }
+
   void SetUp() override {
 #ifndef POUNCE_GAME_BINARY
     GTEST_SKIP() << "the game program is not part of this build";
@@ -42,7 +44,7 @@ class GameInTerminal : public ::testing::Test {
     dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
     dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
     dir.write("df-config.txt", "frontend = terminal\n");
-    terminal = std::make_unique<PtyTerminal>(PtyTerminal::Options{});
+    terminal = std::make_unique<PtyTerminal>(terminalOptions());
     std::string error;
     ASSERT_TRUE(terminal->start(POUNCE_GAME_BINARY, {}, dir.path(), error)) << error;
     ASSERT_TRUE(terminal->waitForText("POUNCE!", WAIT_MS))
@@ -123,5 +125,79 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoticeQuitCase>& info) {
       return std::string(info.param.name);
     });
+
+class GameInLegacyTerminal : public GameInTerminal {
+ protected:
+  PtyTerminal::Options terminalOptions() const override {
+    PtyTerminal::Options options;
+    options.kitty = false;
+    options.rows = 26;
+    return options;
+  }
+};
+
+// A terminal without key releases: the title says so under the picture, and the notice goes
+// once a match starts (the title screen is where it matters, not the arena).
+TEST_F(GameInLegacyTerminal, TheTitleShowsTheNoReleaseNoticeAndTheMatchDoesNot) {
+  const std::string notice = "This terminal reports no key releases";
+  ASSERT_TRUE(terminal->waitFor(
+      [&] { return terminal->screen().rowText(25).find(notice) != std::string::npos; }, WAIT_MS))
+      << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().contains("POUNCE!"));  // the picture is not hidden
+  terminal->send("\x1bOP");                              // legacy F1
+  ASSERT_TRUE(terminal->waitForText("Player 1:", WAIT_MS)) << terminal->screen().text();
+  EXPECT_TRUE(terminal->waitFor([&] { return !terminal->screen().contains(notice); }, WAIT_MS))
+      << terminal->screen().text();
+}
+
+#ifdef POUNCE_GAME_BINARY
+// What the player must read on stderr comes after the terminal is given back, where it stays
+// on the screen: nothing of it while the game holds the terminal.
+void expectAfterTheRestore(const PtyTerminal& terminal, const std::string& text) {
+  const std::string& output = terminal.output();
+  size_t leave = output.rfind("\x1b[?1049l");
+  ASSERT_NE(leave, std::string::npos) << output;
+  EXPECT_NE(output.find(text, leave), std::string::npos) << output;
+  EXPECT_EQ(output.substr(0, leave).find(text), std::string::npos) << output;
+}
+
+// Started from a folder without the game's data (a build folder, say): the game does not
+// show a blank screen; it ends with status 0 and says why, with the folder it looked in and
+// what to do, once the terminal is back.
+TEST(GameInTerminalWithoutData, SaysWhyAndWhatToDoAfterTheTerminalIsBack) {
+  testsupport::TempDir dir;
+  dir.write("df-config.txt", "frontend = terminal\n");
+  PtyTerminal terminal{PtyTerminal::Options{}};
+  std::string error;
+  ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {}, dir.path(), error)) << error;
+  int status = -1;
+  ASSERT_TRUE(terminal.waitForExit(WAIT_MS, status)) << terminal.output();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(terminal.cookedModes());
+  expectAfterTheRestore(terminal, "pounce: cannot start: no game data (sprites/ and sounds/) in " + dir.path());
+  expectAfterTheRestore(terminal, "Start pounce from the folder that holds sprites/ and sounds/");
+  expectAfterTheRestore(terminal, "--data DIR");
+}
+
+// A mistake in df-config.txt is not only in the log: the player reads it, naming the line,
+// once the game has given the terminal back.
+TEST(GameInTerminalWithABadSetting, ShowsTheWarningWithItsLineAfterTheTerminalIsBack) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
+  dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
+  dir.write("df-config.txt", "frontend = terminal\nsound_volume = loud\nfrontnd = window\n");
+  PtyTerminal terminal{PtyTerminal::Options{}};
+  std::string error;
+  ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {}, dir.path(), error)) << error;
+  ASSERT_TRUE(terminal.waitForText("POUNCE!", WAIT_MS)) << terminal.screen().text();
+  terminal.send("\x1b[13~\x1b[13;1:3~");  // F3 on the title
+  int status = -1;
+  ASSERT_TRUE(terminal.waitForExit(WAIT_MS, status)) << terminal.output();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  expectAfterTheRestore(terminal, "pounce: df-config.txt:2: 'sound_volume' needs a whole number");
+  expectAfterTheRestore(terminal, "pounce: df-config.txt:3: unknown key 'frontnd'");
+}
+#endif
 
 }  // namespace

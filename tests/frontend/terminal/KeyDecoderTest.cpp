@@ -43,6 +43,9 @@ std::string describe(const std::vector<DecodedInput>& inputs) {
       case DecodedInput::MODE_REPLY:
         text += "MODE(" + std::to_string(in.value) + "," + std::to_string(in.state) + ")";
         break;
+      case DecodedInput::CURSOR_POSITION_REPLY:
+        text += "CURSOR(" + std::to_string(in.value) + "," + std::to_string(in.state) + ")";
+        break;
     }
   }
   return text;
@@ -107,6 +110,9 @@ const Case CASES[] = {
     {"keyboard flags reply 11", "\x1b[?11u", "FLAGS(11)"},
     {"device attributes reply", "\x1b[?62;22c", "DA"},
     {"sync mode reply", "\x1b[?2026;2$y", "MODE(2026,2)"},
+    {"private cursor position reply", "\x1b[?1;4R", "CURSOR(1,4)"},
+    {"cursor position reply with a page", "\x1b[?12;40;1R", "CURSOR(12,40)"},
+    {"plain cursor position report off row 1 is no key", "\x1b[2;4R", ""},
     {"all replies in a row", "\x1b[?0u\x1b[?2026;0$y\x1b[?64;1;22c", "FLAGS(0) MODE(2026,0) DA"},
     // unknown sequences are ignored
     {"unknown kitty code", "\x1b[99999u", ""},

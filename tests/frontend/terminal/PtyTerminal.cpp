@@ -28,7 +28,7 @@ long nowMs() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-const char* const QUERIES[] = {"\x1b[?u", "\x1b[?2026$p", "\x1b[c"};
+const char* const QUERIES[] = {"\x1b[?u", "\x1b[?2026$p", "\x1b[?6n", "\x1b[c"};
 
 // The child side of a job-control run: like a shell, puts the program in a process group of
 // its own in the foreground, and on each stop takes the terminal back, reports whether its
@@ -75,7 +75,9 @@ const char* const QUERIES[] = {"\x1b[?u", "\x1b[?2026$p", "\x1b[c"};
 }  // namespace
 
 PtyTerminal::PtyTerminal(const Options& options)
-    : m_options(options), m_screen(options.columns, options.rows) {}
+    : m_options(options), m_screen(options.columns, options.rows) {
+  m_screen.setRepeat(options.repeat);
+}
 
 PtyTerminal::~PtyTerminal() {
   if (m_pid > 0 && !m_exited) {
@@ -176,12 +178,16 @@ void PtyTerminal::resize(int columns, int rows) {
 }
 
 void PtyTerminal::answerQueries() {
+  // The cursor report tells where the model's cursor is once the output read so far is shown.
   const std::string answers[] = {
       m_options.kitty ? "\x1b[?0u" : "",
       m_options.synchronized ? "\x1b[?2026;2$y" : "",
+      m_options.cursor_reports ? "\x1b[?" + std::to_string(m_screen.cursorRow() + 1) + ";" +
+                                     std::to_string(m_screen.cursorColumn() + 1) + "R"
+                               : "",
       m_options.device_attributes ? "\x1b[?62;22c" : "",
   };
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     std::string query = QUERIES[i];
     size_t at;
     while ((at = m_output.find(query, m_scan_from[i])) != std::string::npos) {

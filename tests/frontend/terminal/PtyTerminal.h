@@ -21,6 +21,8 @@ class PtyTerminal {
     bool kitty = true;              // answer CSI ? u with CSI ? 0 u
     bool device_attributes = true;  // answer CSI c
     bool synchronized = false;      // report mode 2026 as supported
+    bool repeat = true;             // CSI n b repeats the last character
+    bool cursor_reports = true;     // answer CSI ? 6 n with where the model's cursor is
     // Run the program under a minimal job-control shell, as a foreground job of its own, so
     // that Ctrl+Z can stop it: when it stops, the shell prints "[stopped, modes restored]"
     // (or "[stopped, modes raw]") and continues it once a line is typed.
@@ -70,7 +72,7 @@ class PtyTerminal {
   bool m_exited = false;
   std::string m_output;
   ScreenModel m_screen;
-  size_t m_scan_from[3] = {0, 0, 0};
+  size_t m_scan_from[4] = {0, 0, 0, 0};
 };
 
 }  // namespace testsupport

@@ -1,7 +1,9 @@
-// Applies CSI H, J, m, ? h / l and the kitty push / pop to a grid of characters,
-// and prints plain characters with auto-wrap, the way a VT-style terminal does.
+// Applies cursor moves (H, A-D, G, d, CR, LF, BS), erasing and shifting (J, K, P, @), the
+// character repeat (b), colours (m), modes (? h / l) and the kitty push / pop to a grid of
+// characters, and prints plain characters with auto-wrap, the way a VT-style terminal does.
 #include "ScreenModel.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testsupport {
@@ -21,11 +23,22 @@ void ScreenModel::clear() {
   for (ModelCell& c : m_cells) c = ModelCell{' ', 7, m_bg};
 }
 
+// A line feed on the bottom row scrolls the whole screen up, as on a real terminal.
+void ScreenModel::lineFeed() {
+  if (m_y + 1 < m_rows) {
+    ++m_y;
+    return;
+  }
+  m_cells.erase(m_cells.begin(), m_cells.begin() + m_columns);
+  m_cells.insert(m_cells.end(), static_cast<size_t>(m_columns), ModelCell{' ', 7, m_bg});
+}
+
 void ScreenModel::put(char ch) {
+  m_last_printed = ch;
   if (m_pending_wrap) {
     m_pending_wrap = false;
     m_x = 0;
-    if (m_y + 1 < m_rows) ++m_y;
+    lineFeed();
   }
   if (m_x < m_columns && m_y < m_rows) {
     m_cells[static_cast<size_t>(m_y * m_columns + m_x)] = ModelCell{ch, m_fg, m_bg};
@@ -81,7 +94,36 @@ void ScreenModel::apply(const std::string& params, char final) {
     if (m_kitty_depth > 0) --m_kitty_depth;
     return;
   }
+  const int n = params.empty() ? 1 : std::max(1, std::atoi(params.c_str()));
+  ModelCell blank{' ', 7, m_bg};
+  auto at = [&](int x) -> ModelCell& { return m_cells[static_cast<size_t>(m_y * m_columns + x)]; };
   switch (final) {
+    case 'A': m_y = std::max(0, m_y - n); m_pending_wrap = false; break;
+    case 'B': m_y = std::min(m_rows - 1, m_y + n); m_pending_wrap = false; break;
+    case 'C': m_x = std::min(m_columns - 1, m_x + n); m_pending_wrap = false; break;
+    case 'D': m_x = std::max(0, m_x - n); m_pending_wrap = false; break;
+    case 'G': m_x = std::min(m_columns, n) - 1; m_pending_wrap = false; break;
+    case 'd': m_y = std::min(m_rows, n) - 1; m_pending_wrap = false; break;
+    case 'K': {
+      // 0 (or none): from the cursor to the end, 1: from the start to the cursor, 2: all.
+      int from = params == "1" || params == "2" ? 0 : m_x;
+      int to = params == "1" ? m_x + 1 : m_columns;
+      for (int x = from; x < std::min(to, m_columns); ++x) at(x) = blank;
+      break;
+    }
+    case 'P':
+      for (int x = m_x; x < m_columns; ++x) at(x) = x + n < m_columns ? at(x + n) : blank;
+      m_pending_wrap = false;
+      break;
+    case '@':
+      for (int x = m_columns - 1; x >= m_x; --x) at(x) = x - n >= m_x ? at(x - n) : blank;
+      m_pending_wrap = false;
+      break;
+    case 'b':
+      if (m_repeat && m_last_printed != 0) {
+        for (int i = 0; i < n; ++i) put(m_last_printed);
+      }
+      break;
     case 'H': {
       int row = 1;
       int col = 1;
@@ -114,20 +156,29 @@ void ScreenModel::feed(const std::string& bytes) {
       }
       if (c >= 0x40 && c <= 0x7e) {
         apply(m_sequence.substr(2, m_sequence.size() - 3), ch);
+        if (ch != 'b') m_last_printed = 0;
         m_sequence.clear();
       }
       continue;
     }
     if (ch == '\x1b') {
       m_sequence = ch;
+      continue;
+    }
+    if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) {
+      put(ch);
+      continue;
+    }
+    m_last_printed = 0;  // a control byte comes between: nothing to repeat
+    if (ch == '\b') {
+      if (m_x > 0 && !m_pending_wrap) --m_x;
+      m_pending_wrap = false;
     } else if (ch == '\r') {
       m_x = 0;
       m_pending_wrap = false;
     } else if (ch == '\n') {
-      if (m_y + 1 < m_rows) ++m_y;
+      lineFeed();
       m_pending_wrap = false;
-    } else if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) {
-      put(ch);
     }
   }
 }

@@ -13,6 +13,8 @@ class ScreenModel {
   ScreenModel(int columns, int rows);
 
   void feed(const std::string& bytes);
+  // Whether CSI n b repeats the last character (on) or is ignored, as by a terminal without it.
+  void setRepeat(bool on) { m_repeat = on; }
   void resize(int columns, int rows);
 
   std::string rowText(int row) const;
@@ -37,6 +39,7 @@ class ScreenModel {
   };
   void clear();
   void put(char ch);
+  void lineFeed();
   void apply(const std::string& params, char final);
   void sgr(const std::string& params);
 
@@ -52,6 +55,8 @@ class ScreenModel {
   bool m_cursor_visible = true;
   int m_kitty_depth = 0;
   std::string m_sequence;  // an escape sequence being read
+  bool m_repeat = true;
+  char m_last_printed = 0;  // what CSI n b repeats; none after a control sequence
 };
 
 }  // namespace testsupport

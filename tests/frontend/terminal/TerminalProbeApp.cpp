@@ -1,5 +1,6 @@
 // A tiny program on the terminal front end for the pseudo-terminal tests: shows a title and
-// the key events it got, quits on F3 or a close request, and crashes on F2 when asked to.
+// the key events it got, quits on F3 or a close request, crashes on F2 when asked to, and lets
+// the front end show its notices when asked to.
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
   // "--ignore-sighup": SIGHUP is ignored before the terminal is taken, as nohup does.
   std::string crash_mode = argc > 1 ? argv[1] : "";
   if (crash_mode == "--ignore-sighup") signal(SIGHUP, SIG_IGN);
+  bool notices = false;
+  for (int i = 1; i < argc; ++i) notices = notices || std::strcmp(argv[i], "--notices") == 0;
   df::Config config;
   df::FrontEnd front = df::makeTerminalFrontEnd(nullptr);
   std::string error;
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "terminal front end: %s\n", error.c_str());
     return 2;
   }
+  front.screen->allowNotices(notices);
   std::deque<std::string> events;
   std::set<df::Keyboard::Key> held;
   bool quit = false;
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
 
     df::CellGrid grid(config.window_horizontal_chars, config.window_vertical_chars);
     drawText(grid, 0, 0, "PROBE READY", df::GREEN);
+    drawText(grid, 0, 5, std::string(40, '='), df::CYAN);
     std::string line = "events:";
     for (const std::string& e : events) line += " " + e;
     drawText(grid, 0, 2, line, df::WHITE);

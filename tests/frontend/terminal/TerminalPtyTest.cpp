@@ -323,8 +323,7 @@ TEST_F(ProbeRun, ASignalDuringTheStartUpQueriesRestoresTheModes) {
   int status = exitStatus();
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_TRUE(terminal->cookedModes());
-  EXPECT_EQ(terminal->output().find(ENTER_ALTERNATE), std::string::npos);
+  expectRestoredAtEnd(*terminal, false);
 }
 
 TEST_F(ProbeRun, CtrlZWithoutJobControlGoesOn) {
@@ -396,11 +395,7 @@ TEST_P(LegacyProbe, WarnsAndEmulatesHeldKeys) {
   options.kitty = false;
   options.device_attributes = GetParam().device_attributes;
   startReady(options);
-  const std::string& out = terminal->output();
-  size_t notice = out.find("cannot report key releases");
-  ASSERT_NE(notice, std::string::npos);
-  EXPECT_LT(notice, out.find(ENTER_ALTERNATE));
-  EXPECT_EQ(out.find(PUSH_FLAGS), std::string::npos);
+  EXPECT_EQ(terminal->output().find(PUSH_FLAGS), std::string::npos);
 
   terminal->send("d");
   ASSERT_TRUE(terminal->waitForText("held: D", WAIT_MS)) << terminal->screen().text();
@@ -419,6 +414,73 @@ INSTANTIATE_TEST_SUITE_P(Terminals, LegacyProbe,
                          [](const ::testing::TestParamInfo<LegacyCase>& info) {
                            return std::string(info.param.name);
                          });
+
+struct NoticeCase {
+  const char* name;
+  bool kitty;
+  bool allowed;
+  int rows;
+  int notice_row;  // where the notice's first line is; -1: no notice anywhere
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+
+class NoReleaseNotice : public ProbeRun, public ::testing::WithParamInterface<NoticeCase> {};
+
+// A terminal without key releases gets the notice while the program allows notices: over the
+// picture's bottom row when the terminal is just large enough, under the picture when it has
+// rows to spare (there the picture's own bottom row stays as drawn). Never in a kitty terminal
+// or while notices are not allowed.
+TEST_P(NoReleaseNotice, IsShownWhereItFitsOnlyWhereItMatters) {
+  const NoticeCase& c = GetParam();
+  PtyTerminal::Options options;
+  options.kitty = c.kitty;
+  options.rows = c.rows;
+  std::vector<std::string> args;
+  if (c.allowed) args.push_back("--notices");
+  startReady(options, args);
+  const std::string first_line = "This terminal reports no key releases";
+  if (c.notice_row < 0) {
+    // A notice would follow the first frame at once; a few frames later there still is none.
+    EXPECT_FALSE(terminal->waitForText(first_line, 300)) << terminal->screen().text();
+    EXPECT_EQ(terminal->output().find(first_line), std::string::npos);
+    return;
+  }
+  ASSERT_TRUE(terminal->waitFor(
+      [&] { return terminal->screen().rowText(c.notice_row).find(first_line) != std::string::npos; },
+      WAIT_MS))
+      << terminal->screen().text();
+  // With rows to spare the whole notice is shown, with what to do about it.
+  EXPECT_EQ(terminal->screen().contains("frontend = window"), c.rows > 24) << terminal->screen().text();
+  // The picture is where it belongs, the notice did not push it.
+  EXPECT_EQ(terminal->screen().rowText((c.rows - 24) / 2).substr(0, 11), "PROBE READY");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, NoReleaseNotice,
+    ::testing::Values(NoticeCase{"OverTheBottomRow", false, true, 24, 23},
+                      NoticeCase{"BelowThePicture", false, true, 32, 28},
+                      NoticeCase{"NotInKitty", true, true, 30, -1},
+                      NoticeCase{"NotWhenNotAllowed", false, false, 30, -1}),
+    [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+
+// The renderer repeats a character (CSI n b) only where the start-up probe found the terminal
+// does; the picture is right either way.
+TEST_F(ProbeRun, CharactersAreRepeatedOnlyWhereTheTerminalRepeatsThem) {
+  for (bool repeat : {true, false}) {
+    SCOPED_TRACE(repeat ? "repeating terminal" : "terminal without repeat");
+    PtyTerminal::Options options;
+    options.repeat = repeat;
+    startReady(options);
+    ASSERT_TRUE(terminal->waitForText(std::string(40, '='), WAIT_MS)) << terminal->screen().text();
+    EXPECT_EQ(terminal->screen().rowText(5).substr(0, 41), std::string(40, '=') + " ");
+    const std::string& out = terminal->output();
+    EXPECT_EQ(out.find("=\x1b[39b") != std::string::npos, repeat);
+    EXPECT_EQ(out.find(std::string(40, '=')) != std::string::npos, !repeat);
+    terminal->send("\x1b[13~");
+    exitStatus();
+  }
+}
 
 TEST_F(ProbeRun, ALoneEscByteBecomesTheEscapeKeyOnceNothingFollows) {
   PtyTerminal::Options options;
@@ -439,14 +501,19 @@ TEST_F(ProbeRun, LegacyCtrlCByteCloses) {
   expectRestoredAtEnd(*terminal, false);
 }
 
+// kitty's default window (71x22 cells) gets the notice, with the whole command that opens
+// kitty at the size the game needs.
 TEST_F(ProbeRun, ATooSmallTerminalWaitsUntilItIsEnlarged) {
   PtyTerminal::Options options;
-  options.columns = 60;
-  options.rows = 20;
+  options.columns = 71;
+  options.rows = 22;
   start(options);
   ASSERT_TRUE(terminal->waitForText("Terminal too small.", WAIT_MS)) << terminal->screen().text();
   EXPECT_TRUE(terminal->screen().contains("at least 80x24"));
-  EXPECT_TRUE(terminal->screen().contains("it is 60x20 now"));
+  EXPECT_TRUE(terminal->screen().contains("it is 71x22 now"));
+  EXPECT_TRUE(terminal->screen().contains("kitty -o initial_window_width=80c -o initial_window_height=24c"))
+      << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().contains("Ctrl+Shift+minus"));
   EXPECT_FALSE(terminal->screen().contains("PROBE READY"));
   terminal->resize(100, 30);
   ASSERT_TRUE(terminal->waitForText("PROBE READY", WAIT_MS)) << terminal->screen().text();

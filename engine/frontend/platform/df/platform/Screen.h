@@ -17,6 +17,12 @@ class Screen {
   virtual int open(const Config& config, std::string& error) = 0;
   // Shows a finished frame. May block (a terminal too small waits until it fits).
   virtual void present(const CellGrid& frame) = 0;
+  // Whether the front end's own notices (a terminal that cannot report key releases) may be
+  // shown with the frames that follow: the game allows them on its title, not during play.
+  virtual void allowNotices(bool allowed) { (void)allowed; }
+  // True while it holds the terminal the program was started in (raw, alternate screen): what
+  // the player must read on stderr then waits until the terminal is given back.
+  virtual bool holdsTerminal() const { return false; }
   virtual void close() = 0;
 };
 
