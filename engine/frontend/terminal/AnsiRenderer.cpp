@@ -111,10 +111,6 @@ void AnsiRenderer::forgetCursor() {
   m_pen.fg = -1;
 }
 
-bool AnsiRenderer::isPending(int x, int y) const {
-  return m_pending[static_cast<size_t>(y * m_shown.getWidth() + x)] != 0;
-}
-
 bool AnsiRenderer::fillableGap(const CellGrid& next, int y, int from, int to) const {
   for (int x = from; x < to; ++x) {
     Cell cell = next.get(x, y);
@@ -166,11 +162,10 @@ int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
       consider(COLUMNS_FROM_MARGIN, from_margin);
       if (dx > 0) {
         consider(COLUMNS_RIGHT, csiLength(dx));
-        // A short run of unchanged cells is cheaper to write again than to jump over.
-        if (dy == 0 && dx < columns_length && fillableGap(next, y, x - dx, x)) {
+        // A short run of unchanged cells of the grid is cheaper to write again than to jump
+        // over (the cursor may also sit left of the grid, just after a clear).
+        if (dy == 0 && x - dx >= 0 && fillableGap(next, y, x - dx, x)) {
           consider(COLUMNS_REWRITE, dx);
-          columns = COLUMNS_REWRITE;
-          columns_length = dx;
         }
       } else {
         consider(COLUMNS_LEFT, csiLength(-dx));

@@ -49,7 +49,6 @@ class AnsiRenderer {
   void writeRun(const CellGrid& next, int x, int y, std::string& out);
   void writeCell(Cell cell, int x, int count, int width, std::string& out);
   bool fillableGap(const CellGrid& next, int y, int from, int to) const;
-  bool isPending(int x, int y) const;
 
   CellGrid m_shown;
   Pen m_pen;

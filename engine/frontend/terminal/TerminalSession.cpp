@@ -19,9 +19,14 @@ namespace df {
 namespace {
 
 // Answers to these arrive in order; the device attributes answer comes from every terminal.
-// The repeat probe writes a blank in the top-left cell, asks to repeat it twice and asks where
-// the cursor is: in column 4 where the terminal repeats characters, in column 2 where not.
-const char FEATURE_QUERIES[] = "\x1b[?u\x1b[?2026$p\x1b[H \x1b[2b\x1b[?6n\x1b[c";
+const char KEYBOARD_AND_SYNC_QUERIES[] = "\x1b[?u\x1b[?2026$p";
+const char DEVICE_ATTRIBUTES_QUERY[] = "\x1b[c";
+// The repeat probe writes a blank at the start of row 2, asks to repeat it twice and asks where
+// the cursor is: in column 4 where the terminal repeats characters, in column 2 where not. Row
+// 2, because a terminal that answered the private report with the plain one would, on row 1,
+// send exactly what F3 with modifiers sends.
+const char REPEAT_PROBE[] = "\x1b[2H \x1b[2b\x1b[?6n";
+const int REPEAT_PROBE_ROW = 2;
 const int REPEAT_PROBE_COLUMN = 4;
 const long DETECTION_TIMEOUT_MS = 300;
 
@@ -142,7 +147,11 @@ void TerminalSession::detectFeatures() {
   m_kitty = false;
   m_sync = false;
   m_repeat = false;
-  writeFully(FEATURE_QUERIES);
+  int columns = 0;
+  int rows = 0;
+  bool probe_repeat = size(columns, rows) && rows >= REPEAT_PROBE_ROW && columns >= REPEAT_PROBE_COLUMN;
+  writeFully(std::string(KEYBOARD_AND_SYNC_QUERIES) + (probe_repeat ? REPEAT_PROBE : "") +
+             DEVICE_ATTRIBUTES_QUERY);
   long deadline = nowMs() + DETECTION_TIMEOUT_MS;
   bool answered = false;
   while (!answered && !m_input_ended) {
@@ -158,7 +167,7 @@ void TerminalSession::detectFeatures() {
           if (in.value == 2026) m_sync = in.state == 1 || in.state == 2;
           break;
         case DecodedInput::CURSOR_POSITION_REPLY:
-          m_repeat = in.value == 1 && in.state == REPEAT_PROBE_COLUMN;
+          m_repeat = in.value == REPEAT_PROBE_ROW && in.state == REPEAT_PROBE_COLUMN;
           break;
         case DecodedInput::DEVICE_ATTRIBUTES_REPLY: answered = true; break;
         default: kept.push_back(in); break;

@@ -281,6 +281,7 @@ TEST_P(RandomFrames, ShowExactlyTheFrameOnAModelTerminal) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RandomFrames,
     ::testing::Values(RandomCase{"Centred", 3, 2, false}, RandomCase{"CentredWithRepeat", 3, 2, true},
+                      RandomCase{"WiderOnly", 3, 0, false}, RandomCase{"WiderOnlyWithRepeat", 3, 0, true},
                       RandomCase{"ExactFit", 0, 0, false}, RandomCase{"ExactFitWithRepeat", 0, 0, true}),
     [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 

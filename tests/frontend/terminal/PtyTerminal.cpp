@@ -182,7 +182,8 @@ void PtyTerminal::answerQueries() {
   const std::string answers[] = {
       m_options.kitty ? "\x1b[?0u" : "",
       m_options.synchronized ? "\x1b[?2026;2$y" : "",
-      m_options.cursor_reports ? "\x1b[?" + std::to_string(m_screen.cursorRow() + 1) + ";" +
+      m_options.cursor_reports ? (m_options.plain_cursor_report ? "\x1b[" : "\x1b[?") +
+                                     std::to_string(m_screen.cursorRow() + 1) + ";" +
                                      std::to_string(m_screen.cursorColumn() + 1) + "R"
                                : "",
       m_options.device_attributes ? "\x1b[?62;22c" : "",

@@ -23,6 +23,8 @@ class PtyTerminal {
     bool synchronized = false;      // report mode 2026 as supported
     bool repeat = true;             // CSI n b repeats the last character
     bool cursor_reports = true;     // answer CSI ? 6 n with where the model's cursor is
+    bool plain_cursor_report = false;  // ... in the plain form (CSI row ; column R), as a
+                                       // terminal that ignores the private marker might
     // Run the program under a minimal job-control shell, as a foreground job of its own, so
     // that Ctrl+Z can stop it: when it stops, the shell prints "[stopped, modes restored]"
     // (or "[stopped, modes raw]") and continues it once a line is typed.

@@ -482,6 +482,20 @@ TEST_F(ProbeRun, CharactersAreRepeatedOnlyWhereTheTerminalRepeatsThem) {
   }
 }
 
+// A terminal that answers the private cursor report in the plain form: the answer is no key
+// (on row 1 it would read as F3 and end the program), and no repeat is used.
+TEST_F(ProbeRun, APlainAnswerToTheRepeatProbeIsNoKeyAndNoRepeat) {
+  PtyTerminal::Options options;
+  options.plain_cursor_report = true;
+  startReady(options);
+  ASSERT_TRUE(terminal->waitForText(std::string(40, '='), WAIT_MS)) << terminal->screen().text();
+  EXPECT_TRUE(terminal->screen().contains("events: ")) << terminal->screen().text();
+  EXPECT_FALSE(terminal->screen().contains("F3")) << terminal->screen().text();
+  EXPECT_EQ(terminal->output().find("=\x1b[39b"), std::string::npos);
+  int status = 0;
+  EXPECT_FALSE(terminal->waitForExit(300, status)) << "the program ended";
+}
+
 TEST_F(ProbeRun, ALoneEscByteBecomesTheEscapeKeyOnceNothingFollows) {
   PtyTerminal::Options options;
   options.kitty = false;
