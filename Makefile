@@ -1,14 +1,17 @@
 # make test: install what is missing, build, run every test, then again under ASan and UBSan.
 # make play: install what is missing, build, and start the game from the repository root.
 # make fuzz: build the fuzz programs with clang and run each for FUZZ_SECONDS.
+# make web: the browser build in build-web/ (emscripten); make web-serve serves it on 127.0.0.1:8000.
 # make tidy: build, then run clang-tidy (.clang-tidy's checks) over the engine, the game and the tools.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SECONDS       ?= 600
 
-.PHONY: deps build test test-plain test-sanitize fuzz-smoke fuzz play bench tidy clean
+.PHONY: deps deps-web build test test-plain test-sanitize fuzz-smoke fuzz web web-serve web-test-deps \
+        test-web play bench bench-web tidy clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,7 +38,28 @@ fuzz-smoke: deps
 fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
-test: test-plain test-sanitize fuzz-smoke
+# Debian's emscripten needs NODE_PATH on every call; its own cache is used as it is.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+
+deps-web:
+	@bash scripts/install-deps.sh web
+
+web: deps-web
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	node web/tests/static-server.mjs $(WEB_BUILD) 8000
+
+# puppeteer-core, as web/tests/package-lock.json pins it; it drives the system's Chromium.
+web-test-deps:
+	cd web/tests && npm ci --no-audit --no-fund --loglevel=error
+
+# The page's tests in Chromium; the native and the node pounce-sim replay a match played there.
+test-web: web build web-test-deps
+	node web/tests/run-tests.mjs $(WEB_BUILD) $(BUILD)/pounce-sim $(WEB_BUILD)/pounce-sim.js
+
+test: test-plain test-sanitize fuzz-smoke test-web
 
 play: build
 	@BUILD=$(BUILD) bash scripts/play.sh
@@ -46,5 +70,8 @@ bench: build
 tidy: build
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(engine|src|tools)/'
 
+bench-web: web web-test-deps
+	node bench/web/pacing.mjs $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz

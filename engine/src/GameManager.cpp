@@ -173,6 +173,7 @@ void GameManager::shutDown() {
   KeyRecorder::getInstance().close();
   closeFrontEnd();
   *m_front_end = FrontEnd{};
+  m_frame_listener = nullptr;
   m_step_count = 0;  // log lines written after this carry frame 0 again
   m_paused = false;
   Manager::shutDown();
@@ -219,16 +220,17 @@ void GameManager::step() {
   WorldManager& world = WorldManager::getInstance();
   if (m_paused) {
     world.draw(false);
-    DisplayManager::getInstance().swapBuffers();
-    return;
+  } else {
+    world.update();
+    world.draw();
+    EventStep step_event(m_step_count);
+    onEvent(&step_event);
   }
-  world.update();
-  world.draw();
-  EventStep step_event(m_step_count);
-  onEvent(&step_event);
   DisplayManager::getInstance().swapBuffers();
+  if (m_frame_listener) m_frame_listener(m_step_count);
 }
 
+void GameManager::setFrameListener(std::function<void(long)> listener) { m_frame_listener = std::move(listener); }
 void GameManager::setConfigDefaults(const Config& defaults) { m_defaults = defaults; }
 
 void GameManager::setGameOver(bool game_over) { m_game_over = game_over; }

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace sim {
@@ -38,10 +40,55 @@ void appendJsonFloat(std::string& out, float value) {
     out += "null";
     return;
   }
+#if defined(__cpp_lib_to_chars)
   // Without a format or precision, to_chars gives the shortest text that round-trips.
   char buffer[64];
   std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);
+#else
+  out += shortestFloatText(value);
+#endif
+}
+
+// As to_chars does: the fewest significant digits that read back to the same float, written
+// in fixed or scientific notation, whichever is shorter (fixed on a tie).
+std::string shortestFloatText(float value) {
+  if (!std::isfinite(value)) return "null";
+  const std::string sign = std::signbit(value) ? "-" : "";
+  if (value == 0.0f) return sign + "0";
+  char buffer[64];
+  int precision = 1;
+  for (; precision < 9; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) == value) break;
+  }
+  std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(std::fabs(value)));
+  // buffer is "d.ddde+XX": the digits, then the exponent.
+  const std::string text(buffer);
+  const std::string::size_type e_at = text.find('e');
+  std::string digits;
+  for (std::string::size_type i = 0; i < e_at; ++i) {
+    if (text[i] != '.') digits += text[i];
+  }
+  const int exponent = std::atoi(text.c_str() + e_at + 1);
+  const int count = static_cast<int>(digits.size());
+
+  std::string fixed;
+  if (exponent >= count - 1) {
+    // A whole number: to_chars writes its exact digits, not the shortest ones padded with zeros
+    // (33632448, not 33632450); both have the same length.
+    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(std::fabs(value)));
+    fixed = buffer;
+  } else if (exponent >= 0) {
+    fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+  } else {
+    fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  }
+  std::string scientific = digits.substr(0, 1);
+  if (count > 1) scientific += "." + digits.substr(1);
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  scientific += std::string("e") + (exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+  return sign + (scientific.size() < fixed.size() ? scientific : fixed);
 }
 
 void appendJsonString(std::string& out, const char* text, size_t size) {

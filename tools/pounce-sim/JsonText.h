@@ -10,6 +10,9 @@ namespace sim {
 
 // The shortest decimal text that reads back to exactly this float; "null" for NaN and infinities.
 std::string jsonFloat(float value);
+// The same text worked out with printf and strtof alone, for C++ libraries without a float
+// to_chars (the browser build's); jsonFloat uses it there.
+std::string shortestFloatText(float value);
 // The text in double quotes, with quotes, backslashes and control characters escaped.
 std::string jsonString(const std::string& text);
 // The same, appended to `out`.

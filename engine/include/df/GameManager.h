@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,9 @@ class GameManager : public Manager {
   std::int64_t getNextDeadline() const;
   // Runs exactly one frame without waiting.
   void step();
+  // Called at the end of every frame with its number, after it is shown: for a loop owned by
+  // someone else that must look at each frame (a page writing a trace). Empty to remove.
+  void setFrameListener(std::function<void(long)> listener);
 
   // A paused frame still reads the keys and shows the world as it stands, but nothing in it
   // moves or animates and no step event is sent, so every timer stands still. Paused frames
@@ -95,6 +99,7 @@ class GameManager : public Manager {
   bool m_audio_open;
   bool m_pacing;                 // runDue has set a first deadline since start-up or run()
   std::int64_t m_next_deadline;  // clock microseconds
+  std::function<void(long)> m_frame_listener;
   Random m_random;
   unsigned int m_seed;
 };

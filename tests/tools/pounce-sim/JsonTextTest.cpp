@@ -110,6 +110,19 @@ TEST(JsonFloat, SpreadOfBitPatternsRoundTripsInTheFewestDigits) {
   }
 }
 
+TEST(JsonFloat, ThePrintfFallbackWritesExactlyWhatToCharsWrites) {
+  // The browser build writes its traces with the fallback; a trace must read the same there.
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 100.0f, 1e10f, 1e-3f, 0.1f, 33.5f, 123456.0f,
+                          1234567.0f, 12345678.0f, 1e-7f, 3.4028235e38f, 1.17549435e-38f, 1e-45f,
+                          0.30000001f, 16777216.0f, 1e7f, 1e8f, 1e16f, 9.5f, 1e-5f, 0.00012345f};
+  for (float f : values) EXPECT_EQ(sim::jsonFloat(f), sim::shortestFloatText(f)) << f;
+  for (uint64_t bits = 12345; bits < 0x100000000ull; bits += 104729) {
+    float f = floatOf(static_cast<uint32_t>(bits));
+    if (!std::isfinite(f)) continue;
+    ASSERT_EQ(sim::jsonFloat(f), sim::shortestFloatText(f)) << "bits " << bits;
+  }
+}
+
 TEST(JsonFloat, NonFiniteValuesAreNull) {
   EXPECT_EQ(sim::jsonFloat(std::numeric_limits<float>::quiet_NaN()), "null");
   EXPECT_EQ(sim::jsonFloat(std::numeric_limits<float>::infinity()), "null");

@@ -1,0 +1,24 @@
+// Assembles the browser front end's four parts.
+#include "web/WebFrontEnd.h"
+
+#include <memory>
+#include <utility>
+
+#include "web/WebClock.h"
+
+namespace df {
+
+FrontEnd makeWebFrontEnd(WebParts* parts) {
+  auto screen = std::make_unique<WebScreen>();
+  auto keys = std::make_unique<WebKeys>();
+  auto audio = std::make_unique<WebAudio>();
+  if (parts != nullptr) *parts = WebParts{screen.get(), keys.get(), audio.get()};
+  FrontEnd front_end;
+  front_end.screen = std::move(screen);
+  front_end.keys = std::move(keys);
+  front_end.audio = std::move(audio);
+  front_end.clock = std::make_unique<WebClock>();
+  return front_end;
+}
+
+}  // namespace df

@@ -1,0 +1,250 @@
+// The page's tests in a real browser: the built page (build-web/, or the folder given as the
+// first argument) served on loopback and driven by puppeteer-core in the system's Chromium.
+// The native and the node match runners (second and third arguments, or found in build/ and
+// build-web/) check that a match played in the page replays to the same trace.
+// Ends with "N passed, N failed" and exits 1 when any failed.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch } from './browser.mjs';
+import { serve } from './static-server.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const webDir = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const nativeSim = path.resolve(process.argv[3] || path.join(root, 'build', 'pounce-sim'));
+const nodeSim = path.resolve(process.argv[4] || path.join(webDir, 'pounce-sim.js'));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'pounce-web-tests-'));
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Waits until fn() (run in the page) gives a true value, for at most `ms` milliseconds.
+async function until(page, fn, ms, what, arg) {
+  const deadline = Date.now() + ms;
+  for (;;) {
+    const value = await page.evaluate(fn, arg);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
+    await sleep(50);
+  }
+}
+
+const frame = (page) => page.evaluate(() => Module.ccall('pounce_web_frame', 'number', [], []));
+
+// Waits until the game has run `count` more frames.
+async function frames(page, count) {
+  const start = await frame(page);
+  await until(page, (target) => Module.ccall('pounce_web_frame', 'number', [], []) >= target,
+              count * 200 + 5000, count + ' frames', start + count);
+}
+
+// The trace lines written since the last call, parsed.
+async function takeTrace(page) {
+  const text = await page.evaluate(() => Module.ccall('pounce_web_take_trace', 'string', [], []));
+  return text.split('\n').filter((line) => line.length > 0);
+}
+
+function cats(line) {
+  const objects = JSON.parse(line).objects.filter((o) => o.type === 'Character');
+  const byPlayer = {};
+  for (const cat of objects) byPlayer[cat.player] = cat;
+  return byPlayer;
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (message) => { if (message.type() === 'error') problems.push('console: ' + message.text()); });
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push('status ' + response.status() + ': ' + response.url());
+  });
+  await page.setViewport({ width: 1000, height: 640, deviceScaleFactor: 1 });
+  await page.goto(url);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the first frames');
+  return { page, problems };
+}
+
+// The canvas's pixels of one colour, counted in the page.
+function countColour(page, rgb) {
+  return page.evaluate((want) => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      if (Math.abs(pixels[i] - want[0]) < 40 && Math.abs(pixels[i + 1] - want[1]) < 40 &&
+          Math.abs(pixels[i + 2] - want[2]) < 40) count++;
+    }
+    return count;
+  }, rgb);
+}
+
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+
+let browser;
+let server;
+let base;
+
+test('the title is drawn on the canvas, F1 starts a match, no console errors', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  assert.ok(await countColour(page, [255, 255, 0]) > 2000, 'the yellow title picture is on the canvas');
+  await takeTrace(page);
+  await page.keyboard.down('F1');
+  await frames(page, 3);
+  await page.keyboard.up('F1');
+  await frames(page, 20);
+  const lines = await takeTrace(page);
+  const last = cats(lines[lines.length - 1]);
+  assert.ok(last[1] && last[2], 'both cats are in the world after F1');
+  assert.ok(await countColour(page, [0, 255, 255]) > 50, 'the cyan cat is drawn');
+  assert.ok(await countColour(page, [255, 0, 0]) > 50, 'the red cat is drawn');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('two keys held at once move both cats, letting go stops them, focus loss releases every key', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  await page.keyboard.press('F1');
+  await frames(page, 40);  // both cats land
+  await takeTrace(page);
+  await page.keyboard.down('KeyA');  // player one runs left
+  await page.keyboard.down('KeyL');  // player two runs right
+  await frames(page, 8);
+  let lines = await takeTrace(page);
+  const before = cats(lines[0]);
+  const during = cats(lines[lines.length - 1]);
+  assert.ok(during[1].x < before[1].x, 'player one moved left');
+  assert.ok(during[2].x > before[2].x, 'player two moved right');
+  await page.keyboard.up('KeyA');
+  await page.keyboard.up('KeyL');
+  await frames(page, 6);
+  await takeTrace(page);
+  await frames(page, 6);
+  lines = await takeTrace(page);
+  assert.equal(cats(lines[0])[1].x, cats(lines[lines.length - 1])[1].x, 'player one stopped');
+  assert.equal(cats(lines[0])[2].x, cats(lines[lines.length - 1])[2].x, 'player two stopped');
+
+  await page.keyboard.down('KeyD');
+  await frames(page, 4);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await frames(page, 4);
+  await takeTrace(page);
+  await frames(page, 6);
+  lines = await takeTrace(page);
+  assert.equal(cats(lines[0])[1].x, cats(lines[lines.length - 1])[1].x, 'the held key was let go on blur');
+  await page.keyboard.up('KeyD');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('F3 on the title ends the game loop', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html');
+  await page.keyboard.press('F3');
+  await until(page, () => Module.pounceHasEnded === true, 10000, 'the loop to end');
+  const shown = await page.evaluate(() => Module.pounceFrames);
+  await sleep(300);
+  assert.equal(await page.evaluate(() => Module.pounceFrames), shown, 'no frame after the end');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('every sound and music file decodes in WebAudio once a key has started the sound', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html');
+  const files = fs.readdirSync(path.join(root, 'sounds')).filter((name) => name.endsWith('.ogg'));
+  assert.ok(files.length >= 20);
+  await page.keyboard.press('KeyX');
+  // Every sound is loaded under both players' labels, the music once each.
+  const music = files.filter((name) => name.includes('music')).length;
+  const labels = (files.length - music) * 2 + music;
+  await until(page, (want) => (Module.pounceDecoded || 0) + (Module.pounceDecodeFailures || []).length >= want,
+              30000, labels + ' decodes', labels);
+  assert.deepEqual(await page.evaluate(() => Module.pounceDecodeFailures || []), []);
+  assert.equal(await page.evaluate(() => document.getElementById('sound-note').textContent), '');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a match played in the page replays in the native and the node match runners to the same trace', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  const keys = ['F1', 'KeyD', 'KeyW', 'KeyJ', 'KeyI', 'KeyF', 'KeyH', 'KeyE', 'KeyU', 'KeyS', 'KeyK', 'Semicolon', 'ShiftLeft'];
+  await page.keyboard.press('F1');
+  // A seeded walk over both players' keys, pressed and let go at uneven times.
+  let seed = 12345;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+  for (let i = 0; i < 60; i++) {
+    const key = keys[1 + (next() % (keys.length - 1))];
+    await page.keyboard.down(key);
+    await sleep(20 + (next() % 120));
+    await page.keyboard.up(key);
+    await sleep(next() % 60);
+  }
+  await frames(page, 2);
+  // The download link gives the recording; the page's trace is taken in the same frame.
+  const client = await page.createCDPSession();
+  await client.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
+  const [lines] = await Promise.all([takeTrace(page), page.click('#recording')]);
+  const recording = path.join(work, 'pounce-recording.txt');
+  const deadline = Date.now() + 10000;
+  while (!fs.existsSync(recording) && Date.now() < deadline) await sleep(50);
+  assert.ok(fs.existsSync(recording), 'the recording was downloaded');
+  const text = fs.readFileSync(recording, 'utf8');
+  const seedLine = /^# seed (\d+)$/m.exec(text);
+  assert.ok(seedLine, "the recording starts with its seed");
+  assert.ok(text.split('\n').length > 60, 'the recording holds the keys');
+
+  const frameCount = lines.length;
+  const runs = [[nativeSim, []], [process.execPath, [nodeSim]]];
+  for (const [program, before] of runs) {
+    const trace = path.join(work, path.basename(program) + '.jsonl');
+    execFileSync(program, [...before, '--frames', String(frameCount), '--seed', seedLine[1], '--input', recording,
+                                  '--trace', trace],
+                 { cwd: root, env: { ...process.env, NODE_PATH: '/usr/share/nodejs' }, stdio: 'pipe' });
+    const replayed = fs.readFileSync(trace, 'utf8').split('\n').filter((line) => line.length > 0);
+    assert.equal(replayed.length, frameCount);
+    for (let i = 0; i < frameCount; i++) {
+      assert.equal(replayed[i], lines[i], `${path.basename(program)}: frame ${i + 1} differs`);
+    }
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the single-file page plays straight from the disk', async () => {
+  const file = path.join(webDir, 'pounce-single.html');
+  const { page, problems } = await openPage(browser, 'file://' + file);
+  assert.ok(await countColour(page, [255, 255, 0]) > 2000, 'the title picture is on the canvas');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+let passed = 0;
+let failed = 0;
+try {
+  server = await serve(webDir);
+  base = 'http://127.0.0.1:' + server.address().port;
+  browser = await launch();
+  for (const { name, fn } of tests) {
+    try {
+      await fn();
+      passed++;
+      console.log('ok     ' + name);
+    } catch (error) {
+      failed++;
+      console.log('FAILED ' + name + '\n       ' + String(error && error.stack || error).split('\n').slice(0, 6).join('\n       '));
+    }
+  }
+} catch (error) {
+  failed++;
+  console.log('FAILED to start: ' + error.message);
+} finally {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
