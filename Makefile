@@ -1,17 +1,19 @@
 # make test: install what is missing, build, run every test, then again under ASan and UBSan.
 # make play: install what is missing, build, and start the game from the repository root.
+# make test-thread: the tests of the code that runs on several threads, under ThreadSanitizer.
 # make fuzz: build the fuzz programs with clang and run each for FUZZ_SECONDS.
 # make web: the browser build in build-web/ (emscripten); make web-serve serves it on 127.0.0.1:8000.
 # make tidy: build, then run clang-tidy (.clang-tidy's checks) over the engine, the game and the tools.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SECONDS       ?= 600
 
-.PHONY: deps deps-web build test test-plain test-sanitize fuzz-smoke fuzz web web-serve web-test-deps \
-        test-web play bench bench-web tidy clean
+.PHONY: deps deps-web build test test-plain test-sanitize test-thread fuzz-smoke fuzz web web-serve \
+        web-test-deps test-web play bench bench-web tidy clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -61,17 +63,25 @@ test-web: web build web-test-deps
 
 test: test-plain test-sanitize fuzz-smoke test-web
 
+# The tests of code that runs on more than one thread (the log), under ThreadSanitizer.
+test-thread: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOUNCE_SANITIZE_THREAD=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 tests/engine/engine_tests --gtest_filter='LogTest.*:LogCapTest.*'
+
 play: build
 	@BUILD=$(BUILD) bash scripts/play.sh
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The build's link-time optimisation flags are GCC's; clang-tidy is told to let them be.
 tidy: build
-	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(engine|src|tools)/'
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-ignored-optimization-argument \
+	  '$(CURDIR)/(engine|src|tools)/'
 
 bench-web: web web-test-deps
 	node bench/web/pacing.mjs $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz

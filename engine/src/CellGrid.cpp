@@ -46,9 +46,13 @@ void CellGrid::setRun(int x, int y, const char* chars, int count, Color color, c
   const int first = x < 0 ? -x : 0;
   const int last = count < m_width - x ? count : m_width - x;
   Cell* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+  // Most runs are opaque: that loop has no test in it.
+  if (transparent == 0) {
+    for (int i = first; i < last; ++i) row[x + i] = Cell{chars[i], color};
+    return;
+  }
   for (int i = first; i < last; ++i) {
-    if (transparent != 0 && chars[i] == transparent) continue;
-    row[x + i] = Cell{chars[i], color};
+    if (chars[i] != transparent) row[x + i] = Cell{chars[i], color};
   }
 }
 

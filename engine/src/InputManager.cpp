@@ -103,10 +103,12 @@ void InputManager::getInput() {
   }
 
   if (game.isPaused()) return;
+  // One event for all the held keys, its key changed for each: a frame builds no event per key.
+  EventKeyboard held(Keyboard::UNDEFINED_KEY, KEY_DOWN);
   for (int code = 0; code < Keyboard::KEY_COUNT; ++code) {
     if (!m_told[static_cast<size_t>(code)]) continue;
-    EventKeyboard event(static_cast<Keyboard::Key>(code), KEY_DOWN);
-    onEvent(&event);
+    held.setKey(static_cast<Keyboard::Key>(code));
+    onEvent(&held);
   }
 }
 

@@ -2,6 +2,8 @@
 // The table follows the enumeration order exactly, so a name's index is its key code.
 #include "df/Keyboard.h"
 
+#include <unordered_map>
+
 namespace df {
 namespace Keyboard {
 
@@ -29,10 +31,14 @@ std::string keyName(Key key) {
 }
 
 Key keyFromName(const std::string& name) {
-  for (int i = 0; i < KEY_COUNT; ++i) {
-    if (name == kKeyNames[i]) return static_cast<Key>(i);
-  }
-  return UNDEFINED_KEY;
+  // Built once: a key script of tens of thousands of lines looks a name up on each.
+  static const std::unordered_map<std::string, Key> kByName = [] {
+    std::unordered_map<std::string, Key> by_name;
+    for (int i = 0; i < KEY_COUNT; ++i) by_name.emplace(kKeyNames[i], static_cast<Key>(i));
+    return by_name;
+  }();
+  const auto found = kByName.find(name);
+  return found == kByName.end() ? UNDEFINED_KEY : found->second;
 }
 
 }  // namespace Keyboard

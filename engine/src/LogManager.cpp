@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +20,10 @@ namespace df {
 
 namespace {
 
-// Messages up to this size are formatted once, on the stack; longer ones a second time on the heap.
+// Messages up to this size are formatted once, in place; longer ones a second time on the heap.
 const size_t SHORT_MESSAGE = 1024;
+// The time and frame prefix takes at most this much.
+const size_t PREFIX_ROOM = 48;
 
 void twoDigits(char* out, int value) {
   out[0] = static_cast<char>('0' + value / 10 % 10);
@@ -190,10 +191,14 @@ void LogManager::append(const char* data, size_t size) {
   m_buffered += size;
 }
 
-// "HH:MM:SS.mmm frame N: " into out (at least 48 bytes); returns its length.
+// "HH:MM:SS.mmm frame N: " into out (at least PREFIX_ROOM bytes); returns its length.
 size_t LogManager::formatPrefix(char* out) {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const long long millis = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+  // Gathered lines come from a run going as fast as it can (pounce-sim, frames of microseconds)
+  // and are written out later anyway: the coarse clock, a few milliseconds fine and five times
+  // cheaper, stamps them. Lines written as they come get the exact time.
+  timespec now{};
+  clock_gettime(m_do_flush ? CLOCK_REALTIME : CLOCK_REALTIME_COARSE, &now);
+  const long long millis = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
   if (millis != m_stamp_millis) {
     const long long seconds = millis / 1000;
     if (seconds != m_stamp_seconds) {
@@ -231,31 +236,40 @@ void LogManager::rotate() {
     kept = "the earlier lines are lost: cannot rename it to '" + older + "': " + std::strerror(errno);
   }
   if (!openFile()) return;
-  char prefix[48];
+  char prefix[PREFIX_ROOM];
   std::string note(prefix, formatPrefix(prefix));
   note += "LogManager::writeLog(): the log reached its limit of " + std::to_string(m_max_bytes) +
           " bytes (log_max_bytes) and starts again; " + kept + "\n";
   append(note.data(), note.size());
 }
 
+// The line in the block, as the file will hold it: a short message is formatted straight after
+// its prefix at the end of the block; a long one, or one that needs a new file first, goes
+// through a copy.
 int LogManager::writeLog(const char* fmt, ...) {
   if (fmt == nullptr) return -1;
-
-  // The message: formatted once on the stack, or measured there and formatted again when long.
-  char short_text[SHORT_MESSAGE];
-  std::vector<char> long_text;
-  const char* message = short_text;
   va_list args;
   va_start(args, fmt);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_fd < 0) {
+    va_end(args);
+    return -1;
+  }
+  if (m_buffer.size() - m_buffered < PREFIX_ROOM + SHORT_MESSAGE) writeBuffered();
+  char* line = m_buffer.data() + m_buffered;
+  const size_t prefix_length = formatPrefix(line);
+  char* text = line + prefix_length;
   va_list copy;
   va_copy(copy, args);
-  int length = formatPlain(short_text, sizeof short_text, fmt, copy);
+  int length = formatPlain(text, SHORT_MESSAGE, fmt, copy);
   va_end(copy);
+  std::vector<char> long_text;
+  const char* message = text;
   if (length < 0) {
     va_copy(copy, args);
-    length = std::vsnprintf(short_text, sizeof short_text, fmt, copy);
+    length = std::vsnprintf(text, SHORT_MESSAGE, fmt, copy);
     va_end(copy);
-    if (length >= 0 && static_cast<size_t>(length) >= sizeof short_text) {
+    if (length >= 0 && static_cast<size_t>(length) >= SHORT_MESSAGE) {
       long_text.resize(static_cast<size_t>(length) + 1);
       std::vsnprintf(long_text.data(), long_text.size(), fmt, args);
       message = long_text.data();
@@ -265,21 +279,26 @@ int LogManager::writeLog(const char* fmt, ...) {
   if (length < 0) return -1;
   size_t message_length = static_cast<size_t>(length);
   if (message_length > 0 && message[message_length - 1] == '\n') --message_length;
+  const size_t line_length = prefix_length + message_length + 1;
 
-  std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_fd < 0) return -1;
-  char prefix[48];
-  size_t prefix_length = formatPrefix(prefix);
-  const long long line_length = static_cast<long long>(prefix_length + message_length + 1);
-  if (m_lines_in_file > 0 && m_file_bytes + line_length > m_max_bytes) {
-    rotate();
-    if (m_fd < 0) return -1;
-    // Stamped again, so the line is not older than the note that starts the new file.
-    prefix_length = formatPrefix(prefix);
+  const bool full = m_lines_in_file > 0 && m_file_bytes + static_cast<long long>(line_length) > m_max_bytes;
+  if (message == text && !full) {
+    text[message_length] = '\n';
+    m_buffered += line_length;
+    m_file_bytes += static_cast<long long>(line_length);
+  } else {
+    // Kept aside: starting a new file writes out and reuses the block.
+    std::string kept(message, message_length);
+    if (full) {
+      rotate();
+      if (m_fd < 0) return -1;
+    }
+    // Stamped again, so the line is not older than a note that starts a new file.
+    char prefix[PREFIX_ROOM];
+    append(prefix, formatPrefix(prefix));
+    append(kept.data(), kept.size());
+    append("\n", 1);
   }
-  append(prefix, prefix_length);
-  append(message, message_length);
-  append("\n", 1);
   ++m_lines_in_file;
   if (m_do_flush) writeBuffered();
   return static_cast<int>(line_length);

@@ -2,6 +2,7 @@
 // between two lines of '-', updated by "df::view" events that name the label.
 #include "df/ViewObject.h"
 
+#include <charconv>
 #include <utility>
 
 #include "df/DisplayManager.h"
@@ -12,7 +13,9 @@ namespace df {
 
 ViewObject::ViewObject()
     : Object(), m_view_string(), m_value(0), m_draw_value(true), m_border(true), m_color(COLOR_DEFAULT),
-      m_location(TOP_CENTER) {
+      m_location(TOP_CENTER),
+      m_text(),
+      m_line() {
   setType("ViewObject");
   setSolidness(SPECTRAL);
   setAltitude(MAX_ALTITUDE);
@@ -33,15 +36,22 @@ int ViewObject::eventHandler(const Event* p_e) {
 }
 
 int ViewObject::draw() {
-  std::string text = " " + m_view_string + " ";
-  if (m_draw_value) text += std::to_string(m_value) + " ";
+  // " label value " (or " label " without the value), and a line of '-' as long above and below.
+  m_text.assign(1, ' ');
+  m_text += m_view_string;
+  m_text += ' ';
+  if (m_draw_value) {
+    char digits[16];
+    m_text.append(digits, std::to_chars(digits, digits + sizeof digits, m_value).ptr);
+    m_text += ' ';
+  }
   DisplayManager& display = DisplayManager::getInstance();
   Vector pos = getPosition();
-  display.drawString(pos, text, CENTER_JUSTIFIED, m_color);
+  display.drawString(pos, m_text, CENTER_JUSTIFIED, m_color);
   if (m_border) {
-    std::string line(text.size(), '-');
-    display.drawString(Vector(pos.getX(), pos.getY() - 1.0f), line, CENTER_JUSTIFIED, m_color);
-    display.drawString(Vector(pos.getX(), pos.getY() + 1.0f), line, CENTER_JUSTIFIED, m_color);
+    m_line.assign(m_text.size(), '-');
+    display.drawString(Vector(pos.getX(), pos.getY() - 1.0f), m_line, CENTER_JUSTIFIED, m_color);
+    display.drawString(Vector(pos.getX(), pos.getY() + 1.0f), m_line, CENTER_JUSTIFIED, m_color);
   }
   return 0;
 }

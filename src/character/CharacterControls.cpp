@@ -19,7 +19,7 @@ using df::Keyboard::Key;
 }  // namespace
 
 int Character::eventHandler(const df::Event* p_e) {
-  const std::string type = p_e->getType();
+  const std::string& type = p_e->getType();
   if (type == df::KEYBOARD_EVENT) {
     handleKeyboard(static_cast<const df::EventKeyboard*>(p_e));
     return 1;

@@ -54,6 +54,22 @@ TEST_F(HeadlessAudioTest, LoadsOnlyFilesThatDecodeAsOggVorbis) {
   EXPECT_FALSE(audio.hasMusic("x"));
 }
 
+// A file is decoded once however often it is loaded, but one written again is checked again.
+TEST_F(HeadlessAudioTest, AFileWrittenAgainAfterItWasAcceptedIsCheckedAgain) {
+  df::NullAudio& audio = *parts.audio;
+  std::string error;
+  EXPECT_EQ(0, audio.loadSound("good.ogg", "first", error)) << error;
+  EXPECT_EQ(0, audio.loadSound("good.ogg", "second", error)) << error;
+  dir.write("good.ogg", "RIFF....WAVE");
+  EXPECT_EQ(-1, audio.loadSound("good.ogg", "third", error));
+  EXPECT_NE(std::string::npos, error.find("not an audio file that can be decoded")) << error;
+  dir.write("good.ogg", testsupport::oggSound().substr(0, 200));
+  EXPECT_EQ(-1, audio.loadMusic("good.ogg", "cut", error));
+  dir.write("good.ogg", testsupport::oggSound());
+  error.clear();
+  EXPECT_EQ(0, audio.loadMusic("good.ogg", "whole", error)) << error;
+}
+
 TEST_F(HeadlessAudioTest, RecordsSoundActionsWithTheirFrame) {
   df::NullAudio& audio = *parts.audio;
   std::string error;

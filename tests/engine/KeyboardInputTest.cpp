@@ -90,4 +90,19 @@ TEST_F(KeyboardInputTest, ScheduleFollowsTheStepCount) {
   EXPECT_TRUE(frame().empty());
 }
 
+// Scheduled out of frame order, before and during the run: each frame gets its own keys, in the
+// order they were scheduled for it.
+TEST_F(KeyboardInputTest, ScheduleInAnyOrderDeliversEachFrameInTheOrderGiven) {
+  parts.keys->schedule(3, df::Keyboard::E, df::KEY_PRESSED);
+  parts.keys->schedule(1, df::Keyboard::Q, df::KEY_PRESSED);
+  parts.keys->schedule(3, df::Keyboard::R, df::KEY_PRESSED);
+  parts.keys->schedule(1, df::Keyboard::W, df::KEY_PRESSED);
+  EXPECT_EQ((std::vector<std::string>{"press Q", "press W", "down Q", "down W"}), frame());
+  parts.keys->schedule(2, df::Keyboard::Q, df::KEY_RELEASED);  // before frame 3's, after frame 1's
+  parts.keys->schedule(3, df::Keyboard::W, df::KEY_RELEASED);
+  EXPECT_EQ((std::vector<std::string>{"release Q", "down W"}), frame());
+  EXPECT_EQ((std::vector<std::string>{"press E", "press R", "release W", "down E", "down R"}), frame());
+  EXPECT_EQ((std::vector<std::string>{"down E", "down R"}), frame());
+}
+
 }  // namespace

@@ -13,15 +13,18 @@ namespace sim {
 
 namespace {
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 // The line's words, split at white space as a stream would, without building one per line.
 std::vector<std::string> words(const std::string& line) {
-  static const char* const kSpace = " \t\n\v\f\r";
   std::vector<std::string> result;
-  size_t start = line.find_first_not_of(kSpace);
-  while (start != std::string::npos) {
-    const size_t end = line.find_first_of(kSpace, start);
-    result.emplace_back(line, start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? end : line.find_first_not_of(kSpace, end);
+  const size_t size = line.size();
+  size_t i = 0;
+  while (i < size) {
+    while (i < size && isSpace(line[i])) ++i;
+    const size_t start = i;
+    while (i < size && !isSpace(line[i])) ++i;
+    if (i > start) result.emplace_back(line, start, i - start);
   }
   return result;
 }

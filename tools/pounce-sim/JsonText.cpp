@@ -1,7 +1,9 @@
 // Exact float formatting and string escaping for the trace's JSON lines,
-// and the comma bookkeeping of JsonWriter. Everything appends to one growing text.
+// and the comma bookkeeping of JsonWriter, which writes into one buffer kept from line to line.
 #include "JsonText.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -119,86 +121,109 @@ std::string jsonString(const std::string& text) {
 }
 
 void JsonWriter::clear() {
-  m_text.clear();  // the capacity stays, so the next line needs no allocation
+  m_size = 0;
   m_first = true;
   m_after_key = false;
 }
 
-void JsonWriter::separate() {
-  if (m_after_key) {
-    m_after_key = false;
+void JsonWriter::grow(size_t needed) {
+  size_t capacity = m_data.size() < 4096 ? 4096 : m_data.size();
+  while (capacity < needed) capacity *= 2;
+  m_data.resize(capacity);
+}
+
+namespace {
+
+// The characters copied and checked in one pass; true when none needed escaping.
+bool copyPlain(char* out, const char* text, size_t size) {
+  unsigned special = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    out[i] = static_cast<char>(c);
+    special |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\\');
+  }
+  return special == 0;
+}
+
+}  // namespace
+
+void JsonWriter::keyText(const char* name, size_t size) {
+  separate();
+  // The usual key: "name": in one write, undone if the name needs escaping after all.
+  char* out = room(size + 3);
+  out[0] = '"';
+  if (copyPlain(out + 1, name, size)) {
+    out[size + 1] = '"';
+    out[size + 2] = ':';
+    m_size += size + 3;
+  } else {
+    std::string escaped;
+    appendJsonString(escaped, name, size);
+    escaped += ':';
+    std::memcpy(room(escaped.size()), escaped.data(), escaped.size());
+    m_size += escaped.size();
+  }
+  m_after_key = true;
+}
+
+void JsonWriter::literalKey(const char* name, size_t size) {
+  assert(std::none_of(name, name + size, needsEscape) && "a member name in the program needs no escaping");
+  separate();
+  char* out = room(size + 3);
+  out[0] = '"';
+  std::memcpy(out + 1, name, size);
+  out[size + 1] = '"';
+  out[size + 2] = ':';
+  m_size += size + 3;
+  m_after_key = true;
+}
+
+void JsonWriter::stringText(const char* text, size_t size) {
+  separate();
+  char* out = room(size + 2);
+  out[0] = '"';
+  if (copyPlain(out + 1, text, size)) {
+    out[size + 1] = '"';
+    m_size += size + 2;
     return;
   }
-  if (!m_first) m_text += ',';
-  m_first = false;
-}
-
-void JsonWriter::beginObject() {
-  separate();
-  m_text += '{';
-  m_first = true;
-}
-
-void JsonWriter::endObject() {
-  m_text += '}';
-  m_first = false;
-}
-
-void JsonWriter::beginArray() {
-  separate();
-  m_text += '[';
-  m_first = true;
-}
-
-void JsonWriter::endArray() {
-  m_text += ']';
-  m_first = false;
-}
-
-void JsonWriter::key(const char* name) {
-  separate();
-  appendJsonString(m_text, name, std::strlen(name));
-  m_text += ':';
-  m_after_key = true;
-}
-
-void JsonWriter::key(const std::string& name) {
-  separate();
-  appendJsonString(m_text, name.data(), name.size());
-  m_text += ':';
-  m_after_key = true;
+  std::string escaped;
+  appendJsonString(escaped, text, size);
+  std::memcpy(room(escaped.size()), escaped.data(), escaped.size());
+  m_size += escaped.size();
 }
 
 void JsonWriter::value(long long number) {
   separate();
-  char buffer[24];
-  std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, number);
-  m_text.append(buffer, result.ptr);
+  char* out = room(24);
+  m_size += static_cast<size_t>(std::to_chars(out, out + 24, number).ptr - out);
 }
 
 void JsonWriter::value(float number) {
   separate();
-  appendJsonFloat(m_text, number);
+  if (!std::isfinite(number)) {
+    std::memcpy(room(4), "null", 4);
+    m_size += 4;
+    return;
+  }
+  // Without a format or precision, to_chars gives the shortest text that round-trips.
+  char* out = room(64);
+  m_size += static_cast<size_t>(std::to_chars(out, out + 64, number).ptr - out);
 }
 
 void JsonWriter::value(bool flag) {
   separate();
-  m_text += flag ? "true" : "false";
+  const size_t size = flag ? 4 : 5;
+  std::memcpy(room(size), flag ? "true" : "false", size);
+  m_size += size;
 }
 
-void JsonWriter::value(const std::string& text) {
-  separate();
-  appendJsonString(m_text, text.data(), text.size());
-}
-
-void JsonWriter::value(const char* text) {
-  separate();
-  appendJsonString(m_text, text, std::strlen(text));
-}
+void JsonWriter::value(const char* text) { stringText(text, std::strlen(text)); }
 
 void JsonWriter::null() {
   separate();
-  m_text += "null";
+  std::memcpy(room(4), "null", 4);
+  m_size += 4;
 }
 
 }  // namespace sim

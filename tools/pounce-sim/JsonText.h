@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -19,42 +20,82 @@ std::string jsonString(const std::string& text);
 void appendJsonFloat(std::string& out, float value);
 void appendJsonString(std::string& out, const char* text, size_t size);
 
-// Builds one JSON value into a string. Keys and values are appended in call order;
-// the commas between members and array items are put in by the writer.
+// Builds one JSON value into a buffer. Keys and values are appended in call order;
+// the commas between members and array items are put in by the writer. A trace writes tens of
+// millions of members, so the common steps are inline writes into storage kept between values.
 class JsonWriter {
  public:
-  void beginObject();
-  void endObject();
-  void beginArray();
-  void endArray();
-  // The name of the next member of the current object.
-  void key(const char* name);
-  void key(const std::string& name);
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+  // The name of the next member of the current object. A name written in the program as a
+  // literal is one of its own member names, plain text written as it is (debug builds check it);
+  // any other name is escaped.
+  template <size_t N>
+  void key(const char (&name)[N]) {
+    literalKey(name, N - 1);
+  }
+  void key(const std::string& name) { keyText(name.data(), name.size()); }
 
   void value(long long number);
   void value(int number) { value(static_cast<long long>(number)); }
   void value(long number) { value(static_cast<long long>(number)); }
   void value(float number);
   void value(bool flag);
-  void value(const std::string& text);
+  void value(const std::string& text) { stringText(text.data(), text.size()); }
   void value(const char* text);
   void null();
   // A member: its name, then its value.
-  template <class T>
-  void field(const char* name, const T& v) {
+  template <class T, size_t N>
+  void field(const char (&name)[N], const T& v) {
     key(name);
     value(v);
   }
 
-  const std::string& text() const { return m_text; }
-  // Empty again, keeping the text's storage for the next value.
+  std::string text() const { return std::string(m_data.data(), m_size); }
+  const char* data() const { return m_data.data(); }
+  size_t size() const { return m_size; }
+  // Empty again, keeping the storage for the next value.
   void clear();
   // Ends a line of JSON Lines text: a '\n' after the value.
-  void newline() { m_text += '\n'; }
+  void newline() { put('\n'); }
 
  private:
-  void separate();  // a comma unless this is the first item of its object or array
-  std::string m_text;
+  // Room for n more bytes at the end, which the caller then fills and counts.
+  char* room(size_t n) {
+    if (m_size + n > m_data.size()) grow(m_size + n);
+    return m_data.data() + m_size;
+  }
+  void grow(size_t needed);
+  void put(char c) {
+    *room(1) = c;
+    ++m_size;
+  }
+  // A comma unless this is the first item of its object or array, or a key's value.
+  void separate() {
+    if (m_after_key) {
+      m_after_key = false;
+      return;
+    }
+    if (!m_first) put(',');
+    m_first = false;
+  }
+  void open(char c) {
+    separate();
+    put(c);
+    m_first = true;
+  }
+  void close(char c) {
+    put(c);
+    m_first = false;
+  }
+  void keyText(const char* name, size_t size);
+  void literalKey(const char* name, size_t size);
+  void stringText(const char* text, size_t size);
+
+  std::vector<char> m_data;
+  size_t m_size = 0;
   bool m_first = true;     // no item yet in the innermost object or array
   bool m_after_key = false;
 };

@@ -51,8 +51,12 @@ void writeCharacter(JsonWriter& json, const Character& c) {
   json.field("player", c.player);
 }
 
+// The game classes are unrelated to one another, so at most one cast succeeds; the arena's
+// blocks, most of the objects of a frame, are tried first.
 void writeGameFields(JsonWriter& json, const df::Object& object) {
-  if (const auto* c = dynamic_cast<const Character*>(&object)) {
+  if (const auto* t = dynamic_cast<const Terrain*>(&object)) {
+    json.field("kind", t->kind);
+  } else if (const auto* c = dynamic_cast<const Character*>(&object)) {
     writeCharacter(json, *c);
   } else if (const auto* p = dynamic_cast<const Points*>(&object)) {
     json.field("player", p->player);
@@ -80,8 +84,6 @@ void writeGameFields(JsonWriter& json, const df::Object& object) {
   } else if (const auto* g = dynamic_cast<const GameOver*>(&object)) {
     json.field("time_to_live", g->time_to_live);
     json.field("winner", g->winner);
-  } else if (const auto* t = dynamic_cast<const Terrain*>(&object)) {
-    json.field("kind", t->kind);
   }
 }
 
@@ -176,7 +178,7 @@ void TraceWriter::writeFrame(long frame, const std::vector<df::AudioAction>& act
   m_json.clear();
   writeLine(m_json, frame, m_objects, actions);
   m_json.newline();
-  m_out.write(m_json.text().data(), static_cast<std::streamsize>(m_json.text().size()));
+  m_out.write(m_json.data(), static_cast<std::streamsize>(m_json.size()));
 }
 
 }  // namespace sim

@@ -15,6 +15,7 @@
 #include "CrashFlush.h"
 #include "InputScript.h"
 #include "SimOptions.h"
+#include "TraceFile.h"
 #include "TraceWriter.h"
 #include "cpu/ComputerKeys.h"
 #include "cpu/CpuLevel.h"
@@ -106,13 +107,16 @@ int main(int argc, char** argv) {
     return refuse("cannot enter the data folder '" + options.data_dir + "': " + std::strerror(errno),
                   false);
   }
-  std::ofstream trace_file;
+  sim::TraceFile trace_file;
+  std::ostream trace_out(&trace_file);
   if (!trace_path.empty()) {
     if (isPipeWithNoReader(trace_path)) {
       return refuse("the trace file '" + options.trace_file + "' is a named pipe that nobody reads", false);
     }
-    trace_file.open(trace_path, std::ios::out | std::ios::trunc);
-    if (!trace_file) return refuse("cannot write the trace file '" + options.trace_file + "'", false);
+    std::string reason;
+    if (!trace_file.open(trace_path, reason)) {
+      return refuse("cannot write the trace file '" + options.trace_file + "': " + reason, false);
+    }
   }
 
   df::Config config = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
@@ -158,20 +162,19 @@ int main(int argc, char** argv) {
   // What start-up played belongs to no frame of the trace.
   parts.audio->clearActions();
 
-  sim::TraceWriter trace(trace_file);
+  sim::TraceWriter trace(trace_out);
   for (long i = 0; i < options.frames && !game.getGameOver(); ++i) {
     game.step();
     long frame = game.getStepCount();
-    if (trace_file.is_open()) trace.writeFrame(frame, parts.audio->actions());
+    if (trace_file.isOpen()) trace.writeFrame(frame, parts.audio->actions());
     parts.audio->clearActions();
     if (options.screens.count(frame) != 0) printScreen(frame);
   }
 
   game.shutDown();
   std::cout.flush();
-  if (trace_file.is_open()) {
-    trace_file.close();
-    if (!trace_file) {
+  if (trace_file.isOpen()) {
+    if (!trace_file.close()) {
       std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
       return 1;
     }

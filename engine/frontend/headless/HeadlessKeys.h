@@ -3,7 +3,7 @@
 #ifndef DF_HEADLESS_KEYS_H
 #define DF_HEADLESS_KEYS_H
 
-#include <map>
+#include <cstddef>
 #include <vector>
 
 #include "df/platform/KeySource.h"
@@ -26,7 +26,13 @@ class HeadlessKeys : public KeySource {
   void requestClose();
 
  private:
-  std::map<long, std::vector<KeyInput>> m_scheduled;
+  struct Scheduled {
+    long frame;
+    KeyInput input;
+  };
+  // By frame, in the order scheduled within a frame; those before m_first are done with.
+  std::vector<Scheduled> m_scheduled;
+  size_t m_first = 0;
   std::vector<KeyInput> m_next;
   bool m_close = false;
 };

@@ -25,7 +25,8 @@ class LogManager : public Manager {
   void shutDown() override;
 
   // With flush on, every line reaches the file as it is written; with it off, lines are
-  // gathered and written in large blocks (at shut-down, on flush(), or when the block fills).
+  // gathered and written in large blocks (at shut-down, on flush(), or when the block fills),
+  // and stamped from the coarse clock (to a few milliseconds).
   void setFlush(bool do_flush = true);
   bool getFlush() const;
   // Writes out the lines gathered so far.

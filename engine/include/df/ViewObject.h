@@ -55,6 +55,9 @@ class ViewObject : public Object {
   bool m_border;
   Color m_color;
   int m_location;
+  // The text and border drawn in the last frame, kept so a frame builds them without allocating.
+  std::string m_text;
+  std::string m_line;
 };
 
 }  // namespace df

@@ -166,6 +166,13 @@ TEST_F(SimRunTest, MissingInputFileDataFolderOrTraceFolderAreRefused) {
   EXPECT_FALSE(std::filesystem::exists("data/dragonfly.log"));
 }
 
+// A trace that cannot be written out (a full disk) fails the run once the frames are done.
+TEST_F(SimRunTest, ATraceThatCannotBeWrittenEndsTheRunWithStatus1) {
+  simtest::SimResult full = runSim({"--data", "data", "--frames", "300", "--trace", "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("writing the trace file '/dev/full' failed"), std::string::npos) << full.err;
+}
+
 TEST_F(SimRunTest, AnInputThatIsNoFileIsRefusedBeforeTheFirstFrame) {
   std::filesystem::remove("data/dragonfly.log");
   for (const char* input : {"data", "/dev/zero"}) {

@@ -1,0 +1,110 @@
+// The trace file's two blocks and its writing thread. Only full blocks change hands, under one
+// lock; the thread writes with write(2), retrying short writes, and remembers any failure.
+#include "TraceFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace sim {
+
+TraceFile::TraceFile(size_t block_size)
+    : m_block_size(block_size > 0 ? block_size : 1),
+      m_fd(-1),
+      m_filling(),
+      m_writing(),
+      m_thread(),
+      m_mutex(),
+      m_changed(),
+      m_pending(false),
+      m_stop(false),
+      m_failed(false) {}
+
+TraceFile::~TraceFile() { close(); }
+
+bool TraceFile::open(const std::string& path, std::string& error) {
+  close();
+  m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (m_fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  m_filling.clear();
+  m_filling.reserve(m_block_size);
+  m_writing.reserve(m_block_size);
+  m_pending = false;
+  m_stop = false;
+  m_failed = false;
+  m_thread = std::thread(&TraceFile::writeLoop, this);
+  return true;
+}
+
+bool TraceFile::isOpen() const { return m_fd >= 0; }
+
+bool TraceFile::close() {
+  if (m_fd < 0) return true;
+  if (!m_filling.empty()) handOver();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_changed.notify_all();
+  m_thread.join();
+  if (::close(m_fd) != 0) m_failed = true;
+  m_fd = -1;
+  return !m_failed;
+}
+
+std::streamsize TraceFile::xsputn(const char* data, std::streamsize size) {
+  if (m_fd < 0 || size <= 0) return 0;
+  const size_t count = static_cast<size_t>(size);
+  if (!m_filling.empty() && m_filling.size() + count > m_block_size) handOver();
+  // A piece larger than a block makes a block of its own.
+  m_filling.insert(m_filling.end(), data, data + count);
+  if (m_filling.size() >= m_block_size) handOver();
+  return size;
+}
+
+TraceFile::int_type TraceFile::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const char ch = traits_type::to_char_type(c);
+  return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+}
+
+void TraceFile::handOver() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_changed.wait(lock, [this] { return !m_pending; });
+  m_filling.swap(m_writing);
+  m_filling.clear();
+  m_pending = true;
+  lock.unlock();
+  m_changed.notify_all();
+}
+
+void TraceFile::writeLoop() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    m_changed.wait(lock, [this] { return m_pending || m_stop; });
+    if (!m_pending) return;  // stopped with nothing left to write
+    lock.unlock();
+    bool failed = false;
+    size_t done = 0;
+    while (done < m_writing.size()) {
+      const ssize_t n = ::write(m_fd, m_writing.data() + done, m_writing.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed = true;
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    lock.lock();
+    if (failed) m_failed = true;
+    m_pending = false;
+    m_changed.notify_all();
+  }
+}
+
+}  // namespace sim

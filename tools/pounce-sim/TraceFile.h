@@ -1,0 +1,52 @@
+// The trace file, written by a thread of its own: while the run fills one block of the trace,
+// the other block is being written, so the run rarely waits on the file.
+#ifndef POUNCE_SIM_TRACE_FILE_H
+#define POUNCE_SIM_TRACE_FILE_H
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+// A stream buffer: an std::ostream on it writes into the file.
+class TraceFile : public std::streambuf {
+ public:
+  explicit TraceFile(size_t block_size = 1 << 20);
+  ~TraceFile() override;
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+
+  // Creates or truncates the file; false with the reason when it cannot.
+  bool open(const std::string& path, std::string& error);
+  bool isOpen() const;
+  // Writes out everything and closes the file; false when any write failed.
+  bool close();
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize size) override;
+  int_type overflow(int_type c) override;
+
+ private:
+  void handOver();  // gives the filled block to the writing thread, waiting if it is busy
+  void writeLoop();
+
+  const size_t m_block_size;
+  int m_fd;
+  std::vector<char> m_filling;
+  std::vector<char> m_writing;  // the writing thread's, while m_pending
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_pending;
+  bool m_stop;
+  bool m_failed;
+};
+
+}  // namespace sim
+
+#endif
