@@ -9,6 +9,7 @@
 #include "character/Character.h"
 #include "df/SavedState.h"
 #include "df/ViewObject.h"
+#include "flow/DemoBanner.h"
 #include "flow/GameOver.h"
 #include "flow/GameStart.h"
 #include "flow/MatchClearer.h"
@@ -92,6 +93,7 @@ void declareSavedTypes() {
   df::SavedState::declare<GameStart>(titleFields);
   df::SavedState::declare<GameOver>(gameOverFields);
   df::SavedState::declare<PauseBox>();
+  df::SavedState::declare<DemoBanner>([](const DemoBanner& b, Digest& d) { viewFields(b, d); });
   df::SavedState::declare<MatchClearer>();
   df::SavedState::declare<df::ViewObject>(viewFields);
   df::SavedState::declare<df::Object>();

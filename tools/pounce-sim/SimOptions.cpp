@@ -33,9 +33,13 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.help = true;
       continue;
     }
+    if (option == "--demo") {
+      options.demo = true;
+      continue;
+    }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
-        option != "--trace" && option != "--screen" && option != "--record" && option != "--host" &&
-        option != "--join" && option != "--input-delay") {
+        option != "--trace" && option != "--screen" && option != "--record" && option != "--cpu" &&
+        option != "--host" && option != "--join" && option != "--input-delay") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -105,6 +109,19 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       }
       options.has_seed = true;
       options.seed = static_cast<unsigned int>(number);
+    } else if (option == "--cpu") {
+      const std::string::size_type colon = value.find(':');
+      const std::string player = value.substr(0, colon);
+      const std::string level = colon == std::string::npos ? "normal" : value.substr(colon + 1);
+      if (player != "1" && player != "2") {
+        error = "--cpu takes the player 1 or 2, then optionally ':' and a level, not '" + value + "'";
+        return false;
+      }
+      if (level != "easy" && level != "normal" && level != "hard") {
+        error = "--cpu levels are easy, normal and hard, not '" + level + "'";
+        return false;
+      }
+      options.cpus[player == "1" ? 1 : 2] = level;
     } else {  // --screen
       if (!parseNumber(value, 1, LONG_MAX, number)) {
         error = "--screen takes a frame number of 1 or more, not '" + value + "'";
@@ -119,6 +136,10 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
   }
   if (options.online() && !options.screens.empty()) {
     error = "--screen is for runs that are not online";
+    return false;
+  }
+  if (options.online() && (!options.cpus.empty() || options.demo)) {
+    error = "the computer plays only in runs that are not online (--cpu, --demo)";
     return false;
   }
   return true;

@@ -20,11 +20,14 @@
 #include "SimOptions.h"
 #include "TraceFile.h"
 #include "TraceWriter.h"
+#include "cpu/ComputerKeys.h"
+#include "cpu/CpuLevel.h"
 #include "df/CellGrid.h"
 #include "df/Config.h"
 #include "df/DisplayManager.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
+#include "flow/GameStart.h"
 #include "flow/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 
@@ -161,7 +164,20 @@ int main(int argc, char** argv) {
   // run, and on a fatal signal.
   sim::installCrashFlush();
   loadResources();
-  populateWorld();
+  GameStart* p_title = populateWorld();
+  // The computer plays only when asked for, so scripted runs trace as they always have.
+  if (!options.cpus.empty() || options.demo) {
+    ComputerKeys* p_keys = ComputerKeys::install();
+    if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
+    for (const auto& cpu : options.cpus) {
+      Seat& seat = p_title->seats[cpu.first];
+      seat.computer = true;
+      parseCpuLevel(cpu.second, seat.level);
+      p_title->cpu_level = seat.level;
+    }
+    if (options.cpus.empty()) parseCpuLevel(game.getConfig().cpu_level, p_title->cpu_level);
+    p_title->demo_enabled = options.demo;
+  }
 
   for (const sim::InputEvent& event : events) parts.keys->schedule(event.frame, event.key, event.action);
   // What start-up played belongs to no frame of the trace.

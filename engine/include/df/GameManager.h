@@ -76,6 +76,8 @@ class GameManager : public Manager {
   FrontEnd& getFrontEnd();
   // The game's random numbers, seeded at start-up from random_seed or the clock.
   Random& getRandom();
+  // The seed start-up gave the game's random numbers (random_seed, or the clock's).
+  unsigned int getSeed() const;
 
   bool isValid(const std::string& event_type) const override;  // only "df::step"
 
@@ -101,6 +103,7 @@ class GameManager : public Manager {
   std::int64_t m_next_deadline;  // clock microseconds
   std::function<void(long)> m_frame_listener;
   Random m_random;
+  unsigned int m_seed;
 };
 
 }  // namespace df

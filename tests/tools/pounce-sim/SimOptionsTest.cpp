@@ -80,6 +80,8 @@ TEST(SimOptions, BadArgumentsAreRefused) {
       {{"--input-delay", "5"}, "from 0 to 4"},
       {{"--host", "7777", "--join", "h:7777"}, "cannot both be given"},
       {{"--host", "7777", "--screen", "3"}, "--screen is for runs that are not online"},
+      {{"--join", "h:7777", "--cpu", "1"}, "the computer plays only in runs that are not online"},
+      {{"--host", "7777", "--demo"}, "the computer plays only in runs that are not online"},
       {{"--record", ""}, "--record needs a file"},
       {{"--record"}, "--record needs a value"},
   };
