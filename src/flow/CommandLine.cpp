@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "cpu/CpuLevel.h"
+
 #ifndef POUNCE_VERSION
 #define POUNCE_VERSION "unknown"
 #endif
@@ -12,7 +14,9 @@ namespace {
 
 struct Option {
   const char* name;
-  const char* value;        // the value's name in the help, or nullptr for an option without one
+  // The value's name in the help, or nullptr for an option without one; in brackets ("[LEVEL]")
+  // the value may be left out, and is taken only from a next word that is not an option.
+  const char* value;
   const char* setting;      // the configuration key the option overrides, or nullptr
   void (*apply)(CommandLine& line, const std::string& value);  // nullptr when `setting` does it
   const char* help;
@@ -30,7 +34,15 @@ const Option OPTIONS[] = {
      "auto, window, terminal or headless (overrides 'frontend' in the settings)"},
     {"--config", "FILE", nullptr, [](CommandLine& l, const std::string& v) { l.config_file = v; },
      "read the settings from FILE instead of df-config.txt"},
+    {"--cpu", "[LEVEL]", nullptr,
+     [](CommandLine& l, const std::string& v) {
+       l.cpu = true;
+       l.cpu_level = v;
+     },
+     "the computer plays (easy, normal or hard; overrides 'cpu_player' and 'cpu_level')"},
 };
+
+bool optionalValue(const Option& option) { return option.value != nullptr && option.value[0] == '['; }
 
 const Option* findOption(const std::string& name) {
   for (const Option& option : OPTIONS) {
@@ -64,6 +76,8 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
         error = name + " takes no value";
         return false;
       }
+    } else if (!value_given && optionalValue(*option)) {
+      if (i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
     } else if (!value_given) {
       if (i + 1 >= argc) {
         error = name + " needs a value (" + option->value + ")";
@@ -71,7 +85,7 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
       }
       value = argv[++i];
     }
-    if (option->value != nullptr && value.empty()) {
+    if (option->value != nullptr && value.empty() && (value_given || !optionalValue(*option))) {
       error = name + " needs a value (" + option->value + "), not an empty one";
       return false;
     }
@@ -85,6 +99,11 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
       line.settings.emplace_back(option->setting, value);
     } else {
       option->apply(line, value);
+    }
+    CpuLevel level = CpuLevel::NORMAL;
+    if (name == "--cpu" && !value.empty() && !parseCpuLevel(value, level)) {
+      error = "--cpu takes easy, normal or hard, not '" + value + "'";
+      return false;
     }
   }
   out = line;

@@ -1,5 +1,5 @@
 // The game's command line: a table of options (help, version, data folder, front end, settings
-// file), parsed with a one-line reason for every refusal; options named after settings override them.
+// file, the computer opponent), parsed with a one-line reason for every refusal; options named after settings override them.
 #ifndef POUNCE_COMMAND_LINE_H
 #define POUNCE_COMMAND_LINE_H
 
@@ -14,6 +14,8 @@ struct CommandLine {
   bool version = false;
   std::string data_folder;  // --data DIR
   std::string config_file;  // --config FILE
+  bool cpu = false;         // --cpu [LEVEL]: the computer plays (its settings keys decide whom)
+  std::string cpu_level;    // empty: the level the settings give
   // Settings given as options ("frontend", "window"), in the order given, laid over the file's.
   std::vector<std::pair<std::string, std::string>> settings;
 

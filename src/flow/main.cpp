@@ -9,11 +9,14 @@
 #include <system_error>
 
 #include "FrontEndTable.h"
+#include "cpu/ComputerKeys.h"
+#include "cpu/ComputerSettings.h"
 #include "df/Config.h"
 #include "df/GameManager.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
 #include "flow/CommandLine.h"
+#include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
 
@@ -73,6 +76,11 @@ int main(int argc, char** argv) {
   if (game.getFrontEnd().screen->holdsTerminal()) notes.hold();
   notes.addAll(game.getConfig().warnings);
   log.setFlush(true);
+
+  ComputerSettings computer = computerSettingsFrom(game.getConfig());
+  // The level was checked with the command line.
+  if (options.cpu) applyCpuOption(options.cpu_level, computer, error);
+
   loadResources();
   if (noSpriteLoaded()) {
     std::string folder = places.data_folder;
@@ -88,7 +96,11 @@ int main(int argc, char** argv) {
     notes.release();
     return 0;
   }
-  populateWorld();
+  GameStart* p_title = populateWorld();
+  applyToTitle(computer, *p_title);
+  p_title->demo_enabled = true;
+  ComputerKeys* p_keys = ComputerKeys::install();
+  if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
   game.run();
   game.shutDown();
   notes.release();

@@ -35,6 +35,36 @@ TEST(CommandLineTest, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(line.data_folder, "");
 }
 
+TEST(CommandLineTest, TheComputersLevelMayBeLeftOut) {
+  const struct {
+    std::vector<const char*> words;
+    const char* level;
+    const char* frontend;  // the option after --cpu is still read as one
+  } cases[] = {
+      {{"--cpu"}, "", ""},
+      {{"--cpu", "hard"}, "hard", ""},
+      {{"--cpu=easy"}, "easy", ""},
+      {{"--cpu", "--frontend", "headless"}, "", "headless"},
+      {{"--frontend", "terminal", "--cpu", "normal"}, "normal", "terminal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.size());
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse(c.words, line, error)) << error;
+    EXPECT_TRUE(line.cpu);
+    EXPECT_EQ(line.cpu_level, c.level);
+    df::Config config;
+    config.frontend = "";
+    line.applyTo(config);
+    EXPECT_EQ(config.frontend, c.frontend);
+  }
+  CommandLine none;
+  std::string error;
+  ASSERT_TRUE(parse({"--frontend", "headless"}, none, error));
+  EXPECT_FALSE(none.cpu);
+}
+
 TEST(CommandLineTest, AnOptionNamedAfterASettingOverridesTheFile) {
   CommandLine line;
   std::string error;
@@ -62,6 +92,8 @@ TEST(CommandLineTest, RefusesWithAReasonNamingTheWord) {
       {{"--data="}, "--data needs a value (DIR), not an empty one"},
       {{"--help=yes"}, "--help takes no value"},
       {{"--frontend", "telepathy"}, "--frontend: 'frontend' must be auto, window, terminal or headless"},
+      {{"--cpu", "banana"}, "--cpu takes easy, normal or hard, not 'banana'"},
+      {{"--cpu="}, "--cpu needs a value ([LEVEL]), not an empty one"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -77,7 +109,7 @@ TEST(CommandLineTest, RefusesWithAReasonNamingTheWord) {
 
 TEST(CommandLineTest, HelpNamesEveryOption) {
   const std::string help = CommandLine::usage();
-  for (const char* option : {"--help", "--version", "--data DIR", "--frontend NAME", "--config FILE"}) {
+  for (const char* option : {"--help", "--version", "--data DIR", "--frontend NAME", "--config FILE", "--cpu [LEVEL]"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option << " missing from\n" << help;
   }
 }
@@ -123,6 +155,7 @@ TEST(CommandLineProgram, ARefusedCommandLineIsOneLineOnStderrAndStatusTwo) {
       {"--frontend sideways", "--frontend: 'frontend' must be"},
       {"--data empty", "--data empty: the folder does not hold sprites/ and sounds/"},
       {"--config missing.txt", "--config missing.txt: no such file"},
+      {"--cpu impossible", "--cpu takes easy, normal or hard, not 'impossible'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
