@@ -1,7 +1,7 @@
 // The online session of the game: connect, start the engine on the front end with the rollback
 // audio in front of its sound, then a frame every frame time on the front end's clock, the link
-// serviced while waiting. Local keys of either key set drive the local cat; F4 writes the
-// link's figures to the log.
+// serviced while waiting. Local keys of either key set drive the local cat; the title shows the
+// connection and F4 a status line of the link's figures, drawn over the game.
 #include "net/OnlineGame.h"
 
 #include <ifaddrs.h>
@@ -20,8 +20,13 @@
 
 #include "character/PlayerKeys.h"
 #include "df/Config.h"
+#include "df/DisplayManager.h"
+#include "df/ObjectList.h"
+#include "df/ObjectListIterator.h"
+#include "df/WorldManager.h"
 #include "df/LogManager.h"
 #include "df/platform/FrontEnd.h"
+#include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
 #include "net/DataDigest.h"
@@ -213,6 +218,29 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open) {
     }
   };
 
+  // The title says who is connected and the round trip; in a match F4 shows the link's figures.
+  bool show_status = false;
+  const std::string who = request.host ? "you are player one (cyan)" : "you are player two (red)";
+  session.before_show = [&]() {
+    df::ObjectList titles = df::WorldManager::getInstance().objectsOfType("GameStart");
+    df::ObjectListIterator it(&titles);
+    const bool on_title = !it.isDone() && it.currentObject()->isActive();
+    std::string line;
+    if (on_title) {
+      line = "Online: " + who + ", the other player is connected, round trip " +
+             std::to_string(link.roundTripMs()) + " ms";
+    } else if (show_status) {
+      line = match.statusLine();
+    } else {
+      return;
+    }
+    const df::Box view = df::WorldManager::getInstance().getView();
+    df::DisplayManager::getInstance().drawString(
+        df::Vector(view.getCorner().getX() + view.getHorizontal() / 2,
+                   view.getCorner().getY() + view.getVertical() - 1),
+        line, df::CENTER_JUSTIFIED, df::YELLOW);
+  };
+
   df::KeySource& keys = *game.getFrontEnd().keys;
   df::Clock& clock = *game.getFrontEnd().clock;
   LocalKeys local;
@@ -231,8 +259,8 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open) {
     std::vector<df::KeyInput> polled;
     keys.poll(polled, window_closed);
     for (const df::KeyInput& k : polled) {
-      if (k.key == df::Keyboard::F4 && k.action == df::KEY_PRESSED) {
-        log.writeLog("Online: %s", match.statusLine().c_str());
+      if (k.key == df::Keyboard::F4) {
+        if (k.action == df::KEY_PRESSED) show_status = !show_status;
       } else {
         pending.push_back(k);
       }

@@ -1,6 +1,7 @@
-// The game hosting an online session in a pseudo-terminal, with a pounce-sim guest: the guest's
-// F1 starts the match on the host's screen, and when the guest leaves the host ends with status
-// 0, says "the other player left" after giving the terminal back.
+// The game hosting an online session in a pseudo-terminal, with a pounce-sim guest: the title says
+// the other player is connected, the guest's F1 starts the match on the host's screen, F4 shows
+// the status line, and when the guest leaves the host ends with status 0 and says "the other
+// player left" after giving the terminal back.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -39,7 +40,7 @@ TEST(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
   dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
   dir.write("df-config.txt", "frontend = terminal\n");
   dir.copyFromSource("tests/fixtures/game", "guest");
-  dir.write("guest-keys.txt", "1 press F1\n2 release F1\n30 press J\n60 release J\n");
+  dir.write("guest-keys.txt", "45 press F1\n46 release F1\n60 press J\n90 release J\n");
   const std::string port = std::to_string(freePort());
 
   PtyTerminal terminal(PtyTerminal::Options{});
@@ -53,7 +54,12 @@ TEST(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
           "--input", "guest-keys.txt", static_cast<char*>(nullptr));
     _exit(127);
   }
+  EXPECT_TRUE(terminal.waitForText("the other player is connected, round trip", WAIT_MS)) << terminal.screen().text();
   EXPECT_TRUE(terminal.waitForText("Player 1:", WAIT_MS)) << terminal.screen().text();
+  // F4 shows the link's figures over the match.
+  terminal.send("\x1b[S");
+  terminal.send("\x1b[1;1:3S");
+  EXPECT_TRUE(terminal.waitForText("waited", WAIT_MS)) << terminal.screen().text();
 
   int status = -1;
   EXPECT_TRUE(terminal.waitForExit(WAIT_MS, status)) << "the host did not end";
