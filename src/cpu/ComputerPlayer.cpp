@@ -487,7 +487,11 @@ void ComputerPlayer::playOnGround(KeyIntent& in, const FieldView& field, const C
 
   const bool stunned = other.power == DISABLED && other.disabled_countdown > 12;
   const bool level = std::fabs(oy - me.y) <= m_tuning.aim_band;
-  if (!stunned && level && !other.airborne && me.power == READY && adx > 14 && adx < 38 &&
+  // A level that leads its target also shoots at a cat coming down to its own height: the shot
+  // goes off twenty steps after the key, by when a falling cat has landed.
+  const bool landing_level = m_tuning.predicts && other.state == FALLING && other.vy > 0 &&
+                             std::fabs(field.floor_top - other.height / 2 - me.y) <= m_tuning.aim_band;
+  if (!stunned && ((level && !other.airborne) || landing_level) && me.power == READY && adx > 14 && adx < 38 &&
       chance(m_tuning.laser_chance / 4)) {
     hold(in, toward);
     in.charge = true;
