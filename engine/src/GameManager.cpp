@@ -214,7 +214,7 @@ void GameManager::setFrameTime(int milliseconds) {
   if (milliseconds >= 1) m_config.frame_time = milliseconds;
 }
 
-void GameManager::step() {
+void GameManager::step(bool show) {
   ++m_step_count;
   InputManager::getInstance().getInput();
   WorldManager& world = WorldManager::getInstance();
@@ -226,7 +226,7 @@ void GameManager::step() {
     EventStep step_event(m_step_count);
     onEvent(&step_event);
   }
-  DisplayManager::getInstance().swapBuffers();
+  if (show) DisplayManager::getInstance().swapBuffers();
   if (m_frame_listener) m_frame_listener(m_step_count);
 }
 

@@ -14,6 +14,9 @@
 
 #include "CrashFlush.h"
 #include "InputScript.h"
+#ifdef POUNCE_SIM_ONLINE
+#include "OnlineRun.h"
+#endif
 #include "SimOptions.h"
 #include "TraceFile.h"
 #include "TraceWriter.h"
@@ -127,6 +130,24 @@ int main(int argc, char** argv) {
   if (options.has_seed) {
     config.has_random_seed = true;
     config.random_seed = options.seed;
+  }
+  if (options.online()) {
+#ifndef POUNCE_SIM_ONLINE
+    return refuse("online play is not part of this build", false);
+#else
+    std::ofstream record_file;
+    if (!record_path.empty()) {
+      record_file.open(record_path, std::ios::out | std::ios::trunc);
+      if (!record_file) return refuse("cannot write the recording file '" + options.record_file + "'", false);
+    }
+    const int status = sim::runOnline(options, config, events, trace_file.isOpen() ? &trace_out : nullptr,
+                                      record_file.is_open() ? &record_file : nullptr);
+    if (trace_file.isOpen() && !trace_file.close()) {
+      std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
+      return 1;
+    }
+    return status;
+#endif
   }
 
   df::LogManager& log = df::LogManager::getInstance();

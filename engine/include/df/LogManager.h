@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "df/Manager.h"
 
@@ -44,6 +45,14 @@ class LogManager : public Manager {
   // The whole line is written under one lock, so lines of different threads never mix.
   int writeLog(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+  // While held, lines wait with the frame they were written in, instead of reaching the file:
+  // an online game writes only the frames both players' keys are known for.
+  void holdLines(bool hold);
+  // Writes the waiting lines of frames up to `frame`, in the order they were written.
+  void releaseLines(long frame);
+  // Forgets the waiting lines of `frame` and later (those frames are being run again).
+  void discardLines(long frame);
+
  private:
   LogManager();
   // All of these run with m_mutex held.
@@ -72,6 +81,13 @@ class LogManager : public Manager {
   long long m_stamp_millis;
   long long m_stamp_seconds;
   std::array<char, 16> m_stamp;
+
+  struct HeldLine {
+    long frame;
+    std::string text;  // the whole line, stamped when it was written
+  };
+  bool m_hold;
+  std::vector<HeldLine> m_held;
 };
 
 }  // namespace df
