@@ -40,6 +40,24 @@ const Option OPTIONS[] = {
        l.cpu_level = v;
      },
      "the computer plays (easy, normal or hard; overrides 'cpu_player' and 'cpu_level')"},
+    {"--host", "[PORT]", nullptr,
+     [](CommandLine& l, const std::string& v) {
+       l.online.push_back("--host");
+       if (!v.empty()) l.online.push_back(v);
+     },
+     "play online as the host, waiting on PORT (7777)"},
+    {"--join", "HOST[:PORT]", nullptr,
+     [](CommandLine& l, const std::string& v) {
+       l.online.push_back("--join");
+       l.online.push_back(v);
+     },
+     "play online with the host HOST"},
+    {"--input-delay", "N", nullptr,
+     [](CommandLine& l, const std::string& v) {
+       l.online.push_back("--input-delay");
+       l.online.push_back(v);
+     },
+     "frames each key waits online (0 to 4, default 1)"},
 };
 
 bool optionalValue(const Option& option) { return option.value != nullptr && option.value[0] == '['; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "FrontEndTable.h"
 #include "cpu/ComputerKeys.h"
@@ -19,6 +20,9 @@
 #include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
+#ifdef POUNCE_ONLINE
+#include "net/OnlineGame.h"
+#endif
 
 namespace {
 
@@ -43,6 +47,17 @@ int main(int argc, char** argv) {
     std::printf("%s\n", CommandLine::versionLine().c_str());
     return 0;
   }
+#ifdef POUNCE_ONLINE
+  // The online options keep their own reader, which checks ports, delay and combination.
+  OnlineRequest online;
+  std::vector<const char*> online_words{argv[0]};
+  for (const std::string& word : options.online) online_words.push_back(word.c_str());
+  if (!parseOnlineArgs(static_cast<int>(online_words.size()), online_words.data(), online, error)) {
+    return refuse(error);
+  }
+#else
+  if (!options.online.empty()) return refuse("online play is not in this build (it needs ENet)");
+#endif
 
   df::Locations places;
   if (!df::Locations::resolve(df::Locations::Inputs::fromProcess(options.data_folder, options.config_file),
@@ -63,6 +78,9 @@ int main(int argc, char** argv) {
   df::Config config = df::Config::fromFile(places.config_file, configDefaults());
   options.applyTo(config);
   config.record_file = places.recordingPath(config.record_file);
+#ifdef POUNCE_ONLINE
+  if (online.active()) return playOnline(online, df::openFrontEnd, config);
+#endif
 
   PlayerNotes notes;
   game.setConfigDefaults(configDefaults());

@@ -65,6 +65,26 @@ TEST(CommandLineTest, TheComputersLevelMayBeLeftOut) {
   EXPECT_FALSE(none.cpu);
 }
 
+TEST(CommandLineTest, OnlineOptionsAreKeptAsWordsForTheOnlineReader) {
+  const struct {
+    std::vector<const char*> words;
+    std::vector<std::string> online;
+  } cases[] = {
+      {{"--host"}, {"--host"}},
+      {{"--host", "8000", "--input-delay=2"}, {"--host", "8000", "--input-delay", "2"}},
+      {{"--host", "--frontend", "terminal"}, {"--host"}},
+      {{"--join=example.org:7000"}, {"--join", "example.org:7000"}},
+      {{"--frontend", "headless"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words[0]);
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse(c.words, line, error)) << error;
+    EXPECT_EQ(line.online, c.online);
+  }
+}
+
 TEST(CommandLineTest, AnOptionNamedAfterASettingOverridesTheFile) {
   CommandLine line;
   std::string error;
@@ -109,7 +129,8 @@ TEST(CommandLineTest, RefusesWithAReasonNamingTheWord) {
 
 TEST(CommandLineTest, HelpNamesEveryOption) {
   const std::string help = CommandLine::usage();
-  for (const char* option : {"--help", "--version", "--data DIR", "--frontend NAME", "--config FILE", "--cpu [LEVEL]"}) {
+  for (const char* option : {"--help", "--version", "--data DIR", "--frontend NAME", "--config FILE", "--cpu [LEVEL]",
+                             "--host [PORT]", "--join HOST[:PORT]", "--input-delay N"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option << " missing from\n" << help;
   }
 }
@@ -156,6 +177,9 @@ TEST(CommandLineProgram, ARefusedCommandLineIsOneLineOnStderrAndStatusTwo) {
       {"--data empty", "--data empty: the folder does not hold sprites/ and sounds/"},
       {"--config missing.txt", "--config missing.txt: no such file"},
       {"--cpu impossible", "--cpu takes easy, normal or hard, not 'impossible'"},
+      {"--host 0", "--host takes a port from 1 to 65535, not '0'"},
+      {"--host --join example.org", "--host and --join cannot both be given"},
+      {"--join", "--join needs a value (HOST[:PORT])"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
