@@ -60,6 +60,15 @@ void CellGrid::setRun(int x, int y, const char* chars, int count, Color color, c
   }
 }
 
+void CellGrid::setCells(int x, int y, const Cell* cells, int count) {
+  if (y < 0 || y >= m_height || count <= 0 || x >= m_width) return;
+  const int first = x < 0 ? -x : 0;
+  const int last = count < m_width - x ? count : m_width - x;
+  if (first >= last) return;
+  Cell* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+  std::copy(cells + first, cells + last, row + (x + first));
+}
+
 void CellGrid::swap(CellGrid& other) noexcept {
   std::swap(m_width, other.m_width);
   std::swap(m_height, other.m_height);
