@@ -1,5 +1,5 @@
 // The log file: one line per writeLog call, prefixed by the wall-clock time and the frame count,
-// written whole under one lock; gathered in blocks unless flushing, and moved aside at its cap.
+// written whole under one lock; gathered in a block unless flushing, and moved aside at its cap.
 #include "df/LogManager.h"
 
 #include <fcntl.h>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "df/Config.h"
-#include "LogFile.h"
 #include "df/GameManager.h"
 
 namespace df {
@@ -69,11 +68,13 @@ int formatPlain(char* out, size_t capacity, const char* fmt, va_list args) {
 LogManager::LogManager()
     : m_mutex(),
       m_path(),
+      m_fd(-1),
       m_do_flush(false),
       m_max_bytes(DEFAULT_LOG_MAX_BYTES),
       m_file_bytes(0),
       m_lines_in_file(0),
-      m_file(std::make_unique<LogFile>()),
+      m_buffer(),
+      m_buffered(0),
       m_stamp_millis(-1),
       m_stamp_seconds(-1),
       m_stamp(),
@@ -112,25 +113,24 @@ void LogManager::shutDown() {
 }
 
 bool LogManager::openFile() {
-  const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  m_file->attach(fd);
+  m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   m_file_bytes = 0;
   m_lines_in_file = 0;
-  return fd >= 0;
+  m_buffered = 0;
+  return m_fd >= 0;
 }
 
 void LogManager::closeFile() {
-  const int fd = m_file->fd();
-  if (fd < 0) return;
-  m_file->writeAll();
-  m_file->attach(-1);
-  ::close(fd);
+  if (m_fd < 0) return;
+  writeBuffered();
+  ::close(m_fd);
+  m_fd = -1;
 }
 
 void LogManager::setFlush(bool do_flush) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_do_flush = do_flush;
-  if (do_flush) m_file->writeAll();
+  if (do_flush) writeBuffered();
 }
 
 bool LogManager::getFlush() const {
@@ -140,10 +140,21 @@ bool LogManager::getFlush() const {
 
 void LogManager::flush() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_file->writeAll();
+  writeBuffered();
 }
 
-void LogManager::flushFromSignal() const { m_file->writeFromSignal(); }
+void LogManager::flushFromSignal() const {
+  const int fd = m_fd;
+  const size_t buffered = m_buffered;
+  if (fd < 0 || buffered > m_buffer.size()) return;
+  size_t done = 0;
+  while (done < buffered) {
+    const ssize_t n = ::write(fd, m_buffer.data() + done, buffered - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
 
 void LogManager::setMaxBytes(long long max_bytes) {
   if (max_bytes < 1) return;
@@ -156,9 +167,31 @@ long long LogManager::getMaxBytes() const {
   return m_max_bytes;
 }
 
+// Writes everything, retrying short writes; a failing file (a full disk) drops the bytes.
+void LogManager::writeOut(const char* data, size_t size) const {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(m_fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void LogManager::writeBuffered() {
+  if (m_fd >= 0 && m_buffered > 0) writeOut(m_buffer.data(), m_buffered);
+  m_buffered = 0;
+}
+
 void LogManager::append(const char* data, size_t size) {
   m_file_bytes += static_cast<long long>(size);
-  m_file->append(data, size, !m_do_flush);
+  if (m_buffered + size > m_buffer.size()) writeBuffered();
+  if (size > m_buffer.size()) {
+    writeOut(data, size);
+    return;
+  }
+  std::memcpy(m_buffer.data() + m_buffered, data, size);
+  m_buffered += size;
 }
 
 // "HH:MM:SS.mmm frame N: " into out (at least PREFIX_ROOM bytes); returns its length.
@@ -205,7 +238,9 @@ size_t LogManager::formatPrefix(char* out) {
 }
 
 void LogManager::rotate() {
-  closeFile();
+  writeBuffered();
+  ::close(m_fd);
+  m_fd = -1;
   const std::string older = m_path + ".1";
   std::string kept = "the earlier lines are in '" + older + "'";
   if (std::rename(m_path.c_str(), older.c_str()) != 0) {
@@ -227,11 +262,12 @@ int LogManager::writeLog(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_file->fd() < 0) {
+  if (m_fd < 0) {
     va_end(args);
     return -1;
   }
-  char* line = m_file->room(PREFIX_ROOM + SHORT_MESSAGE, !m_do_flush);
+  if (m_buffer.size() - m_buffered < PREFIX_ROOM + SHORT_MESSAGE) writeBuffered();
+  char* line = m_buffer.data() + m_buffered;
   const size_t prefix_length = formatPrefix(line);
   char* text = line + prefix_length;
   va_list copy;
@@ -259,14 +295,14 @@ int LogManager::writeLog(const char* fmt, ...) {
   const bool full = m_lines_in_file > 0 && m_file_bytes + static_cast<long long>(line_length) > m_max_bytes;
   if (message == text && !full) {
     text[message_length] = '\n';
-    m_file->commit(line_length);
+    m_buffered += line_length;
     m_file_bytes += static_cast<long long>(line_length);
   } else {
     // Kept aside: starting a new file writes out and reuses the block.
     std::string kept(message, message_length);
     if (full) {
       rotate();
-      if (m_file->fd() < 0) return -1;
+      if (m_fd < 0) return -1;
     }
     // Stamped again, so the line is not older than a note that starts a new file.
     char prefix[PREFIX_ROOM];
@@ -275,7 +311,7 @@ int LogManager::writeLog(const char* fmt, ...) {
     append("\n", 1);
   }
   ++m_lines_in_file;
-  if (m_do_flush) m_file->writeAll();
+  if (m_do_flush) writeBuffered();
   return static_cast<int>(line_length);
 }
 

@@ -137,9 +137,8 @@ TEST_F(LogTest, FlushFromSignalWritesWhatWasGathered) {
   EXPECT_EQ(std::string(500, 'z'), lines[1].substr(lines[1].find(": ") + 2));
 }
 
-// Lines of many blocks, the full ones written by the log's thread: all of them, in order, once.
-// A forked child (no such thread there) still writes everything; a signal flush from one takes
-// the block in flight too.
+// Lines of many blocks: all of them, in order, once. A forked child goes on gathering and
+// writing for itself; a signal flush in one writes what was gathered.
 std::string numbered(int i) { return "line " + std::to_string(i) + " " + std::string(80, static_cast<char>('a' + i % 26)); }
 
 void expectNumberedLines(const std::vector<std::string>& lines, int count) {
@@ -176,7 +175,7 @@ int waitBounded(pid_t child) {
 TEST_F(LogTest, AForkedChildWritesItsOwnBlocks) {
   df::LogManager& log = df::LogManager::getInstance();
   const int count = 6000;
-  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numbered(i).c_str());  // the thread runs
+  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numbered(i).c_str());
   log.flush();
   const pid_t child = fork();
   ASSERT_NE(-1, child);
@@ -193,8 +192,7 @@ TEST_F(LogTest, ASignalFlushAfterManyBlocksLeavesEveryLine) {
   df::LogManager& log = df::LogManager::getInstance();
   const int count = 20000;
   for (int i = 0; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
-  // Forked right after the last hand-over: the child's handler writes the block the parent's
-  // thread may still have in flight, at the same offsets.
+  // What is gathered then is the tail of the last block: the child's handler writes it.
   const pid_t child = fork();
   ASSERT_NE(-1, child);
   if (child == 0) {

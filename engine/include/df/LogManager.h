@@ -5,15 +5,12 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <mutex>
 #include <string>
 
 #include "df/Manager.h"
 
 namespace df {
-
-class LogFile;
 
 const std::string LOGFILE_NAME = "dragonfly.log";
 
@@ -28,13 +25,13 @@ class LogManager : public Manager {
   void shutDown() override;
 
   // With flush on, every line reaches the file as it is written; with it off, lines are
-  // gathered in blocks, each full one written by a thread of the log's own while the next fills
-  // (the rest at shut-down or on flush()), and stamped from the coarse clock (to a few ms).
+  // gathered and written in large blocks (at shut-down, on flush(), or when the block fills),
+  // and stamped from the coarse clock (to a few milliseconds).
   void setFlush(bool do_flush = true);
   bool getFlush() const;
   // Writes out the lines gathered so far.
   void flush();
-  // The same from a fatal-signal handler: no lock, no allocation, only pwrite(2). Lines being
+  // The same from a fatal-signal handler: no lock, no allocation, only write(2). Lines being
   // written by the interrupted code may be cut; everything gathered before them is kept.
   void flushFromSignal() const;
 
@@ -54,18 +51,21 @@ class LogManager : public Manager {
   void closeFile();
   void rotate();
   void append(const char* data, size_t size);
+  void writeOut(const char* data, size_t size) const;
+  void writeBuffered();
   size_t formatPrefix(char* out);
 
   mutable std::mutex m_mutex;
   std::string m_path;
+  int m_fd;
   bool m_do_flush;
   long long m_max_bytes;
   long long m_file_bytes;   // in the file, gathered lines included
   long m_lines_in_file;     // lines written since the file was started, its first note excluded
 
-  // The file and the lines not yet written, in blocks fixed in place so a signal handler can
-  // read them.
-  std::unique_ptr<LogFile> m_file;
+  // Lines not yet written; fixed in place so a signal handler can read it.
+  std::array<char, 64 * 1024> m_buffer;
+  size_t m_buffered;
 
   // The time stamp text of the last line, rebuilt only when the millisecond (and the local
   // time conversion only when the second) has changed.
