@@ -7,6 +7,17 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 files=()
 for list in "$@"; do files+=("$here/packages-$list.txt"); done
 ((${#files[@]})) || files=("$here/packages.txt")
+
+# A name counts as there when a package of that name is installed or an installed package provides
+# it (a Node.js from outside Debian provides npm and conflicts with Debian's npm package).
+declare -A present=()
+while IFS=$'\t' read -r abbrev name provides; do
+  [[ "${abbrev:1:1}" == i ]] || continue
+  present["$name"]=1
+  provides="$(sed -E 's/\([^)]*\)//g; s/,/ /g' <<<"$provides")"
+  for p in $provides; do present["$p"]=1; done
+done < <(dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Provides}\n' 2>/dev/null || true)
+
 missing=()
 for file in "${files[@]}"; do
   if [[ ! -r "$file" ]]; then
@@ -15,8 +26,7 @@ for file in "${files[@]}"; do
   fi
   while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-    status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
-    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+    [[ -n "${present[$pkg]:-}" ]] || missing+=("$pkg")
   done < "$file"
 done
 ((${#missing[@]})) || exit 0

@@ -218,6 +218,14 @@ struct Reader {
       intValue(key, value, 0, 100, &config.music_volume);
     } else if (key == "record_file") {
       config.record_file = value;
+    } else if (key == "cpu_player") {
+      intValue(key, value, 0, 2, &config.cpu_player);
+    } else if (key == "cpu_level") {
+      if (value == "easy" || value == "normal" || value == "hard") {
+        config.cpu_level = value;
+      } else {
+        warn("'cpu_level' must be easy, normal or hard, not '" + shown(value) + "'");
+      }
     } else if (key == "log_max_bytes") {
       numberValue(key, value, 1, 100000000000LL, &config.log_max_bytes);
     } else if (key == "keys_one") {

@@ -33,7 +33,8 @@ GameManager::GameManager()
       m_keys_open(false),
       m_audio_open(false),
       m_pacing(false),
-      m_next_deadline(0) {
+      m_next_deadline(0),
+      m_seed(1) {
   setType("GameManager");
 }
 
@@ -111,6 +112,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
 
   unsigned int seed = config.has_random_seed ? config.random_seed : static_cast<unsigned int>(std::time(nullptr));
   m_random.seed(seed);
+  m_seed = seed;
 
   if (!m_front_end->screen || !m_front_end->keys || !m_front_end->audio || !m_front_end->clock) {
     log.writeLog("GameManager::startUp(): Error! The front end is incomplete");
@@ -212,7 +214,7 @@ void GameManager::setFrameTime(int milliseconds) {
   if (milliseconds >= 1) m_config.frame_time = milliseconds;
 }
 
-void GameManager::step() {
+void GameManager::step(bool show) {
   ++m_step_count;
   InputManager::getInstance().getInput();
   WorldManager& world = WorldManager::getInstance();
@@ -224,7 +226,7 @@ void GameManager::step() {
     EventStep step_event(m_step_count);
     onEvent(&step_event);
   }
-  DisplayManager::getInstance().swapBuffers();
+  if (show) DisplayManager::getInstance().swapBuffers();
   if (m_frame_listener) m_frame_listener(m_step_count);
 }
 
@@ -240,6 +242,8 @@ long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }
 FrontEnd& GameManager::getFrontEnd() { return *m_front_end; }
 Random& GameManager::getRandom() { return m_random; }
+
+unsigned int GameManager::getSeed() const { return m_seed; }
 
 bool GameManager::isValid(const std::string& event_type) const { return event_type == STEP_EVENT; }
 

@@ -12,7 +12,7 @@
 
 namespace df {
 
-InputManager::InputManager() : m_down(), m_told(), m_taken() {
+InputManager::InputManager() : m_down(), m_told(), m_taken(), m_p_source(nullptr) {
   setType("InputManager");
   m_down.fill(false);
   m_told.fill(false);
@@ -39,6 +39,7 @@ void InputManager::shutDown() {
   m_told.fill(false);
   m_taken.fill(false);
   m_filter = nullptr;
+  m_p_source = nullptr;
   Manager::shutDown();
 }
 
@@ -64,7 +65,8 @@ void InputManager::catchUp() {
 
 void InputManager::getInput() {
   GameManager& game = GameManager::getInstance();
-  KeySource* p_keys = game.getFrontEnd().keys.get();
+  KeySource* p_keys = m_p_source ? m_p_source : game.getFrontEnd().keys.get();
+  const bool recorded = m_p_source == nullptr;
   if (p_keys == nullptr) return;
 
   std::vector<KeyInput> inputs;
@@ -86,7 +88,7 @@ void InputManager::getInput() {
     } else {
       continue;
     }
-    KeyRecorder::getInstance().record(frame, input.key, input.action);
+    if (recorded) KeyRecorder::getInstance().record(frame, input.key, input.action);
 
     const size_t c = static_cast<size_t>(code);
     const bool was_paused = game.isPaused();
@@ -117,6 +119,8 @@ bool InputManager::isKeyDown(Keyboard::Key key) const {
   if (code < 0 || code >= Keyboard::KEY_COUNT) return false;
   return m_down[static_cast<size_t>(code)];
 }
+
+void InputManager::setKeySource(KeySource* p_source) { m_p_source = p_source; }
 
 bool InputManager::isValid(const std::string& event_type) const { return event_type == KEYBOARD_EVENT; }
 

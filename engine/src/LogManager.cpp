@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdarg>
@@ -80,7 +81,9 @@ LogManager::LogManager()
       m_stamp(),
       m_frame_of_text(0),
       m_frame_text(),
-      m_frame_text_length(0) {
+      m_frame_text_length(0),
+      m_hold(false),
+      m_held() {
   setType("LogManager");
 }
 
@@ -107,6 +110,9 @@ int LogManager::startUp() {
 void LogManager::shutDown() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Lines still waiting belong to frames that were never confirmed.
+    m_held.clear();
+    m_hold = false;
     closeFile();
   }
   Manager::shutDown();
@@ -292,6 +298,14 @@ int LogManager::writeLog(const char* fmt, ...) {
   if (message_length > 0 && message[message_length - 1] == '\n') --message_length;
   const size_t line_length = prefix_length + message_length + 1;
 
+  if (m_hold) {
+    // Not committed to the block: the line waits for its frame's confirmation.
+    std::string held(line, prefix_length);
+    held.append(message, message_length);
+    held += '\n';
+    m_held.push_back(HeldLine{GameManager::getInstance().getStepCount(), std::move(held)});
+    return static_cast<int>(line_length);
+  }
   const bool full = m_lines_in_file > 0 && m_file_bytes + static_cast<long long>(line_length) > m_max_bytes;
   if (message == text && !full) {
     text[message_length] = '\n';
@@ -313,6 +327,33 @@ int LogManager::writeLog(const char* fmt, ...) {
   ++m_lines_in_file;
   if (m_do_flush) writeBuffered();
   return static_cast<int>(line_length);
+}
+
+void LogManager::holdLines(bool hold) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_hold = hold;
+}
+
+void LogManager::releaseLines(long frame) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto written = std::stable_partition(m_held.begin(), m_held.end(),
+                                       [frame](const HeldLine& line) { return line.frame <= frame; });
+  for (auto it = m_held.begin(); it != written && m_fd >= 0; ++it) {
+    const long long size = static_cast<long long>(it->text.size());
+    if (m_lines_in_file > 0 && m_file_bytes + size > m_max_bytes) rotate();
+    if (m_fd < 0) break;
+    append(it->text.data(), it->text.size());
+    ++m_lines_in_file;
+  }
+  m_held.erase(m_held.begin(), written);
+  if (m_do_flush) writeBuffered();
+}
+
+void LogManager::discardLines(long frame) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
+                              [frame](const HeldLine& line) { return line.frame >= frame; }),
+               m_held.end());
 }
 
 }  // namespace df

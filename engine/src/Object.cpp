@@ -185,4 +185,7 @@ int Object::unregisterInterest(const std::string& event_type) {
 
 bool Object::isInWorld() const { return m_in_world; }
 
+int Object::nextId() { return s_next_id; }
+void Object::setNextId(int id) { s_next_id = id; }
+
 }  // namespace df

@@ -93,6 +93,41 @@ void WorldManager::shutDown() {
   Manager::shutDown();
 }
 
+const std::vector<Object*>& WorldManager::objectsInOrder() const { return m_state->objects; }
+
+std::vector<Object*> WorldManager::markedInOrder() const {
+  return std::vector<Object*>(m_state->marked.begin(), m_state->marked.end());
+}
+
+void WorldManager::replaceAll(const std::vector<Object*>& objects, const std::vector<Object*>& marked) {
+  State& s = *m_state;
+  std::vector<Object*> leaving;
+  leaving.swap(s.objects);
+  s.marked.clear();
+  s.grid.clear();
+  for (Object* p_o : leaving) {
+    p_o->m_in_world = false;
+    p_o->m_marked = false;
+  }
+  // What their destructors make goes to limbo and is deleted with them.
+  const bool was_shutting_down = s.shutting_down;
+  s.shutting_down = true;
+  for (Object* p_o : leaving) delete p_o;
+  while (!s.limbo.empty()) delete s.limbo.front();
+  s.shutting_down = was_shutting_down;
+
+  s.objects = objects;
+  for (Object* p_o : s.objects) {
+    p_o->m_in_world = true;
+    p_o->m_marked = false;
+    objectMoved(p_o);
+  }
+  for (Object* p_o : marked) {
+    p_o->m_marked = true;
+    s.marked.push_back(p_o);
+  }
+}
+
 int WorldManager::insertObject(Object* p_o) {
   if (p_o == nullptr) return -1;
   State& s = *m_state;

@@ -57,6 +57,8 @@ GameOver::GameOver(int winner) : time_to_live(MISSING_PICTURE_LIFETIME), winner(
 }
 
 GameOver::~GameOver() {
+  // A screen that is not in the world (made during shut-down, or a saved copy) clears nothing.
+  if (!isInWorld()) return;
   df::WorldManager& world = df::WorldManager::getInstance();
   df::ObjectList everything = world.getAllObjects(true);
   for (df::ObjectListIterator it(&everything); !it.isDone(); it.next()) {

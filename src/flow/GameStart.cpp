@@ -1,5 +1,5 @@
-// The title screen: shows the title picture, plays the title music, starts a match on F1 and
-// quits on F3. It owns the two pieces of music, so match set-up and game over switch them here.
+// The title screen: shows the title picture, plays the title music, starts a match on F1 (F2:
+// against the computer) and quits on F3. It owns the music, so set-up and game over switch it here.
 #include "flow/GameStart.h"
 
 #include "df/DisplayManager.h"
@@ -10,7 +10,14 @@
 #include "df/ResourceManager.h"
 #include "flow/KeyLegend.h"
 
-GameStart::GameStart() : title_music(nullptr), bgm_music(nullptr) {
+GameStart::GameStart()
+    : title_music(nullptr),
+      bgm_music(nullptr),
+      seats(),
+      cpu_level(CpuLevel::NORMAL),
+      playing(),
+      demo_enabled(false),
+      demo_running(false) {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
   df::Sprite* p_sprite = resources.getSprite("gamestart");
   if (p_sprite) {
@@ -51,7 +58,10 @@ int GameStart::eventHandler(const df::Event* p_e) {
   const df::EventKeyboard* p_key = static_cast<const df::EventKeyboard*>(p_e);
   switch (p_key->getKey()) {
     case df::Keyboard::F1:
-      start();
+      startWith(seats[1], seats[2]);
+      break;
+    case df::Keyboard::F2:
+      startAgainstComputer();
       break;
     case df::Keyboard::F3:
       df::GameManager::getInstance().setGameOver(true);

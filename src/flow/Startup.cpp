@@ -98,7 +98,8 @@ bool noSpriteLoaded() {
   return true;
 }
 
-void populateWorld() {
-  new GameStart();
+GameStart* populateWorld() {
+  GameStart* p_title = new GameStart();
   pause_control::install();
+  return p_title;
 }

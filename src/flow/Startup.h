@@ -12,7 +12,10 @@ df::Config configDefaults();
 void loadResources();
 // True when not one sprite of the catalogue is loaded: the game's data is not where it looked.
 bool noSpriteLoaded();
-// Creates the title screen (the world owns it) and puts the pause keys in place.
-void populateWorld();
+class GameStart;
+
+// Creates the title screen (the world owns it), puts the pause keys in place and returns the
+// title screen.
+GameStart* populateWorld();
 
 #endif

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "TraceWriter.h"
+#include "cpu/ComputerKeys.h"
+#include "cpu/ComputerSettings.h"
 #include "df/Config.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
 #include "df/WorldManager.h"
+#include "flow/GameStart.h"
 #include "flow/Startup.h"
 #include "web/WebFrontEnd.h"
 
@@ -74,7 +77,12 @@ int main() {
     return 0;
   }
   loadResources();
-  populateWorld();
+  // The computer as the configuration sets it (F2 always offers it), and the title's idle demo.
+  GameStart* p_title = populateWorld();
+  applyToTitle(computerSettingsFrom(game.getConfig()), *p_title);
+  p_title->demo_enabled = true;
+  ComputerKeys* p_keys = ComputerKeys::install();
+  if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
   // What start-up played belongs to no frame of a trace.
   s_parts.audio->clearRecord();
   game.setFrameListener(traceFrame);

@@ -3,16 +3,28 @@
 // player must read (configuration warnings, why a start failed) goes to stderr, after the
 // terminal is given back when the game plays in it.
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "FrontEndTable.h"
+#include "cpu/ComputerKeys.h"
+#include "cpu/ComputerSettings.h"
 #include "df/Config.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
+#include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  bool cpu_option = false;
+  std::string cpu_level;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--cpu") continue;
+    cpu_option = true;
+    if (i + 1 < argc && argv[i + 1][0] != '-') cpu_level = argv[++i];
+  }
+
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
   PlayerNotes notes;
@@ -27,6 +39,14 @@ int main(int, char**) {
   if (game.getFrontEnd().screen->holdsTerminal()) notes.hold();
   notes.addAll(game.getConfig().warnings);
   log.setFlush(true);
+
+  ComputerSettings computer = computerSettingsFrom(game.getConfig());
+  std::string error;
+  if (cpu_option && !applyCpuOption(cpu_level, computer, error)) {
+    log.writeLog("main(): Warning! %s", error.c_str());
+    notes.add(error);
+  }
+
   loadResources();
   if (noSpriteLoaded()) {
     std::error_code ignored;
@@ -37,7 +57,11 @@ int main(int, char**) {
     notes.release();
     return 0;
   }
-  populateWorld();
+  GameStart* p_title = populateWorld();
+  applyToTitle(computer, *p_title);
+  p_title->demo_enabled = true;
+  ComputerKeys* p_keys = ComputerKeys::install();
+  if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
   game.run();
   game.shutDown();
   notes.release();

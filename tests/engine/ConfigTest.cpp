@@ -24,7 +24,8 @@ std::string settings(const df::Config& c) {
          std::to_string(c.background_color) + "|" + (c.has_random_seed ? "seed " : "clock ") +
          std::to_string(c.random_seed) + "|" + c.frontend + "|" + std::to_string(c.sound_volume) + "|" +
          std::to_string(c.music_volume) + "|" + c.record_file + "|" + std::to_string(c.log_max_bytes) + "|" +
-         keyNames(c.keys_one) + "|" + keyNames(c.keys_two);
+         keyNames(c.keys_one) + "|" + keyNames(c.keys_two) + "|" + std::to_string(c.cpu_player) + "|" +
+         c.cpu_level;
 }
 
 TEST(ConfigTest, MissingFileGivesTheDefaultsAndNoWarning) {
@@ -109,6 +110,10 @@ TEST(ConfigTest, AcceptsTheEdgesOfEachRange) {
       {"window_title =", [](const df::Config& c) { return "[" + c.window_title + "]"; }, "[]"},
       {"frontend = window", [](const df::Config& c) { return c.frontend; }, "window"},
       {"frontend = terminal", [](const df::Config& c) { return c.frontend; }, "terminal"},
+      {"cpu_player = 2", [](const df::Config& c) { return std::to_string(c.cpu_player); }, "2"},
+      {"cpu_player = 0", [](const df::Config& c) { return std::to_string(c.cpu_player); }, "0"},
+      {"cpu_level = hard", [](const df::Config& c) { return c.cpu_level; }, "hard"},
+      {"cpu_level = easy", [](const df::Config& c) { return c.cpu_level; }, "easy"},
       {"log_max_bytes = 1", [](const df::Config& c) { return std::to_string(c.log_max_bytes); }, "1"},
       {"log_max_bytes = 100000000000", [](const df::Config& c) { return std::to_string(c.log_max_bytes); },
        "100000000000"},
@@ -153,6 +158,9 @@ TEST(ConfigTest, EachBadLineKeepsTheDefaultWithOneWarningNamingTheLine) {
       {"frontend = sdl", 1, "'frontend' must be auto, window, terminal or headless"},
       {"sound_volume = 101", 1, "'sound_volume' must be from 0 to 100"},
       {"music_volume = loud", 1, "'music_volume' needs a whole number"},
+      {"cpu_player = 3", 1, "'cpu_player' must be from 0 to 2"},
+      {"cpu_player = two", 1, "'cpu_player' needs a whole number"},
+      {"cpu_level = Hard", 1, "'cpu_level' must be easy, normal or hard"},
       {"log_max_bytes = 0", 1, "'log_max_bytes' must be from 1 to 100000000000"},
       {"log_max_bytes = 100000000001", 1, "'log_max_bytes' must be from 1 to 100000000000"},
       {"log_max_bytes = 32MB", 1, "'log_max_bytes' needs a whole number"},

@@ -91,7 +91,7 @@ TEST(TitleScreen, OtherKeysAreTakenAndDoNothingOtherEventsAreDeclined) {
   GameWorld game(GameWorldOptions::title());
   ASSERT_TRUE(game.started());
   GameStart* p_title = title(game);
-  for (df::Keyboard::Key k : {df::Keyboard::F2, df::Keyboard::A, df::Keyboard::RETURN, df::Keyboard::ESCAPE}) {
+  for (df::Keyboard::Key k : {df::Keyboard::F4, df::Keyboard::A, df::Keyboard::RETURN, df::Keyboard::ESCAPE}) {
     df::EventKeyboard key(k, df::KEY_PRESSED);
     EXPECT_EQ(p_title->eventHandler(&key), 1) << df::Keyboard::keyName(k);
   }

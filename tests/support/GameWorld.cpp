@@ -25,7 +25,9 @@ GameWorld::GameWorld(GameWorldOptions options) : m_parts{}, m_started(false) {
   config.frontend = "headless";
   config.has_random_seed = true;
   config.random_seed = 7;
-  m_started = df::GameManager::getInstance().startUp(config, df::makeHeadlessFrontEnd(&m_parts)) == 0;
+  df::FrontEnd front_end = df::makeHeadlessFrontEnd(&m_parts);
+  if (options.wrap_front_end) front_end = options.wrap_front_end(std::move(front_end));
+  m_started = df::GameManager::getInstance().startUp(config, std::move(front_end)) == 0;
   if (!m_started) return;
   df::LogManager::getInstance().setFlush(true);
   if (options.load_resources) loadResources();

@@ -3,6 +3,7 @@
 #ifndef POUNCE_TEST_GAME_WORLD_H
 #define POUNCE_TEST_GAME_WORLD_H
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,9 @@ struct GameWorldOptions {
   df::Config config;
   bool load_resources = true;   // run loadResources() after start-up
   bool populate = false;        // run populateWorld() after loading
+  // When set, the headless front end passes through it before the engine starts
+  // (to put another audio output or key source in front of the headless ones).
+  std::function<df::FrontEnd(df::FrontEnd)> wrap_front_end;
 
   // The game as it starts: resources loaded and the title screen up.
   static GameWorldOptions title() {

@@ -206,9 +206,15 @@ void JsonWriter::value(float number) {
     m_size += 4;
     return;
   }
+#if defined(__cpp_lib_to_chars)
   // Without a format or precision, to_chars gives the shortest text that round-trips.
   char* out = room(64);
   m_size += static_cast<size_t>(std::to_chars(out, out + 64, number).ptr - out);
+#else
+  const std::string text = shortestFloatText(number);
+  std::memcpy(room(text.size()), text.data(), text.size());
+  m_size += text.size();
+#endif
 }
 
 void JsonWriter::value(bool flag) {

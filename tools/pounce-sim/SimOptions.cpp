@@ -33,8 +33,13 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.help = true;
       continue;
     }
+    if (option == "--demo") {
+      options.demo = true;
+      continue;
+    }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
-        option != "--trace" && option != "--screen" && option != "--record") {
+        option != "--trace" && option != "--screen" && option != "--record" && option != "--cpu" &&
+        option != "--host" && option != "--join" && option != "--input-delay") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -68,6 +73,28 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         return false;
       }
       options.record_file = value;
+    } else if (option == "--host") {
+      if (!parseNumber(value, 1, 65535, number)) {
+        error = "--host takes a port from 1 to 65535, not '" + value + "'";
+        return false;
+      }
+      options.host = true;
+      options.port = static_cast<unsigned int>(number);
+    } else if (option == "--join") {
+      const std::string::size_type colon = value.rfind(':');
+      if (colon == std::string::npos || colon == 0 ||
+          !parseNumber(value.substr(colon + 1), 1, 65535, number)) {
+        error = "--join takes HOST:PORT with a port from 1 to 65535, not '" + value + "'";
+        return false;
+      }
+      options.join_host = value.substr(0, colon);
+      options.port = static_cast<unsigned int>(number);
+    } else if (option == "--input-delay") {
+      if (!parseNumber(value, 0, 4, number)) {
+        error = "--input-delay takes a number of frames from 0 to 4, not '" + value + "'";
+        return false;
+      }
+      options.input_delay = static_cast<int>(number);
     } else if (option == "--frames") {
       if (!parseNumber(value, 0, LONG_MAX, number)) {
         error = "--frames takes a whole number of 0 or more, not '" + value + "'";
@@ -82,6 +109,19 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       }
       options.has_seed = true;
       options.seed = static_cast<unsigned int>(number);
+    } else if (option == "--cpu") {
+      const std::string::size_type colon = value.find(':');
+      const std::string player = value.substr(0, colon);
+      const std::string level = colon == std::string::npos ? "normal" : value.substr(colon + 1);
+      if (player != "1" && player != "2") {
+        error = "--cpu takes the player 1 or 2, then optionally ':' and a level, not '" + value + "'";
+        return false;
+      }
+      if (level != "easy" && level != "normal" && level != "hard") {
+        error = "--cpu levels are easy, normal and hard, not '" + level + "'";
+        return false;
+      }
+      options.cpus[player == "1" ? 1 : 2] = level;
     } else {  // --screen
       if (!parseNumber(value, 1, LONG_MAX, number)) {
         error = "--screen takes a frame number of 1 or more, not '" + value + "'";
@@ -89,6 +129,18 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       }
       options.screens.insert(static_cast<long>(number));
     }
+  }
+  if (options.host && !options.join_host.empty()) {
+    error = "--host and --join cannot both be given";
+    return false;
+  }
+  if (options.online() && !options.screens.empty()) {
+    error = "--screen is for runs that are not online";
+    return false;
+  }
+  if (options.online() && (!options.cpus.empty() || options.demo)) {
+    error = "the computer plays only in runs that are not online (--cpu, --demo)";
+    return false;
   }
   return true;
 }

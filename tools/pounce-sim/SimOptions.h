@@ -3,6 +3,7 @@
 #ifndef POUNCE_SIM_SIM_OPTIONS_H
 #define POUNCE_SIM_SIM_OPTIONS_H
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -18,11 +19,20 @@ struct SimOptions {
   std::string record_file;     // empty: no key recording (the configuration's is never used)
   std::set<long> screens;      // frames after which the screen is printed
   bool help = false;           // --help: print the usage and stop
+  std::map<int, std::string> cpus;  // --cpu PLAYER[:LEVEL]: the computer plays these cats
+  bool demo = false;           // --demo: a long idle on the title starts the demo
+  // Online play: host on a port, or join HOST:PORT; the local player's keys are --input.
+  bool host = false;
+  std::string join_host;       // empty: not joining
+  unsigned int port = 0;
+  int input_delay = 1;         // 0 to 4 frames
+  bool online() const { return host || !join_host.empty(); }
 };
 
 const char* const SIM_USAGE =
     "usage: pounce-sim [--data DIR] [--frames N] [--input FILE] [--seed S] [--trace FILE] "
-    "[--screen FRAME]... [--record FILE]";
+    "[--screen FRAME]... [--record FILE] [--cpu PLAYER[:easy|normal|hard]]... [--demo] "
+    "[--host PORT | --join HOST:PORT] [--input-delay N]";
 
 // False with the reason in `error` for an unknown option, a missing value or a bad number.
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

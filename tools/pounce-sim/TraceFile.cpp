@@ -10,6 +10,29 @@
 
 namespace sim {
 
+namespace {
+
+// The browser build's node runner has no threads: there the run writes its blocks itself.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+
+// Writes the whole block, retrying short writes; false when a write failed.
+bool writeAll(int fd, const std::vector<char>& block) {
+  size_t done = 0;
+  while (done < block.size()) {
+    const ssize_t n = ::write(fd, block.data() + done, block.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 TraceFile::TraceFile(size_t block_size)
     : m_block_size(block_size > 0 ? block_size : 1),
       m_fd(-1),
@@ -37,7 +60,7 @@ bool TraceFile::open(const std::string& path, std::string& error) {
   m_pending = false;
   m_stop = false;
   m_failed = false;
-  m_thread = std::thread(&TraceFile::writeLoop, this);
+  if (kWriterThread) m_thread = std::thread(&TraceFile::writeLoop, this);
   return true;
 }
 
@@ -51,7 +74,7 @@ bool TraceFile::close() {
     m_stop = true;
   }
   m_changed.notify_all();
-  m_thread.join();
+  if (m_thread.joinable()) m_thread.join();
   if (::close(m_fd) != 0) m_failed = true;
   m_fd = -1;
   return !m_failed;
@@ -74,6 +97,11 @@ TraceFile::int_type TraceFile::overflow(int_type c) {
 }
 
 void TraceFile::handOver() {
+  if (!kWriterThread) {
+    if (!writeAll(m_fd, m_filling)) m_failed = true;
+    m_filling.clear();
+    return;
+  }
   std::unique_lock<std::mutex> lock(m_mutex);
   m_changed.wait(lock, [this] { return !m_pending; });
   m_filling.swap(m_writing);
@@ -89,17 +117,7 @@ void TraceFile::writeLoop() {
     m_changed.wait(lock, [this] { return m_pending || m_stop; });
     if (!m_pending) return;  // stopped with nothing left to write
     lock.unlock();
-    bool failed = false;
-    size_t done = 0;
-    while (done < m_writing.size()) {
-      const ssize_t n = ::write(m_fd, m_writing.data() + done, m_writing.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        failed = true;
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
+    const bool failed = !writeAll(m_fd, m_writing);
     lock.lock();
     if (failed) m_failed = true;
     m_pending = false;

@@ -1,5 +1,5 @@
-// The trace file, written by a thread of its own: while the run fills one block of the trace,
-// the other block is being written, so the run rarely waits on the file.
+// The trace file, written by a thread of its own where the build has threads: while the run fills
+// one block of the trace, the other block is being written, so the run rarely waits on the file.
 #ifndef POUNCE_SIM_TRACE_FILE_H
 #define POUNCE_SIM_TRACE_FILE_H
 

@@ -14,14 +14,20 @@
 
 #include "CrashFlush.h"
 #include "InputScript.h"
+#ifdef POUNCE_SIM_ONLINE
+#include "OnlineRun.h"
+#endif
 #include "SimOptions.h"
 #include "TraceFile.h"
 #include "TraceWriter.h"
+#include "cpu/ComputerKeys.h"
+#include "cpu/CpuLevel.h"
 #include "df/CellGrid.h"
 #include "df/Config.h"
 #include "df/DisplayManager.h"
 #include "df/GameManager.h"
 #include "df/LogManager.h"
+#include "flow/GameStart.h"
 #include "flow/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 
@@ -125,6 +131,24 @@ int main(int argc, char** argv) {
     config.has_random_seed = true;
     config.random_seed = options.seed;
   }
+  if (options.online()) {
+#ifndef POUNCE_SIM_ONLINE
+    return refuse("online play is not part of this build", false);
+#else
+    std::ofstream record_file;
+    if (!record_path.empty()) {
+      record_file.open(record_path, std::ios::out | std::ios::trunc);
+      if (!record_file) return refuse("cannot write the recording file '" + options.record_file + "'", false);
+    }
+    const int status = sim::runOnline(options, config, events, trace_file.isOpen() ? &trace_out : nullptr,
+                                      record_file.is_open() ? &record_file : nullptr);
+    if (trace_file.isOpen() && !trace_file.close()) {
+      std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
+      return 1;
+    }
+    return status;
+#endif
+  }
 
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
@@ -140,7 +164,20 @@ int main(int argc, char** argv) {
   // run, and on a fatal signal.
   sim::installCrashFlush();
   loadResources();
-  populateWorld();
+  GameStart* p_title = populateWorld();
+  // The computer plays only when asked for, so scripted runs trace as they always have.
+  if (!options.cpus.empty() || options.demo) {
+    ComputerKeys* p_keys = ComputerKeys::install();
+    if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
+    for (const auto& cpu : options.cpus) {
+      Seat& seat = p_title->seats[cpu.first];
+      seat.computer = true;
+      parseCpuLevel(cpu.second, seat.level);
+      p_title->cpu_level = seat.level;
+    }
+    if (options.cpus.empty()) parseCpuLevel(game.getConfig().cpu_level, p_title->cpu_level);
+    p_title->demo_enabled = options.demo;
+  }
 
   for (const sim::InputEvent& event : events) parts.keys->schedule(event.frame, event.key, event.action);
   // What start-up played belongs to no frame of the trace.

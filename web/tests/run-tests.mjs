@@ -142,6 +142,23 @@ test('two keys held at once move both cats, letting go stops them, focus loss re
   await page.close();
 });
 
+test('F2 starts a match against the computer, which plays player two and is named by its score', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  await page.keyboard.press('F2');
+  await frames(page, 40);  // both cats land
+  await takeTrace(page);
+  await frames(page, 60);
+  const lines = await takeTrace(page);
+  const first = cats(lines[0]);
+  const last = cats(lines[lines.length - 1]);
+  assert.ok(first[2] && last[2], 'player two is in the world');
+  assert.notEqual(first[2].x, last[2].x, 'the computer moved player two with nobody at its keys');
+  const labels = JSON.parse(lines[lines.length - 1]).objects.filter((o) => o.type === 'ViewObject').map((o) => o.label);
+  assert.ok(labels.includes('Player 2 (normal): '), 'the level beside the score: ' + labels.join(', '));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('F3 on the title ends the game loop', async () => {
   const { page, problems } = await openPage(browser, base + '/index.html');
   await page.keyboard.press('F3');

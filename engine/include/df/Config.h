@@ -35,6 +35,8 @@ struct Config {
   int sound_volume = 100;         // 0 to 100
   int music_volume = 100;         // 0 to 100
   std::string record_file;        // empty: no recording of key events
+  int cpu_player = 0;             // the player the computer plays in a match F1 starts; 0 none
+  std::string cpu_level = "normal";  // easy, normal or hard
   long long log_max_bytes = DEFAULT_LOG_MAX_BYTES;
 
   // Each player's keys, PLAYER_KEY_COUNT of them in the order of PLAYER_KEY_ROLES; empty

@@ -50,8 +50,9 @@ class GameManager : public Manager {
   void runDue();
   // When the next frame is due, in the clock's microseconds.
   std::int64_t getNextDeadline() const;
-  // Runs exactly one frame without waiting.
-  void step();
+  // Runs exactly one frame without waiting. With show false the frame is drawn but not put on
+  // the screen: for frames run again to correct a prediction, where only the last one is shown.
+  void step(bool show = true);
   // Called at the end of every frame with its number, after it is shown: for a loop owned by
   // someone else that must look at each frame (a page writing a trace). Empty to remove.
   void setFrameListener(std::function<void(long)> listener);
@@ -75,10 +76,13 @@ class GameManager : public Manager {
   FrontEnd& getFrontEnd();
   // The game's random numbers, seeded at start-up from random_seed or the clock.
   Random& getRandom();
+  // The seed start-up gave the game's random numbers (random_seed, or the clock's).
+  unsigned int getSeed() const;
 
   bool isValid(const std::string& event_type) const override;  // only "df::step"
 
  private:
+  friend class SavedState;
   GameManager();
   // The engine cannot start without a front end: startUp(FrontEndOpener) names one.
   int startUp() override;
@@ -99,6 +103,7 @@ class GameManager : public Manager {
   std::int64_t m_next_deadline;  // clock microseconds
   std::function<void(long)> m_frame_listener;
   Random m_random;
+  unsigned int m_seed;
 };
 
 }  // namespace df

@@ -12,6 +12,8 @@
 
 namespace df {
 
+class KeySource;
+
 class InputManager : public Manager {
  public:
   static InputManager& getInstance();
@@ -32,10 +34,14 @@ class InputManager : public Manager {
   // release for each key whose state changed meanwhile, in key-code order.
   void getInput();
   bool isKeyDown(Keyboard::Key key) const;
+  // Takes the frames' keys from `p_source` instead of the front end (nullptr: the front end again).
+  // Keys from such a source are not written to the key recording: its owner records them.
+  void setKeySource(KeySource* p_source);
 
   bool isValid(const std::string& event_type) const override;  // only "df::keyboard"
 
  private:
+  friend class SavedState;
   InputManager();
   void deliver(Keyboard::Key key, EventKeyboardAction action);
   void catchUp();
@@ -44,6 +50,7 @@ class InputManager : public Manager {
   std::array<bool, Keyboard::KEY_COUNT> m_told;   // what the objects were told is down
   std::array<bool, Keyboard::KEY_COUNT> m_taken;  // pressed and taken by the filter
   KeyFilter m_filter;
+  KeySource* m_p_source;  // nullptr: the front end's keys
 };
 
 }  // namespace df

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "df/Manager.h"
 
@@ -44,6 +45,14 @@ class LogManager : public Manager {
   // The whole line is written under one lock, so lines of different threads never mix.
   int writeLog(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+  // While held, lines wait with the frame they were written in, instead of reaching the file:
+  // an online game writes only the frames both players' keys are known for.
+  void holdLines(bool hold);
+  // Writes the waiting lines of frames up to `frame`, in the order they were written.
+  void releaseLines(long frame);
+  // Forgets the waiting lines of `frame` and later (those frames are being run again).
+  void discardLines(long frame);
+
  private:
   LogManager();
   // All of these run with m_mutex held.
@@ -76,6 +85,13 @@ class LogManager : public Manager {
   long m_frame_of_text;
   std::array<char, 32> m_frame_text;
   size_t m_frame_text_length;
+
+  struct HeldLine {
+    long frame;
+    std::string text;  // the whole line, stamped when it was written
+  };
+  bool m_hold;
+  std::vector<HeldLine> m_held;
 };
 
 }  // namespace df

@@ -38,6 +38,7 @@ class Manager {
   void setType(std::string type);
 
  private:
+  friend class SavedState;
   struct Interest {
     std::string event_type;
     std::vector<Object*> objects;

@@ -25,6 +25,7 @@ class Music {
   MusicStatus getStatus() const;
 
  private:
+  friend class SavedState;
   std::string m_label;
   MusicStatus m_status;
 };

@@ -104,6 +104,10 @@ class Object {
   std::vector<std::string> m_interests;
 
   friend class WorldManager;
+  friend class SavedState;
+  // The id the next object made will get; saved and put back with the world.
+  static int nextId();
+  static void setNextId(int id);
   bool m_marked;  // queued for deletion; kept by the world manager
 };
 

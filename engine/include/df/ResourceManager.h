@@ -48,6 +48,7 @@ class ResourceManager : public Manager {
   AudioOutput* getAudio() const;
 
  private:
+  friend class SavedState;
   ResourceManager();
   AudioOutput* m_p_audio;
   // Each kind in load order, with an index by label for the look-ups made every frame.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "df/Box.h"
 #include "df/Manager.h"
@@ -62,7 +63,14 @@ class WorldManager : public Manager {
   bool isValid(const std::string& event_type) const override;  // anything but collision and out
 
  private:
+  friend class SavedState;
   WorldManager();
+  // For saved states: the objects in id order, the deletion queue, and swapping the whole world:
+  // every object now in it is deleted as if it had never joined it (its destructor leaves
+  // nothing behind), then `objects` (in id order) join it and `marked` are queued.
+  const std::vector<Object*>& objectsInOrder() const;
+  std::vector<Object*> markedInOrder() const;
+  void replaceAll(const std::vector<Object*>& objects, const std::vector<Object*>& marked);
   struct State;
   std::unique_ptr<State> m_state;
 };

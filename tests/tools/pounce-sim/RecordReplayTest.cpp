@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SimRun.h"
@@ -172,6 +173,43 @@ TEST(RecordReplayTest, ARecordedGameWithPausesReplaysToTheSameTrace) {
   EXPECT_EQ(objectsOfType(t1[109], "GameStart").size(), 1u);
   EXPECT_EQ(t1[109]["objects"].size(), 1u);
   expectReplayMatches(dir, game, "110");
+}
+
+// The computer at both cats: its keys are recorded with the script's F1, and the recording alone,
+// played without --cpu, gives the same trace byte for byte.
+TEST(RecordReplayTest, TheComputersRecordedKeysReplayWithoutIt) {
+  testsupport::TempDir dir;
+  dir.copyFromSource("sprites", "data/sprites");
+  dir.copyFromSource("sounds", "data/sounds");
+  dir.write("f1.txt", "1 press F1\n2 release F1\n");
+  simtest::SimResult played =
+      simtest::runSim({"--data", "data", "--frames", "700", "--seed", "9", "--input", "f1.txt", "--cpu", "1:hard",
+                       "--cpu", "2:easy", "--trace", "t1.jsonl", "--record", "cpu-keys.txt"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string recording = testsupport::readFile("cpu-keys.txt");
+  for (const char* key : {" press F1", " press W", " release W", " press I", " release I"}) {
+    EXPECT_NE(recording.find(key), std::string::npos) << key << " missing from\n" << recording.substr(0, 400);
+  }
+  std::vector<JsonValue> t1 = simtest::readTrace("t1.jsonl");
+  ASSERT_EQ(t1.size(), 700u);
+  EXPECT_GT(scoreOf(t1.back(), 1) + scoreOf(t1.back(), 2), 0) << "the computer players never scored";
+
+  simtest::SimResult replayed = simtest::runSim(
+      {"--data", "data", "--frames", "700", "--seed", "9", "--input", "cpu-keys.txt", "--trace", "t2.jsonl"});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  // Only the score labels differ: the played game names the computer's level beside each score.
+  std::string first = testsupport::readFile("t1.jsonl");
+  const std::vector<std::pair<std::string, std::string>> labels = {{"Player 1 (hard): ", "Player 1: "},
+                                                                   {"Player 2 (easy): ", "Player 2: "}};
+  for (const auto& label : labels) {
+    size_t relabelled = 0;
+    for (size_t at = first.find(label.first); at != std::string::npos; at = first.find(label.first, at)) {
+      first.replace(at, label.first.size(), label.second);
+      ++relabelled;
+    }
+    EXPECT_EQ(relabelled, 700u) << label.first;
+  }
+  EXPECT_TRUE(first == testsupport::readFile("t2.jsonl")) << "the replay's trace differs from the played game's";
 }
 
 TEST(RecordReplayTest, RecordNeverReplacesAFile) {

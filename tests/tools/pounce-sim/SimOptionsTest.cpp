@@ -72,6 +72,16 @@ TEST(SimOptions, BadArgumentsAreRefused) {
       {{"--screen", "0"}, "frame number of 1 or more"},
       {{"--data", ""}, "--data needs a folder"},
       {{"--input", ""}, "--input needs a file"},
+      {{"--host", "0"}, "--host takes a port from 1 to 65535"},
+      {{"--host", "65536"}, "'65536'"},
+      {{"--join", "example.org"}, "--join takes HOST:PORT"},
+      {{"--join", ":7777"}, "--join takes HOST:PORT"},
+      {{"--join", "h:0"}, "--join takes HOST:PORT"},
+      {{"--input-delay", "5"}, "from 0 to 4"},
+      {{"--host", "7777", "--join", "h:7777"}, "cannot both be given"},
+      {{"--host", "7777", "--screen", "3"}, "--screen is for runs that are not online"},
+      {{"--join", "h:7777", "--cpu", "1"}, "the computer plays only in runs that are not online"},
+      {{"--host", "7777", "--demo"}, "the computer plays only in runs that are not online"},
       {{"--record", ""}, "--record needs a file"},
       {{"--record"}, "--record needs a value"},
   };
@@ -81,6 +91,32 @@ TEST(SimOptions, BadArgumentsAreRefused) {
     std::string error;
     EXPECT_FALSE(parse(bad.args, options, error));
     EXPECT_NE(error.find(bad.error_part), std::string::npos) << error;
+  }
+}
+
+TEST(SimOptions, OnlineOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    bool host;
+    const char* join_host;
+    unsigned port;
+    int delay;
+  };
+  const Case cases[] = {
+      {{}, false, "", 0, 1},
+      {{"--host", "7777"}, true, "", 7777, 1},
+      {{"--join", "192.0.2.7:65535", "--input-delay", "0"}, false, "192.0.2.7", 65535, 0},
+      {{"--join", "game.example.org:1", "--input-delay", "4"}, false, "game.example.org", 1, 4},
+  };
+  for (const Case& c : cases) {
+    sim::SimOptions options;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, options, error)) << error;
+    EXPECT_EQ(options.host, c.host);
+    EXPECT_EQ(options.join_host, c.join_host);
+    EXPECT_EQ(options.port, c.port);
+    EXPECT_EQ(options.input_delay, c.delay);
+    EXPECT_EQ(options.online(), c.host || *c.join_host != '\0');
   }
 }
 

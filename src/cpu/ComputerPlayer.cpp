@@ -1,0 +1,517 @@
+// How the computer opponent plays: it stays out from under a cat above it and out of a laser's
+// line, clings to a wall and jumps off it when cornered, charges a laser when the other cat is in
+// line, and otherwise runs in, jumps and dives onto the other cat from above.
+#include "cpu/ComputerPlayer.h"
+
+#include <cmath>
+
+#include "character/CharacterState.h"
+#include "character/PowerState.h"
+
+namespace {
+
+// What a player learns of the cats' moves by playing: the sizes and reaches that matter.
+const float STOMP_HEIGHT = 6.0f;   // a dive scores only from at least this much higher
+const float HOP_RANGE = 16.0f;     // near enough to jump straight up and dive from there
+const int HOP_CHANCE = 35;         // percent of frames in hop range on which it hops
+const float LASER_REACH = 45.0f;   // a laser hits a cat whose centre is this close in front
+const float LASER_OVER = 6.5f;     // a cat this much higher than the shooter is above its laser
+const float LASER_UNDER = 3.5f;    // ... and this much lower, below it
+const int JUMP_CLEARS_AFTER = 7;   // steps a jump needs to rise over a laser fired level with it
+const float DASH_LENGTH = 15.0f;   // a dash on the ground
+const float CLOSE = 13.0f;         // a cat above nearer than this sideways is a danger
+
+int sideOf(float dx) { return dx >= 0 ? 1 : -1; }
+
+// Cat `me` moved to (x, y) touches the other cat: the engine refuses any move that ends so, whole.
+bool touches(const CatView& me, float x, float y, const CatView& other) {
+  return std::fabs(x - other.x) <= (me.width + other.width) / 2 + 0.05f &&
+         std::fabs(y - other.y) <= (me.height + other.height) / 2 + 0.05f;
+}
+
+void hold(KeyIntent& in, int side) {
+  in.left = side < 0;
+  in.right = side > 0;
+}
+
+void dash(KeyIntent& in, int side) {
+  in.dash_left = side < 0;
+  in.dash_right = side > 0;
+}
+
+// The other cat faces `me` and `me` is level enough with it for its laser.
+bool inLaserLine(const CatView& shooter, float mx, float my) {
+  const float ahead = (mx - shooter.x) * (shooter.facing == 1 ? 1.0f : -1.0f);
+  return ahead > 0 && ahead < LASER_REACH && my > shooter.y - LASER_OVER && my < shooter.y + LASER_UNDER;
+}
+
+}  // namespace
+
+ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
+    : m_player(player),
+      m_level(level),
+      m_tuning(tuningOf(level)),
+      m_random(seed),
+      m_hands(player),
+      m_moves(),
+      m_history(),
+      m_seen_frames(0),
+      m_think_in(0),
+      m_kept(),
+      m_error_x(0),
+      m_error_y(0),
+      m_last_state(FALLING),
+      m_above_episode(false),
+      m_above_dodge(false),
+      m_laser_episode(false),
+      m_laser_dodge(false),
+      m_wall_plan(0),
+      m_wall_wait(0),
+      m_last_x(0),
+      m_last_y(0),
+      m_still_frames(0),
+      m_unstick(0),
+      m_unstick_side(1),
+      m_flee_side(0) {}
+
+int ComputerPlayer::player() const { return m_player; }
+
+CpuLevel ComputerPlayer::level() const { return m_level; }
+
+const MoveCounts& ComputerPlayer::moves() const { return m_moves; }
+
+bool ComputerPlayer::chance(int percent) { return m_random.next() % 100 < percent; }
+
+// The other cat as it looked a reaction time ago (or as early as it has been seen).
+const CatView& ComputerPlayer::seenOther() const {
+  long back = m_tuning.reaction_frames;
+  if (back > m_seen_frames - 1) back = m_seen_frames - 1;
+  const long index = (m_seen_frames - 1 - back) % HISTORY;
+  return m_history[index];
+}
+
+// Free cells between `me` and the wall on `side` (-1 left, 1 right).
+float ComputerPlayer::roomOn(const FieldView& field, const CatView& me, int side) const {
+  const float half = me.width / 2;
+  return side < 0 ? me.x - half - field.left_wall : field.right_wall - (me.x + half);
+}
+
+// A laser of the other cat lies on `side` within a short run, at the height of `me`.
+bool ComputerPlayer::laserAhead(const FieldView& field, const CatView& me, int side) const {
+  for (int i = 0; i < field.laser_count; ++i) {
+    const LaserView& laser = field.lasers[i];
+    if (laser.owner_player == m_player) continue;
+    if (me.y + me.height / 2 < laser.top || me.y - me.height / 2 > laser.bottom) continue;
+    const float near_edge = side > 0 ? laser.left - (me.x + me.width / 2) : (me.x - me.width / 2) - laser.right;
+    if (near_edge >= -1.0f && near_edge < 4.0f) return true;
+  }
+  return false;
+}
+
+// Letting go of a wall puts the cat two cells out without a look at what is there: on top of
+// the other cat the two would be stuck in each other for good, so it keeps clinging then.
+void ComputerPlayer::keepOffOther(KeyIntent& in, const CatView& other, const CatView& me) const {
+  if (me.state != ON_WALL || !other.present) return;
+  const int off = me.wall_side == 1 ? -1 : 1;
+  if (!touches(me, me.x + 2.0f * static_cast<float>(off), me.y, other)) return;
+  if (off < 0) {
+    in.left = false;
+  } else {
+    in.right = false;
+  }
+}
+
+// The same from the other side: a cat clinging to a wall may let go at any moment, two cells
+// out; standing where that puts it would be the same standstill, so it steps back out of reach.
+// A cat beside a wall in any state may be clinging a moment later.
+void ComputerPlayer::keepClearOfDrop(KeyIntent& in, const FieldView& field, const CatView& other,
+                                     const CatView& me) const {
+  if (!other.present || me.airborne || me.state == ON_WALL) return;
+  // Clinging, or held still by its laser beside the wall, which gives it back its cling.
+  const bool at_left = other.x - other.width / 2 - field.left_wall < 0.5f;
+  const bool at_right = field.right_wall - (other.x + other.width / 2) < 0.5f;
+  if (other.state != ON_WALL && !at_left && !at_right) return;
+  const int off = other.state == ON_WALL ? (other.wall_side == 1 ? -1 : 1) : (at_left ? 1 : -1);
+  const float drop_x = other.x + 2.0f * static_cast<float>(off);
+  const float reach = (me.width + other.width) / 2 + 0.05f + 1.6f;  // one running step more
+  if (std::fabs(me.y - other.y) > (me.height + other.height) / 2 + 0.05f) return;
+  if (std::fabs(me.x - drop_x) >= reach) return;
+  hold(in, off);
+  in.dash_left = in.dash_right = false;
+}
+
+// One of its own lasers is still out.
+bool ComputerPlayer::ownLaserOut(const FieldView& field) const {
+  for (int i = 0; i < field.laser_count; ++i) {
+    if (field.lasers[i].owner_player == m_player) return true;
+  }
+  return false;
+}
+
+void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
+  const int other = m_player == 1 ? 2 : 1;
+  m_history[m_seen_frames % HISTORY] = field.cat(other);
+  ++m_seen_frames;
+
+  const CatView& me = field.cat(m_player);
+  if (!me.present) {
+    m_last_state = FALLING;
+    m_above_episode = m_laser_episode = false;
+    m_wall_plan = 0;
+    m_hands.releaseAll(out);
+    return;
+  }
+  if (me.state == ON_WALL && m_last_state != ON_WALL) {
+    ++m_moves.wall_cling;
+    m_wall_wait = 0;
+  }
+  // Two cats pressing into each other, or one resting on the other, can stand still for good:
+  // after a while of that it tries another way. Waiting for the other cat to come back is
+  // standing still on purpose.
+  const bool still = std::fabs(me.x - m_last_x) < 0.01f && std::fabs(me.y - m_last_y) < 0.01f;
+  m_last_x = me.x;
+  m_last_y = me.y;
+  m_still_frames = still && me.state != FIRING && field.cat(other).present ? m_still_frames + 1 : 0;
+  if (m_still_frames > 24 && m_unstick == 0) {
+    m_unstick = 12;
+    m_unstick_side = m_random.next() % 2 == 0 ? -1 : 1;
+    m_still_frames = 0;
+  }
+  KeyIntent intent;
+  if (m_unstick > 0) {
+    --m_unstick;
+    hold(intent, m_unstick_side);
+    if (me.state == ON_WALL) hold(intent, me.wall_side == 1 ? -1 : 1);
+    if (m_unstick == 11) {
+      if (me.airborne && me.state != ON_WALL) {
+        intent.stomp = true;
+      } else if (me.can_jump && me.state != ON_WALL) {
+        intent.jump = true;
+      } else {
+        dash(intent, m_unstick_side);
+      }
+    }
+    if (m_unstick == 6) dash(intent, m_unstick_side);
+  } else {
+    intent = decide(field, me);
+  }
+  keepOffOther(intent, field.cat(other), me);
+  keepClearOfDrop(intent, field, field.cat(other), me);
+  const KeyHands::Pressed pressed = m_hands.apply(intent, out);
+  if (pressed.left || pressed.right) {
+    const bool away_from_wall =
+        me.state == ON_WALL && ((me.wall_side == 1 && pressed.left) || (me.wall_side == 0 && pressed.right));
+    if (away_from_wall) {
+      ++m_moves.wall_drop;
+    } else if (me.state != ON_WALL) {
+      ++m_moves.run;
+    }
+  }
+  if (pressed.jump) ++m_moves.jump;
+  if (pressed.stomp) ++m_moves.stomp;
+  if (pressed.charge) ++m_moves.laser;
+  if (pressed.dash_left || pressed.dash_right) {
+    if (me.state == ON_WALL) {
+      ++m_moves.wall_jump;
+    } else {
+      ++m_moves.dash;
+    }
+  }
+  m_last_state = me.state;
+}
+
+void ComputerPlayer::letGo(std::vector<KeyPress>& out) { m_hands.releaseAll(out); }
+
+KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
+  // On the ground it thinks again only now and then; in the air every frame, as late and as
+  // roughly as its level sees.
+  if (--m_think_in > 0 && !me.airborne) return m_kept;
+  m_think_in = m_tuning.think_every;
+  if (m_tuning.sight_error > 0) {
+    const float spread = m_tuning.sight_error;
+    m_error_x = (static_cast<float>(m_random.next() % 2001) / 1000.0f - 1.0f) * spread;
+    m_error_y = (static_cast<float>(m_random.next() % 2001) / 1000.0f - 1.0f) * spread / 2;
+  }
+
+  if (me.power != DISABLED) m_flee_side = 0;
+  KeyIntent in;
+  const CatView& other = seenOther();
+  const int other_player = m_player == 1 ? 2 : 1;
+  if (!other.present || !field.cat(other_player).present) {
+    // Nobody to play against until the other cat is back: wait on the ground, toward the middle
+    // but clear of where it comes back, or it falls straight onto this one's head. It comes
+    // back at its respawn point whatever is there, and a cat in the air there would be stuck
+    // inside it for good: so come down, and leave a wall by letting go of it rather than by a
+    // wall jump, which carries high across the field.
+    m_above_episode = m_laser_episode = false;
+    const float middle = (field.left_wall + field.right_wall) / 2;
+    const float rx = field.respawn_x[other_player];
+    const float ry = field.respawn_y[other_player];
+    const bool under_respawn = std::fabs(me.x - rx) < me.width + 1 && me.y - me.height / 2 < ry + me.height / 2 + 1;
+    const float wait_at = rx + (rx < middle ? 1.0f : -1.0f) * (me.width + 3);
+    if (me.state == ON_WALL) {
+      hold(in, me.wall_side == 1 ? -1 : 1);
+    } else if (std::fabs(wait_at - me.x) > 2) {
+      hold(in, sideOf(wait_at - me.x));
+    }
+    if (under_respawn && me.airborne && me.state != ON_WALL && me.state != STOMPING) {
+      in.stomp = true;
+      in.left = in.right = false;
+    }
+    m_kept = KeyIntent();
+    m_kept.left = in.left;
+    m_kept.right = in.right;
+    return in;
+  }
+
+  float ox = other.x + m_error_x;
+  float oy = other.y + m_error_y;
+  if (m_tuning.predicts) {
+    ox += other.vx * m_tuning.reaction_frames;
+    oy += other.vy * m_tuning.reaction_frames;
+  }
+
+  if (chance(m_tuning.hesitate_chance)) {
+    m_kept = KeyIntent();
+    return m_kept;
+  }
+
+  if (me.state == FIRING && !ownLaserOut(field)) {
+    // A dash during its own shot leaves it held still after the shot has gone, until a dash
+    // takes it out: toward the other cat, unless the wall is too near on that side.
+    const int toward = sideOf(ox - me.x);
+    dash(in, roomOn(field, me, toward) > DASH_LENGTH / 2 ? toward : -toward);
+  } else if (me.state == FIRING) {
+    // Held still by its own laser: only a dash gets it out from under a diving cat.
+    const bool diving_on_me = other.y < me.y - 4 && std::fabs(ox - me.x) < CLOSE && other.airborne;
+    if (diving_on_me && me.power != DISABLED && chance(m_tuning.dodge_above_chance)) {
+      const int away = sideOf(me.x - ox);
+      dash(in, roomOn(field, me, away) > DASH_LENGTH / 2 ? away : -away);
+      ++m_moves.dodge_above;
+    }
+  } else if (me.power == DISABLED) {
+    flee(in, field, me, ox);
+    m_kept = KeyIntent();
+    m_kept.left = in.left;
+    m_kept.right = in.right;
+    return in;
+  } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < CLOSE && other.airborne) {
+    if (!m_above_episode) {
+      m_above_episode = true;
+      m_above_dodge = chance(m_tuning.dodge_above_chance);
+      if (m_above_dodge) ++m_moves.dodge_above;
+    }
+    if (m_above_dodge) {
+      dodgeAbove(in, field, me, ox);
+    } else {
+      playOnGround(in, field, me, other, ox, oy);
+    }
+  } else if ((other.power == CHARGING || other.state == FIRING) && inLaserLine(other, me.x, me.y)) {
+    m_above_episode = false;
+    if (!m_laser_episode) {
+      m_laser_episode = true;
+      m_laser_dodge = chance(m_tuning.dodge_laser_chance);
+      if (m_laser_dodge) ++m_moves.dodge_laser;
+    }
+    if (m_laser_dodge) {
+      dodgeLaser(in, field, me, other, ox, oy);
+    } else if (me.state == ON_WALL) {
+      playOnWall(in, me, ox, oy);
+    } else if (me.airborne) {
+      playInAir(in, me, other, ox, oy);
+    } else {
+      playOnGround(in, field, me, other, ox, oy);
+    }
+  } else {
+    m_above_episode = false;
+    m_laser_episode = false;
+    if (me.state == ON_WALL) {
+      playOnWall(in, me, ox, oy);
+    } else if (me.airborne) {
+      playInAir(in, me, other, ox, oy);
+    } else {
+      playOnGround(in, field, me, other, ox, oy);
+    }
+  }
+
+  m_kept = KeyIntent();
+  m_kept.left = in.left;
+  m_kept.right = in.right;
+  return in;
+}
+
+// Stunned: no jump, dash or dive, only running; keep clear of the other cat. It keeps to the
+// way it chose until that wall is near, and when cornered it runs out under the other cat:
+// turning about at every step near a wall would keep it standing where the other dives.
+void ComputerPlayer::flee(KeyIntent& in, const FieldView& field, const CatView& me, float ox) {
+  if (me.state == ON_WALL) return;  // running is no use on a wall
+  const int away = sideOf(me.x - ox);
+  const bool cornered = roomOn(field, me, away) < me.width;
+  // Running toward the other cat, past the moment of passing under it, is no escape.
+  const bool toward_it = m_flee_side != away && std::fabs(me.x - ox) > 3;
+  if (m_flee_side == 0 || roomOn(field, me, m_flee_side) < 2 || (!cornered && toward_it)) {
+    m_flee_side = cornered ? -away : away;
+  }
+  if (std::fabs(ox - me.x) < 30) hold(in, m_flee_side);
+}
+
+// A cat above and close: get sideways out from under it, by a dash when it is right on top.
+void ComputerPlayer::dodgeAbove(KeyIntent& in, const FieldView& field, const CatView& me, float ox) {
+  int away = sideOf(me.x - ox);
+  // Cornered: the way out is under it, to the open side.
+  if (roomOn(field, me, away) < me.width) away = -away;
+  if (me.state == ON_WALL) {
+    const int off = me.wall_side == 1 ? -1 : 1;
+    dash(in, off);
+    return;
+  }
+  if (std::fabs(ox - me.x) < me.width && me.state != DASHING && chance(m_tuning.dash_chance)) {
+    dash(in, away);
+    return;
+  }
+  hold(in, away);
+}
+
+// The other cat is charging or firing with `me` in line: leap over the shot and dive on the
+// shooter when near, else run out of reach, or rise over the shot just as it comes.
+void ComputerPlayer::dodgeLaser(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other,
+                                float ox, float oy) {
+  const float adx = std::fabs(ox - me.x);
+  const int toward = sideOf(ox - me.x);
+  const int away = -toward;
+  const int steps_left = other.power == CHARGING ? other.charge_countdown + 1 - m_tuning.reaction_frames : 0;
+
+  if (me.state == ON_WALL) {
+    // A wall jump rises over the shot and carries toward the shooter.
+    if (steps_left <= JUMP_CLEARS_AFTER + 2) dash(in, me.wall_side == 1 ? -1 : 1);
+    return;
+  }
+  if (me.airborne) {
+    playInAir(in, me, other, ox, oy);
+    // Falling into the shot: a dash keeps the height and carries over the shooter.
+    if (!in.stomp && me.state == FALLING && other.state == FIRING && me.y > other.y - LASER_OVER - 3 &&
+        chance(m_tuning.dash_chance)) {
+      dash(in, toward);
+      in.left = in.right = false;
+    }
+    return;
+  }
+  if (other.state == FIRING) {
+    // The shot is out and has missed so far: keep out of it.
+    if (!laserAhead(field, me, away)) hold(in, away);
+    return;
+  }
+  if (adx < 2 * DASH_LENGTH) {
+    hold(in, toward);
+    if (steps_left <= JUMP_CLEARS_AFTER + 1 && me.can_jump) in.jump = true;
+    return;
+  }
+  const float to_safety = LASER_REACH - adx + 1;
+  if (roomOn(field, me, away) > to_safety && to_safety < DASH_LENGTH && chance(m_tuning.dash_chance)) {
+    dash(in, away);
+    return;
+  }
+  hold(in, away);
+  if (steps_left <= JUMP_CLEARS_AFTER && me.can_jump) in.jump = true;
+}
+
+// Clinging to a wall: jump off it at the other cat when it is in reach, drop off now and
+// then, and never cling for long.
+void ComputerPlayer::playOnWall(KeyIntent& in, const CatView& me, float ox, float oy) {
+  const int off = me.wall_side == 1 ? -1 : 1;
+  ++m_wall_wait;
+  m_wall_plan = 0;
+  const float out = (ox - me.x) * off;  // how far out from the wall the other cat is
+  const bool in_reach = out > 4 && out < 26 && oy > me.y - 4;
+  if (in_reach || m_wall_wait > 20) {
+    if (chance(m_tuning.wall_jump_chance) || m_wall_wait > 20) {
+      dash(in, off);
+    } else {
+      hold(in, off);  // let go and drop
+    }
+    return;
+  }
+  hold(in, -off);  // keep pressing into the wall
+}
+
+// In the air: dive when high enough above the other cat and close enough sideways, close in
+// by an air dash when it is well above but off to the side, else steer toward it.
+void ComputerPlayer::playInAir(KeyIntent& in, const CatView& me, const CatView& other, float ox, float oy) {
+  if (me.state == STOMPING) return;
+  const float dx = ox - me.x;
+  const float adx = std::fabs(dx);
+  const float above = oy - me.y;
+  // Diving now meets it from high enough: straight down, with the reach that its level allows
+  // for the other cat's getting away. Resting on its head already, any dive scores.
+  const bool on_its_head = touches(me, me.x, me.y + 2, other) && above >= STOMP_HEIGHT;
+  if (above >= STOMP_HEIGHT + 1 && (adx <= m_tuning.stomp_reach || on_its_head)) {
+    in.stomp = true;
+    return;
+  }
+  // Clear above it, a dash keeps the height and closes in; the dive follows when over it.
+  if (above > (me.height + other.height) / 2 + 0.3f && adx > m_tuning.stomp_reach + 1 && adx < 2 * DASH_LENGTH && me.state != DASHING &&
+      other.state != STOMPING && chance(m_tuning.dash_chance)) {
+    dash(in, sideOf(dx));
+    return;
+  }
+  // Steering into the other cat's side would stop the fall as well: the move is refused whole.
+  const float step = 1.6f * static_cast<float>(sideOf(dx));
+  if (adx > 1 && !touches(me, me.x + step, me.y + 0.8f, other)) hold(in, sideOf(dx));
+}
+
+// On the ground: the way to score is from above, so run in and jump; charge a laser when the
+// other cat stands in line at a distance; head for a wall when cornered.
+void ComputerPlayer::playOnGround(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other,
+                                  float ox, float oy) {
+  const float dx = ox - me.x;
+  const float adx = std::fabs(dx);
+  const int toward = sideOf(dx);
+
+  if (me.power == CHARGING) {
+    hold(in, toward);  // keep facing it: the shot goes the way the cat faces when it fires
+    return;
+  }
+
+  // Cornered with the other cat coming: cling to the wall behind and jump off it at the other.
+  if (m_wall_plan > 0) {
+    --m_wall_plan;
+    hold(in, -toward);
+    return;
+  }
+  const int behind = -toward;
+  if (roomOn(field, me, behind) < 8 && adx < 24 && adx > 10 && chance(m_tuning.wall_jump_chance / 4)) {
+    m_wall_plan = 12;
+    hold(in, behind);
+    return;
+  }
+
+  const bool stunned = other.power == DISABLED && other.disabled_countdown > 12;
+  const bool level = std::fabs(oy - me.y) <= m_tuning.aim_band;
+  // A level that leads its target also shoots at a cat coming down to its own height: the shot
+  // goes off twenty steps after the key, by when a falling cat has landed.
+  const bool landing_level = m_tuning.predicts && other.state == FALLING && other.vy > 0 &&
+                             std::fabs(field.floor_top - other.height / 2 - me.y) <= m_tuning.aim_band;
+  if (!stunned && ((level && !other.airborne) || landing_level) && me.power == READY && adx > 14 && adx < 38 &&
+      chance(m_tuning.laser_chance / 4)) {
+    hold(in, toward);
+    in.charge = true;
+    return;
+  }
+
+  if (laserAhead(field, me, toward)) return;  // wait for the shot to end
+
+  // Near enough: stand, jump straight up beside it, then dash over it and dive.
+  const float reach = HOP_RANGE + (stunned ? 2.0f : 0.0f);
+  // Rising level with a cat already in the air gains nothing: wait for it to come down. The
+  // moment of a hop is left a little to chance, so two alike players fall out of step.
+  if (adx <= reach && me.can_jump && !other.airborne && chance(HOP_CHANCE)) {
+    if (touches(me, me.x, me.y - 1, other)) {
+      hold(in, -toward);  // side by side: a step back first, or the jump is refused
+    } else {
+      in.jump = true;
+    }
+    return;
+  }
+  if (!touches(me, me.x + 1.6f * static_cast<float>(toward), me.y, other)) hold(in, toward);
+  if (adx > 25 && chance(m_tuning.dash_chance / 5)) dash(in, toward);
+}

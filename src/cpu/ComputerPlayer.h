@@ -1,0 +1,68 @@
+// The computer opponent for one player: each frame it looks at the field (the other cat as it
+// was a reaction time ago), chooses what to do and plays it on that player's keys.
+#ifndef POUNCE_COMPUTER_PLAYER_H
+#define POUNCE_COMPUTER_PLAYER_H
+
+#include "cpu/Controller.h"
+#include "cpu/CpuLevel.h"
+#include "cpu/KeyHands.h"
+#include "cpu/KeyIntent.h"
+#include "cpu/MoveCounts.h"
+#include "df/Random.h"
+
+class ComputerPlayer : public Controller {
+ public:
+  // Its own random numbers start from `seed`; it never draws from the game's.
+  ComputerPlayer(int player, CpuLevel level, unsigned int seed);
+  int player() const override;
+  CpuLevel level() const;
+  void play(const FieldView& field, std::vector<KeyPress>& out) override;
+  void letGo(std::vector<KeyPress>& out) override;
+  const MoveCounts& moves() const;
+
+ private:
+  static const int HISTORY = 32;  // frames of the other cat remembered, more than any reaction time
+
+  KeyIntent decide(const FieldView& field, const CatView& me);
+  const CatView& seenOther() const;
+  bool chance(int percent);
+  float roomOn(const FieldView& field, const CatView& me, int side) const;
+
+  void flee(KeyIntent& in, const FieldView& field, const CatView& me, float ox);
+  void dodgeAbove(KeyIntent& in, const FieldView& field, const CatView& me, float ox);
+  void dodgeLaser(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other,
+                  float ox, float oy);
+  void playOnWall(KeyIntent& in, const CatView& me, float ox, float oy);
+  void playInAir(KeyIntent& in, const CatView& me, const CatView& other, float ox, float oy);
+  void playOnGround(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other,
+                    float ox, float oy);
+  bool laserAhead(const FieldView& field, const CatView& me, int side) const;
+  bool ownLaserOut(const FieldView& field) const;
+  void keepOffOther(KeyIntent& in, const CatView& other, const CatView& me) const;
+  void keepClearOfDrop(KeyIntent& in, const FieldView& field, const CatView& other, const CatView& me) const;
+
+  int m_player;
+  CpuLevel m_level;
+  const LevelTuning& m_tuning;
+  df::Random m_random;
+  KeyHands m_hands;
+  MoveCounts m_moves;
+
+  CatView m_history[HISTORY];  // the other cat, one entry a frame
+  long m_seen_frames;
+  int m_think_in;              // frames until the next fresh choice
+  KeyIntent m_kept;            // direction keys kept between choices
+  float m_error_x, m_error_y;  // how wrong it is about the other cat, drawn at each choice
+  int m_last_state;
+  bool m_above_episode, m_above_dodge;  // a cat above: noticed, and whether it moves away
+  bool m_laser_episode, m_laser_dodge;  // a laser coming: noticed, and whether it moves away
+  int m_wall_plan;             // frames left of heading for a wall to jump from
+  int m_wall_wait;             // frames spent clinging
+  float m_last_x, m_last_y;
+  int m_still_frames;          // frames without moving, outside a laser's firing
+  int m_unstick;               // frames left of trying another way out of a standstill
+  int m_unstick_side;
+  int m_flee_side;             // the way it runs while stunned; 0 before it has chosen
+};
+
+#endif

@@ -1,0 +1,48 @@
+// The numbers behind each level. Easy sees late and roughly, dives from far off and seldom
+// dodges; hard sees almost at once, leads its target and uses every move.
+#include "cpu/CpuLevel.h"
+
+namespace {
+
+const LevelTuning EASY_TUNING = {14, 4.0f, false, 7.5f, 2.0f, 6, 25, 30, 35, 15, 10, 25};
+const LevelTuning NORMAL_TUNING = {7, 1.5f, false, 5.5f, 2.5f, 3, 60, 65, 60, 55, 45, 10};
+const LevelTuning HARD_TUNING = {2, 0.0f, true, 6.0f, 3.0f, 1, 95, 95, 85, 90, 80, 0};
+
+}  // namespace
+
+const LevelTuning& tuningOf(CpuLevel level) {
+  switch (level) {
+    case CpuLevel::EASY:
+      return EASY_TUNING;
+    case CpuLevel::HARD:
+      return HARD_TUNING;
+    case CpuLevel::NORMAL:
+      break;
+  }
+  return NORMAL_TUNING;
+}
+
+const char* cpuLevelName(CpuLevel level) {
+  switch (level) {
+    case CpuLevel::EASY:
+      return "easy";
+    case CpuLevel::HARD:
+      return "hard";
+    case CpuLevel::NORMAL:
+      break;
+  }
+  return "normal";
+}
+
+bool parseCpuLevel(const std::string& name, CpuLevel& level) {
+  if (name == "easy") {
+    level = CpuLevel::EASY;
+  } else if (name == "normal") {
+    level = CpuLevel::NORMAL;
+  } else if (name == "hard") {
+    level = CpuLevel::HARD;
+  } else {
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,256 @@
+// ENet host and peer handling for NetLink: channel 0 carries the reliable handshake, channel 1
+// the unsequenced inputs; ENet's throttle is kept open because every input packet repeats what
+// was lost, and a quiet peer counts as lost after TIMEOUT_MS.
+#include "net/NetLink.h"
+
+#include <enet/enet.h>
+
+#include <mutex>
+
+#include "df/LogManager.h"
+
+namespace {
+
+const int kChannels = 2;
+const std::size_t kMaxQueuedInputs = 256;  // a flood beyond this is dropped, not kept
+
+void startENet() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (enet_initialize() == 0) atexit(enet_deinitialize);
+  });
+}
+
+void tune(ENetPeer* p_peer) {
+  enet_peer_timeout(p_peer, 0, NetLink::TIMEOUT_MS, NetLink::TIMEOUT_MS);
+  // Never throttle: lost inputs are sent again in the next packet anyway.
+  enet_peer_throttle_configure(p_peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
+}  // namespace
+
+NetLink::NetLink(const NetHello& mine) : m_mine(mine) { startENet(); }
+
+NetLink::~NetLink() {
+  if (m_p_host != nullptr) enet_host_destroy(m_p_host);
+}
+
+int NetLink::host(std::uint16_t port, std::uint32_t seed, std::string& error) {
+  ENetAddress address;
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  // Room for a second guest, only so it can be told no.
+  m_p_host = enet_host_create(&address, 2, kChannels, 0, 0);
+  if (m_p_host == nullptr) {
+    error = "cannot listen on port " + std::to_string(port) + " (in use?)";
+    return -1;
+  }
+  m_p_host->checksum = enet_crc32;  // damaged datagrams never reach the protocol
+  m_is_host = true;
+  m_seed = seed;
+  m_state = LinkState::WAITING;
+  return 0;
+}
+
+int NetLink::join(const std::string& name, std::uint16_t port, std::string& error) {
+  ENetAddress address;
+  if (enet_address_set_host(&address, name.c_str()) != 0) {
+    error = "cannot find the host '" + name + "'";
+    return -1;
+  }
+  address.port = port;
+  m_p_host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+  if (m_p_host == nullptr) {
+    error = "cannot open a network socket";
+    return -1;
+  }
+  m_p_host->checksum = enet_crc32;
+  m_p_peer = enet_host_connect(m_p_host, &address, kChannels, 0);
+  if (m_p_peer == nullptr) {
+    error = "cannot connect to '" + name + "'";
+    return -1;
+  }
+  // Only the timeout here: a throttle setting sent before the connection is made spoils it.
+  enet_peer_timeout(m_p_peer, 0, TIMEOUT_MS, TIMEOUT_MS);
+  m_state = LinkState::WAITING;
+  return 0;
+}
+
+void NetLink::service(int timeout_ms) {
+  if (m_p_host == nullptr) return;
+  ENetEvent event;
+  int wait = timeout_ms < 0 ? 0 : timeout_ms;
+  while (enet_host_service(m_p_host, &event, static_cast<enet_uint32>(wait)) > 0) {
+    wait = 0;
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (!m_is_host) {
+          tune(m_p_peer);
+          m_state = LinkState::HANDSHAKE;
+          NetMessage hello;
+          hello.type = NetType::HELLO;
+          hello.hello = m_mine;
+          send(m_p_peer, hello, true);
+        } else if (m_p_peer == nullptr && m_state == LinkState::WAITING) {
+          m_p_peer = event.peer;
+          tune(m_p_peer);
+          m_state = LinkState::HANDSHAKE;
+        } else {
+          ++m_refused_guests;
+          df::LogManager::getInstance().writeLog("NetLink: a second guest was turned away");
+          refuse(event.peer, RefuseReason::FULL);
+        }
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        onReceive(event.peer, event.packet->data, event.packet->dataLength);
+        enet_packet_destroy(event.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (event.peer == m_p_peer) {
+          m_p_peer = nullptr;
+          if (m_state == LinkState::CLOSED) break;
+          df::LogManager::getInstance().writeLog("NetLink: the other side closed the link (code %u)",
+                                                 static_cast<unsigned>(event.data));
+          if (m_state == LinkState::WAITING) {
+            finish(CLOSE_LOST, "cannot reach the host");
+          } else if (event.data == CLOSE_LOST) {
+            finish(CLOSE_LOST, "the connection was lost");
+          } else if (event.data == CLOSE_DESYNC) {
+            finish(CLOSE_DESYNC, "the two games disagreed (desync)");
+          } else if (event.data == CLOSE_REFUSED) {
+            if (m_close_text.empty()) finish(CLOSE_REFUSED, "the other player refused the connection");
+            m_state = LinkState::CLOSED;
+          } else if (event.data == CLOSE_DONE) {
+            finish(CLOSE_DONE, "the match is over");
+          } else {
+            finish(CLOSE_LEFT, "the other player left");
+          }
+        }
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+}
+
+void NetLink::onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size_t size) {
+  NetMessage m;
+  std::string reason;
+  if (p_peer != m_p_peer || m_state == LinkState::CLOSED) {
+    ++m_dropped;  // a turned-away guest, or anything after the end
+    return;
+  }
+  if (!decodeMessage(p_data, size, m, reason)) {
+    ++m_dropped;
+    if (m_dropped <= 10) df::LogManager::getInstance().writeLog("NetLink: dropped a packet: %s", reason.c_str());
+    return;
+  }
+  RefuseReason why;
+  switch (m.type) {
+    case NetType::HELLO:
+      if (m_state != LinkState::HANDSHAKE) {
+        ++m_dropped;
+      } else if (helloMismatch(m_mine, m.hello, why)) {
+        df::LogManager::getInstance().writeLog("NetLink: refused the other player: %s", refuseText(why).c_str());
+        refuse(p_peer, why);
+        finish(CLOSE_REFUSED, "refused: " + refuseText(why));
+      } else if (m_is_host) {
+        NetMessage reply;
+        reply.type = NetType::HELLO;
+        reply.hello = m_mine;
+        send(p_peer, reply, true);
+        NetMessage welcome;
+        welcome.type = NetType::WELCOME;
+        welcome.seed = m_seed;
+        send(p_peer, welcome, true);
+        m_state = LinkState::CONNECTED;
+      }
+      break;
+    case NetType::WELCOME:
+      if (m_is_host || m_state != LinkState::HANDSHAKE) {
+        ++m_dropped;
+      } else {
+        m_seed = m.seed;
+        m_state = LinkState::CONNECTED;
+      }
+      break;
+    case NetType::REFUSE:
+      finish(CLOSE_REFUSED, "refused: " + refuseText(m.refuse));
+      break;
+    case NetType::INPUTS:
+      if (m_state != LinkState::CONNECTED || m_inputs.size() >= kMaxQueuedInputs) {
+        ++m_dropped;
+      } else {
+        m_inputs.push_back(m.inputs);
+      }
+      break;
+  }
+}
+
+void NetLink::send(ENetPeer* p_peer, const NetMessage& message, bool reliable) {
+  if (p_peer == nullptr) return;
+  std::vector<std::uint8_t> bytes = encodeMessage(message);
+  ENetPacket* p_packet = enet_packet_create(bytes.data(), bytes.size(),
+                                            reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+  if (p_packet == nullptr) return;
+  if (enet_peer_send(p_peer, reliable ? 0 : 1, p_packet) != 0) enet_packet_destroy(p_packet);
+  enet_host_flush(m_p_host);
+}
+
+void NetLink::refuse(ENetPeer* p_peer, RefuseReason reason) {
+  NetMessage m;
+  m.type = NetType::REFUSE;
+  m.refuse = reason;
+  send(p_peer, m, true);
+  enet_peer_disconnect_later(p_peer, CLOSE_REFUSED);
+}
+
+void NetLink::sendInputs(const NetInputs& inputs) {
+  if (m_state != LinkState::CONNECTED) return;
+  NetMessage m;
+  m.type = NetType::INPUTS;
+  m.inputs = inputs;
+  send(m_p_peer, m, false);
+}
+
+bool NetLink::takeInputs(NetInputs& out) {
+  if (m_inputs.empty()) return false;
+  out = m_inputs.front();
+  m_inputs.pop_front();
+  return true;
+}
+
+void NetLink::close(CloseCode code, int wait_ms) {
+  if (m_p_host == nullptr) return;
+  if (m_state != LinkState::CLOSED) finish(code, "");
+  if (m_p_peer != nullptr) {
+    enet_peer_disconnect_later(m_p_peer, code);
+    ENetEvent event;
+    const enet_uint32 until = enet_time_get() + static_cast<enet_uint32>(wait_ms);
+    while (m_p_peer != nullptr && enet_time_get() < until) {
+      int got = enet_host_service(m_p_host, &event, 10);
+      if (got <= 0) continue;
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == m_p_peer) m_p_peer = nullptr;
+    }
+    if (m_p_peer != nullptr) enet_peer_reset(m_p_peer);
+    m_p_peer = nullptr;
+  }
+  enet_host_flush(m_p_host);
+}
+
+void NetLink::finish(std::uint32_t code, const std::string& text) {
+  m_state = LinkState::CLOSED;
+  m_close_code = code;
+  m_close_text = text;
+}
+
+LinkState NetLink::state() const { return m_state; }
+bool NetLink::isHost() const { return m_is_host; }
+std::uint32_t NetLink::seed() const { return m_seed; }
+std::uint16_t NetLink::port() const { return m_p_host ? m_p_host->address.port : 0; }
+std::uint32_t NetLink::roundTripMs() const { return m_p_peer ? m_p_peer->roundTripTime : 0; }
+std::uint32_t NetLink::closeCode() const { return m_close_code; }
+const std::string& NetLink::closeText() const { return m_close_text; }
+long NetLink::dropped() const { return m_dropped; }
+long NetLink::refusedGuests() const { return m_refused_guests; }

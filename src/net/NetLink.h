@@ -1,0 +1,80 @@
+// The connection between two online players over ENet: the host takes one guest, both sides
+// check each other's hello (protocol, game version, data digest), the host hands out the seed;
+// then inputs travel unreliably. Every received datagram is decoded as untrusted input.
+#ifndef POUNCE_NET_LINK_H
+#define POUNCE_NET_LINK_H
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "net/NetMessage.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+// Why a link closed, as the closing side tells the other.
+enum CloseCode : std::uint32_t {
+  CLOSE_LOST = 0,    // no goodbye: timed out, or the program went away
+  CLOSE_DONE = 1,    // the match ran its frames
+  CLOSE_LEFT = 2,    // the player quit
+  CLOSE_DESYNC = 3,  // the two games disagreed
+  CLOSE_REFUSED = 4,
+};
+
+enum class LinkState { IDLE, WAITING, HANDSHAKE, CONNECTED, CLOSED };
+
+class NetLink {
+ public:
+  static const std::uint16_t DEFAULT_PORT = 7777;
+  static const int TIMEOUT_MS = 5000;  // no packets for this long: the connection is lost
+
+  explicit NetLink(const NetHello& mine);
+  ~NetLink();
+  NetLink(const NetLink&) = delete;
+  NetLink& operator=(const NetLink&) = delete;
+
+  // Listens on `port` (0: any free port) of every address for one guest; it gets `seed`.
+  int host(std::uint16_t port, std::uint32_t seed, std::string& error);
+  // Connects to a host by name or address.
+  int join(const std::string& address, std::uint16_t port, std::string& error);
+
+  // Handles what has arrived, waiting up to timeout_ms for something to arrive.
+  void service(int timeout_ms);
+  // Sends inputs to the other player, unreliably; nothing unless connected.
+  void sendInputs(const NetInputs& inputs);
+  // The oldest inputs received and not yet taken.
+  bool takeInputs(NetInputs& out);
+  // Tells the other player why, and waits up to wait_ms for it to be heard.
+  void close(CloseCode code, int wait_ms);
+
+  LinkState state() const;
+  bool isHost() const;
+  std::uint32_t seed() const;          // the match's seed, once connected
+  std::uint16_t port() const;          // the port listened on or connected from
+  std::uint32_t roundTripMs() const;   // ENet's running estimate
+  std::uint32_t closeCode() const;     // once closed: why (the other player's code, or ours)
+  const std::string& closeText() const;  // once closed: what to tell the player
+  long dropped() const;                // datagrams refused by the decoder or out of place
+  long refusedGuests() const;          // connections turned away because one guest is in
+
+ private:
+  void onReceive(_ENetPeer* p_peer, const std::uint8_t* p_data, std::size_t size);
+  void send(_ENetPeer* p_peer, const NetMessage& message, bool reliable);
+  void finish(std::uint32_t code, const std::string& text);
+  void refuse(_ENetPeer* p_peer, RefuseReason reason);
+
+  NetHello m_mine;
+  _ENetHost* m_p_host = nullptr;
+  _ENetPeer* m_p_peer = nullptr;
+  LinkState m_state = LinkState::IDLE;
+  bool m_is_host = false;
+  std::uint32_t m_seed = 0;
+  std::uint32_t m_close_code = CLOSE_LOST;
+  std::string m_close_text;
+  long m_dropped = 0;
+  long m_refused_guests = 0;
+  std::deque<NetInputs> m_inputs;
+};
+
+#endif

@@ -1,0 +1,154 @@
+// The per-frame exchange of an online match and its end: a goodbye, silence for
+// NetLink::TIMEOUT_MS, or a checksum that differs from ours for the same frame.
+#include "net/OnlineMatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "df/LogManager.h"
+
+namespace {
+
+const std::size_t kKeptChecksums = 256;
+
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+OnlineMatch::OnlineMatch(RollbackSession& session, NetLink& link, int frame_time_ms)
+    : m_session(session), m_link(link), m_frame_time_ms(std::max(1, frame_time_ms)), m_last_heard_ms(nowMs()) {
+  m_session.on_confirmed = [this](const ConfirmedFrame& frame) { confirmed(frame); };
+}
+
+bool OnlineMatch::tick(const std::function<PlayerInput()>& sample, long last_frame) {
+  if (m_end != MatchEnd::NONE) return false;
+  m_link.service(0);
+  receive();
+  if (m_end != MatchEnd::NONE) return false;
+
+  bool ran = false;
+  const long next = m_session.frame() + 1;
+  if (next <= last_frame && next - m_session.remoteFrame() <= RollbackSession::MAX_PREDICTION) {
+    while (m_session.localFrame() < next + m_session.inputDelay()) m_session.addLocalInput(sample());
+    m_session.advance();
+    ran = m_session.frame() == next;
+  } else {
+    m_session.correct();
+    if (next <= last_frame) m_session.noteWaited();
+  }
+  send();
+
+  const bool all_keys_here = m_session.remoteFrame() >= last_frame;
+  if (m_link.state() == LinkState::CLOSED && m_end == MatchEnd::NONE &&
+      !(m_link.closeCode() != CLOSE_DESYNC && all_keys_here)) {
+    // (The other player may have gone after sending everything this side still needs: then
+    // this side runs on to the end alone.)
+    if (m_link.closeCode() == CLOSE_DESYNC) {
+      fail(MatchEnd::DESYNC, m_link.closeText());
+    } else if (m_link.closeCode() == CLOSE_LOST) {
+      fail(MatchEnd::LOST, m_link.closeText());
+    } else {
+      fail(MatchEnd::PEER_LEFT, "the other player left");
+    }
+  } else if (m_link.state() == LinkState::CONNECTED && nowMs() - m_last_heard_ms > NetLink::TIMEOUT_MS) {
+    df::LogManager::getInstance().writeLog("OnlineMatch: no keys from the other player for %d ms (round trip %u ms)",
+                                           NetLink::TIMEOUT_MS, m_link.roundTripMs());
+    fail(MatchEnd::LOST, "the connection was lost");
+  }
+  if (m_end == MatchEnd::NONE && finished(last_frame)) m_end = MatchEnd::DONE;
+  return ran;
+}
+
+void OnlineMatch::receive() {
+  NetInputs in;
+  while (m_link.takeInputs(in)) {
+    m_last_heard_ms = nowMs();
+    for (std::size_t i = 0; i < in.inputs.size(); ++i) {
+      const long frame = static_cast<long>(in.first_frame) + static_cast<long>(i);
+      if (frame <= m_session.remoteFrame()) continue;  // known already
+      if (!m_session.addRemoteInput(frame, in.inputs[i])) ++m_rejected;
+    }
+    m_remote_ack = std::max(m_remote_ack, std::min(static_cast<long>(in.ack), m_session.localFrame()));
+    m_remote_frame = std::max(m_remote_frame, static_cast<long>(in.frame));
+    if (in.checked_frame != 0) compare(static_cast<long>(in.checked_frame), in.checksum);
+    if (m_end != MatchEnd::NONE) return;
+  }
+}
+
+void OnlineMatch::send() {
+  NetInputs out;
+  out.first_frame = static_cast<std::uint32_t>(m_remote_ack + 1);
+  for (long f = m_remote_ack + 1; f <= m_session.localFrame() && out.inputs.size() < MAX_INPUTS_PER_PACKET; ++f) {
+    out.inputs.push_back(m_session.localInput(f));
+  }
+  out.ack = static_cast<std::uint32_t>(m_session.remoteFrame());
+  out.frame = static_cast<std::uint32_t>(m_session.frame());
+  out.checked_frame = static_cast<std::uint32_t>(m_last_checked);
+  out.checksum = m_last_checksum;
+  m_link.sendInputs(out);
+}
+
+void OnlineMatch::confirmed(const ConfirmedFrame& frame) {
+  m_last_checked = frame.frame;
+  m_last_checksum = frame.checksum;
+  m_mine[frame.frame] = frame.checksum;
+  while (m_mine.size() > kKeptChecksums) m_mine.erase(m_mine.begin());
+  auto theirs = m_theirs.find(frame.frame);
+  if (theirs != m_theirs.end()) {
+    const std::uint64_t value = theirs->second;
+    m_theirs.erase(m_theirs.begin(), std::next(theirs));
+    compare(frame.frame, value);
+  }
+  if (on_confirmed) on_confirmed(frame);
+}
+
+void OnlineMatch::compare(long frame, std::uint64_t theirs) {
+  auto mine = m_mine.find(frame);
+  if (mine == m_mine.end()) {
+    // Not confirmed here yet; older frames than we keep are past checking.
+    if (frame > m_session.confirmedFrame() && m_theirs.size() < kKeptChecksums) m_theirs[frame] = theirs;
+    return;
+  }
+  if (mine->second == theirs || m_end != MatchEnd::NONE) return;
+  df::LogManager::getInstance().writeLog(
+      "OnlineMatch: Error! Desync at frame %ld: our checksum %016llx, the other player's %016llx", frame,
+      static_cast<unsigned long long>(mine->second), static_cast<unsigned long long>(theirs));
+  fail(MatchEnd::DESYNC, "the two games disagreed at frame " + std::to_string(frame) + " (desync)");
+  m_link.close(CLOSE_DESYNC, 200);
+}
+
+bool OnlineMatch::finished(long last_frame) const {
+  // The other player may leave first once it has everything; then this side needs nothing more.
+  const bool they_are_done = m_link.state() == LinkState::CLOSED && m_link.closeCode() != CLOSE_DESYNC;
+  return m_session.confirmedFrame() >= last_frame && (m_remote_ack >= last_frame || they_are_done);
+}
+
+std::int64_t OnlineMatch::slowdownUs() const {
+  // Where the other player is now: the frame it last reported, plus half a round trip.
+  const double remote_now =
+      static_cast<double>(m_remote_frame) + static_cast<double>(m_link.roundTripMs()) / 2.0 / m_frame_time_ms;
+  const double ahead = static_cast<double>(m_session.frame()) - remote_now;
+  if (ahead < 1.0 || m_remote_frame == 0) return 0;
+  return static_cast<std::int64_t>(m_frame_time_ms) * 100;  // a tenth of a frame time, in microseconds
+}
+
+void OnlineMatch::fail(MatchEnd end, const std::string& text) {
+  m_end = end;
+  m_end_text = text;
+}
+
+MatchEnd OnlineMatch::end() const { return m_end; }
+const std::string& OnlineMatch::endText() const { return m_end_text; }
+long OnlineMatch::rejectedInputs() const { return m_rejected; }
+long OnlineMatch::remoteAck() const { return m_remote_ack; }
+
+std::string OnlineMatch::statusLine() const {
+  char line[96];
+  std::snprintf(line, sizeof line, "rtt %u ms  rollback %d  waited %ld", m_link.roundTripMs(),
+                m_session.stats().last_rollback, m_session.stats().frames_waited);
+  return line;
+}

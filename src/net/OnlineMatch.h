@@ -1,0 +1,63 @@
+// One player's side of an online match, frame by frame: the other player's keys from the link
+// go into the rollback session, the local keys not yet acknowledged go out in every packet,
+// confirmed frames' checksums are compared, and the player ahead is told to slow down a little.
+#ifndef POUNCE_ONLINE_MATCH_H
+#define POUNCE_ONLINE_MATCH_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "net/NetLink.h"
+#include "net/RollbackSession.h"
+
+enum class MatchEnd { NONE, DONE, PEER_LEFT, LOST, DESYNC };
+
+class OnlineMatch {
+ public:
+  // The session must be started; the match takes over its on_confirmed.
+  OnlineMatch(RollbackSession& session, NetLink& link, int frame_time_ms);
+
+  // One frame time: takes what arrived, runs the next frame when the other player's keys allow
+  // (asking `sample` for the local keys of a new frame only then), and sends. Frames after
+  // last_frame are not run. True when a frame was run.
+  bool tick(const std::function<PlayerInput()>& sample, long last_frame);
+  // Both players have every key up to last_frame and this side has confirmed it.
+  bool finished(long last_frame) const;
+  // Microseconds to add to this frame time so that the player ahead lets the other catch up.
+  std::int64_t slowdownUs() const;
+
+  MatchEnd end() const;
+  const std::string& endText() const;
+  long rejectedInputs() const;  // inputs out of range or contradicting ones already known
+  long remoteAck() const;       // the last frame up to which the other player has our keys
+  // "rtt 100 ms  rollback 3  waited 12": the status line of an online match.
+  std::string statusLine() const;
+
+  // Called once per confirmed frame, in order.
+  std::function<void(const ConfirmedFrame&)> on_confirmed;
+
+ private:
+  void receive();
+  void send();
+  void confirmed(const ConfirmedFrame& frame);
+  void compare(long frame, std::uint64_t theirs);
+  void fail(MatchEnd end, const std::string& text);
+
+  RollbackSession& m_session;
+  NetLink& m_link;
+  int m_frame_time_ms;
+  MatchEnd m_end = MatchEnd::NONE;
+  std::string m_end_text;
+  long m_remote_ack = 0;
+  long m_remote_frame = 0;       // the last frame the other player said it had run
+  long m_rejected = 0;
+  std::int64_t m_last_heard_ms = 0;
+  long m_last_checked = 0;
+  std::uint64_t m_last_checksum = 0;
+  std::map<long, std::uint64_t> m_mine;    // recent confirmed frames' checksums
+  std::map<long, std::uint64_t> m_theirs;  // theirs for frames not confirmed here yet
+};
+
+#endif

@@ -1,0 +1,88 @@
+// Muting frames run again, noting every action, and settling the music afterwards.
+#include "net/RollbackAudio.h"
+
+#include "df/ResourceManager.h"
+
+RollbackAudio::RollbackAudio(std::unique_ptr<df::AudioOutput> inner) : m_inner(std::move(inner)) {}
+
+int RollbackAudio::open(const df::Config& config, std::string& error) { return m_inner->open(config, error); }
+void RollbackAudio::close() { m_inner->close(); }
+
+int RollbackAudio::loadSound(const std::string& path, const std::string& label, std::string& error) {
+  return m_inner->loadSound(path, label, error);
+}
+void RollbackAudio::unloadSound(const std::string& label) { m_inner->unloadSound(label); }
+
+void RollbackAudio::playSound(const std::string& label, bool loop) {
+  note(false, label, "play", loop);
+  if (!m_muted) m_inner->playSound(label, loop);
+}
+
+void RollbackAudio::stopSound(const std::string& label) {
+  note(false, label, "stop", false);
+  if (!m_muted) m_inner->stopSound(label);
+}
+
+int RollbackAudio::loadMusic(const std::string& path, const std::string& label, std::string& error) {
+  int result = m_inner->loadMusic(path, label, error);
+  if (result == 0) m_music[label] = Heard{};
+  return result;
+}
+
+void RollbackAudio::unloadMusic(const std::string& label) {
+  m_music.erase(label);
+  m_inner->unloadMusic(label);
+}
+
+void RollbackAudio::playMusic(const std::string& label, bool loop) {
+  note(true, label, "play", loop);
+  if (m_muted) return;
+  m_inner->playMusic(label, loop);
+  m_music[label] = Heard{df::MUSIC_PLAYING, loop};
+}
+
+void RollbackAudio::pauseMusic(const std::string& label) {
+  note(true, label, "pause", false);
+  if (m_muted) return;
+  m_inner->pauseMusic(label);
+  if (m_music[label].status == df::MUSIC_PLAYING) m_music[label].status = df::MUSIC_PAUSED;
+}
+
+void RollbackAudio::stopMusic(const std::string& label) {
+  note(true, label, "stop", false);
+  if (m_muted) return;
+  m_inner->stopMusic(label);
+  m_music[label].status = df::MUSIC_STOPPED;
+}
+
+void RollbackAudio::setMuted(bool muted) { m_muted = muted; }
+
+std::vector<AudioNote> RollbackAudio::takeNotes() {
+  std::vector<AudioNote> notes;
+  notes.swap(m_notes);
+  return notes;
+}
+
+void RollbackAudio::settleMusic() {
+  df::ResourceManager& resources = df::ResourceManager::getInstance();
+  for (auto& entry : m_music) {
+    df::Music* p_music = resources.getMusic(entry.first);
+    if (p_music == nullptr) continue;
+    const df::MusicStatus wanted = p_music->getStatus();
+    Heard& heard = entry.second;
+    if (wanted == heard.status) continue;
+    if (wanted == df::MUSIC_PLAYING) {
+      m_inner->playMusic(entry.first, heard.loop);
+    } else if (wanted == df::MUSIC_PAUSED) {
+      if (heard.status != df::MUSIC_PLAYING) continue;  // a stopped music cannot be paused
+      m_inner->pauseMusic(entry.first);
+    } else {
+      m_inner->stopMusic(entry.first);
+    }
+    heard.status = wanted;
+  }
+}
+
+void RollbackAudio::note(bool music, const std::string& label, const char* action, bool loop) {
+  m_notes.push_back(AudioNote{music, label, action, loop});
+}

@@ -1,0 +1,272 @@
+// Whole online matches: two pounce-sim peers on loopback, the guest through a lossy relay, for
+// several link profiles and seeds. Both traces must be identical, byte for byte, and identical to
+// a plain pounce-sim run of the recording. Then the ways a match ends early: a peer killed, a peer
+// that leaves, a guest with other data. Every peer runs to a deadline and is killed past it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LossyRelay.h"
+#include "TempDir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nettest::LinkProfile;
+using testsupport::readFile;
+
+const int kDeadlineSeconds = 60;
+
+class Peer {
+ public:
+  // Starts pounce-sim with `args`, its output in NAME-out.txt and NAME-err.txt.
+  Peer(const std::string& name, std::vector<std::string> args) : m_name(name) {
+    args.insert(args.begin(), POUNCE_SIM);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = name + "-out.txt";
+    const std::string err = name + "-err.txt";
+    m_pid = fork();
+    if (m_pid == 0) {
+      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (o < 0 || e < 0) _exit(127);
+      dup2(o, 1);
+      dup2(e, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Peer() {
+    if (m_pid > 0 && m_status == kRunning) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  // The exit status, or -1 when it had to be killed at the deadline (or died of a signal).
+  int wait(int seconds = kDeadlineSeconds) {
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(seconds);
+    while (m_status == kRunning) {
+      int status = 0;
+      pid_t got = waitpid(m_pid, &status, WNOHANG);
+      if (got == m_pid) {
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      } else if (Clock::now() > until) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_status = -1;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    return m_status;
+  }
+  void killNow() {
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_status = -1;
+  }
+  std::string err() const { return readFile(m_name + "-err.txt"); }
+
+ private:
+  static const int kRunning = -2;
+  std::string m_name;
+  pid_t m_pid = -1;
+  int m_status = kRunning;
+};
+
+// Random play of one player with one key set: keys held and let go, some tapped within a frame,
+// and Esc once (the host's pauses the match, the guest's resumes it).
+std::string randomKeys(unsigned seed, long frames, bool second_set, bool starts) {
+  const char* const one[] = {"W", "A", "S", "D", "Q", "E", "F"};
+  const char* const two[] = {"I", "J", "K", "L", "U", "O", "H"};
+  const char* const* keys = second_set ? two : one;
+  bool down[7] = {};
+  std::mt19937 random(seed);
+  std::ostringstream out;
+  if (starts) out << "1 press F1\n2 release F1\n";
+  // Either player pauses and resumes the match for both: the host pauses, the guest resumes.
+  const long pause_at = starts ? 100 : 130;
+  for (long f = 3; f <= frames; ++f) {
+    if (f == pause_at) out << f << " press ESCAPE\n" << f + 1 << " release ESCAPE\n";
+    if (random() % 6 != 0) continue;
+    const int k = static_cast<int>(random() % 7);
+    if (random() % 5 == 0) {
+      out << f << " press " << keys[k] << '\n' << f << " release " << keys[k] << '\n';
+      down[k] = false;
+    } else {
+      out << f << (down[k] ? " release " : " press ") << keys[k] << '\n';
+      down[k] = !down[k];
+    }
+  }
+  return out.str();
+}
+
+// The game's log without its times and without the lines about the network.
+std::vector<std::string> gameLog(const std::string& path) {
+  std::istringstream in(readFile(path));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("NetLink") != std::string::npos || line.find("OnlineMatch") != std::string::npos ||
+        line.find("pounce-sim:") != std::string::npos) {
+      continue;
+    }
+    const std::string::size_type at = line.find(" frame ");
+    lines.push_back(at == std::string::npos ? line : line.substr(at));
+  }
+  return lines;
+}
+
+std::vector<std::string> gameLogWithNetwork(const std::string& path) {
+  std::istringstream in(readFile(path));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::string lastLines(const std::string& path, size_t n) {
+  std::vector<std::string> lines = gameLogWithNetwork(path);
+  std::string text;
+  for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) text += lines[i] + "\n";
+  return text;
+}
+
+long countLines(const std::string& text) {
+  long n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+struct Match {
+  const char* name;
+  LinkProfile link;
+  unsigned seed;
+  long frames;
+  int host_delay;
+  int guest_delay;
+  bool guest_second_set;
+};
+
+void PrintTo(const Match& m, std::ostream* os) { *os << m.name; }
+
+class OnlineMatchTest : public ::testing::TestWithParam<Match> {};
+
+TEST_P(OnlineMatchTest, BothTracesAreTheReplayOfTheRecording) {
+  const Match& m = GetParam();
+  testsupport::TempDir dir;
+  for (const char* d : {"host", "guest", "replay"}) dir.copyFromSource("tests/fixtures/game", d);
+  dir.write("host-keys.txt", randomKeys(m.seed, m.frames, false, true));
+  dir.write("guest-keys.txt", randomKeys(m.seed + 1000, m.frames, m.guest_second_set, false));
+  const std::string at = dir.path() + "/";
+  const std::uint16_t port = nettest::freeUdpPort();
+  nettest::LossyRelay relay(port, m.link, m.seed);
+  const std::string frames = std::to_string(m.frames);
+  const std::string seed = std::to_string(m.seed);
+
+  Peer host("host", {"--data", "host", "--host", std::to_string(port), "--seed", seed, "--frames", frames,
+                     "--input", "host-keys.txt", "--trace", at + "host.jsonl", "--record", at + "host.rec",
+                     "--input-delay", std::to_string(m.host_delay)});
+  Peer guest("guest", {"--data", "guest", "--join", "127.0.0.1:" + std::to_string(relay.port()), "--frames",
+                       frames, "--input", "guest-keys.txt", "--trace", at + "guest.jsonl", "--record",
+                       at + "guest.rec", "--input-delay", std::to_string(m.guest_delay)});
+  const int host_status = host.wait();
+  const int guest_status = guest.wait();
+  ASSERT_EQ(host_status, 0) << "host: " << host.err() << "guest: " << guest.err()
+                            << "host's log ends: " << lastLines("host/dragonfly.log", 8)
+                            << "guest's log ends: " << lastLines("guest/dragonfly.log", 8);
+  ASSERT_EQ(guest_status, 0) << "guest: " << guest.err();
+
+  const std::string host_trace = readFile("host.jsonl");
+  EXPECT_EQ(countLines(host_trace), m.frames);
+  EXPECT_NE(host_trace.find("PauseBox"), std::string::npos) << "the host's Esc paused the match";
+  EXPECT_TRUE(host_trace == readFile("guest.jsonl")) << "the peers' traces differ";
+  const std::string recording = readFile("host.rec");
+  EXPECT_EQ(recording, readFile("guest.rec"));
+  EXPECT_EQ(recording.rfind("# seed " + seed + "\n", 0), 0u);
+
+  Peer replay("replay", {"--data", "replay", "--seed", seed, "--frames", frames, "--input", at + "host.rec",
+                         "--trace", at + "replay.jsonl"});
+  ASSERT_EQ(replay.wait(), 0) << replay.err();
+  EXPECT_TRUE(host_trace == readFile("replay.jsonl")) << "the online match is not the replay of its recording";
+  EXPECT_EQ(gameLog("host/dragonfly.log"), gameLog("replay/dragonfly.log"));
+  EXPECT_EQ(gameLog("guest/dragonfly.log"), gameLog("replay/dragonfly.log"));
+  RecordProperty("relay_dropped", static_cast<int>(relay.dropped()));
+  // The figure of the match's wall time against its frames' time, as the guest logged it.
+  for (const std::string& line : gameLogWithNetwork("guest/dragonfly.log")) {
+    if (line.find("online match ended") != std::string::npos) RecordProperty("guest_wall_time", line);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loopback, OnlineMatchTest,
+    ::testing::Values(Match{"Clean", {0, 0, 0, 0.0, 0.0, 0.0}, 11, 240, 1, 1, false},
+                      Match{"RoundTrip100", {50, 50, 0, 0.0, 0.0, 0.0}, 12, 240, 1, 1, true},
+                      Match{"JitterLossDuplicates", {60, 40, 30, 0.05, 0.05, 0.0}, 13, 240, 2, 0, true},
+                      Match{"WorstLopsided", {150, 10, 30, 0.10, 0.10, 0.0}, 14, 240, 0, 4, false},
+                      Match{"WorstBothWays", {150, 150, 30, 0.10, 0.05, 0.0}, 15, 240, 1, 1, true},
+                      Match{"Garbage", {20, 20, 10, 0.02, 0.02, 0.3}, 16, 240, 1, 1, false}),
+    [](const ::testing::TestParamInfo<Match>& info) { return info.param.name; });
+
+// The two peers of an early-end case, connected directly.
+struct Pair {
+  testsupport::TempDir dir;
+  std::uint16_t port = nettest::freeUdpPort();
+  Pair() {
+    for (const char* d : {"host", "guest"}) dir.copyFromSource("tests/fixtures/game", d);
+    dir.write("host-keys.txt", randomKeys(1, 600, false, true));
+  }
+  std::vector<std::string> host(long frames) {
+    return {"--data", "host", "--host", std::to_string(port), "--frames", std::to_string(frames), "--input",
+            "host-keys.txt"};
+  }
+  std::vector<std::string> guest(long frames) {
+    return {"--data", "guest", "--join", "127.0.0.1:" + std::to_string(port), "--frames", std::to_string(frames)};
+  }
+};
+
+TEST(OnlineEnd, AKilledGuestIsALostConnectionForTheHost) {
+  Pair pair;
+  Peer host("host", pair.host(900));
+  Peer guest("guest", pair.guest(900));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  guest.killNow();
+  const Clock::time_point killed = Clock::now();
+  EXPECT_EQ(host.wait(20), 4) << host.err();
+  EXPECT_NE(host.err().find("the connection was lost"), std::string::npos) << host.err();
+  EXPECT_LT(Clock::now() - killed, std::chrono::seconds(15));
+}
+
+TEST(OnlineEnd, AGuestThatStopsEarlyHasLeftForTheHost) {
+  Pair pair;
+  Peer host("host", pair.host(600));
+  Peer guest("guest", pair.guest(60));
+  EXPECT_EQ(guest.wait(), 0) << guest.err();
+  EXPECT_EQ(host.wait(30), 4) << host.err();
+  EXPECT_NE(host.err().find("the other player left"), std::string::npos) << host.err();
+}
+
+TEST(OnlineEnd, AGuestWithOtherDataIsRefusedOnBothSides) {
+  Pair pair;
+  pair.dir.write("guest/sprites/gamestart-spr.txt", readFile("guest/sprites/gamestart-spr.txt") + "\n");
+  Peer host("host", pair.host(100));
+  Peer guest("guest", pair.guest(100));
+  EXPECT_EQ(host.wait(20), 3) << host.err();
+  EXPECT_EQ(guest.wait(20), 3) << guest.err();
+  EXPECT_NE(host.err().find("data files"), std::string::npos) << host.err();
+  EXPECT_NE(guest.err().find("data files"), std::string::npos) << guest.err();
+  EXPECT_EQ(readFile("host/dragonfly.log"), "") << "no game started";
+}
+
+}  // namespace

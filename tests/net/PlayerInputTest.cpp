@@ -1,0 +1,95 @@
+// A player's keys as buttons: either key set drives the same buttons, taps within a frame are
+// kept, and both players' buttons merge into one keyboard's presses and releases.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/PlayerInput.h"
+
+namespace {
+
+using df::Keyboard::Key;
+
+std::vector<df::KeyInput> events(std::initializer_list<std::pair<char, Key>> list) {
+  std::vector<df::KeyInput> out;
+  for (const auto& e : list) out.push_back({e.second, e.first == '+' ? df::KEY_PRESSED : df::KEY_RELEASED});
+  return out;
+}
+
+std::string text(const std::vector<df::KeyInput>& keys) {
+  std::string out;
+  for (const df::KeyInput& k : keys) {
+    out += (k.action == df::KEY_PRESSED ? "+" : "-") + df::Keyboard::keyName(k.key) + " ";
+  }
+  return out;
+}
+
+const std::uint16_t kJump = 1u << BUTTON_JUMP;
+const std::uint16_t kLeft = 1u << BUTTON_LEFT;
+const std::uint16_t kFire = 1u << BUTTON_FIRE;
+const std::uint16_t kStart = 1u << BUTTON_START;
+
+TEST(LocalKeys, EitherKeySetDrivesTheSameButtons) {
+  struct Case {
+    const char* name;
+    std::vector<df::KeyInput> frame;
+    PlayerInput expected;
+  };
+  // Each case follows the one before it on the same keyboard.
+  const std::vector<Case> cases = {
+      {"W pressed", events({{'+', df::Keyboard::W}}), {kJump, 0}},
+      {"I pressed too: still one jump button", events({{'+', df::Keyboard::I}}), {kJump, 0}},
+      {"W let go, I still down", events({{'-', df::Keyboard::W}}), {kJump, 0}},
+      {"I let go", events({{'-', df::Keyboard::I}}), {0, 0}},
+      {"J tapped within the frame", events({{'+', df::Keyboard::J}, {'-', df::Keyboard::J}}), {0, kLeft}},
+      {"Semicolon and Left Shift are fire", events({{'+', df::Keyboard::SEMICOLON}, {'+', df::Keyboard::LEFTSHIFT}}),
+       {kFire, 0}},
+      {"fire let go and pressed again", events({{'-', df::Keyboard::SEMICOLON}, {'-', df::Keyboard::LEFTSHIFT},
+                                               {'+', df::Keyboard::H}}),
+       {kFire, kFire}},
+      {"keys of no button are left out", events({{'+', df::Keyboard::Z}, {'+', df::Keyboard::F4}}), {kFire, 0}},
+      {"F1 pressed, pressed, let go, pressed", events({{'+', df::Keyboard::F1}, {'-', df::Keyboard::F1},
+                                                        {'+', df::Keyboard::F1}}),
+       {kFire | kStart, 0}},
+  };
+  LocalKeys keys;
+  for (const Case& c : cases) {
+    PlayerInput got = keys.sample(c.frame);
+    EXPECT_EQ(got.held, c.expected.held) << c.name;
+    EXPECT_EQ(got.taps, c.expected.taps) << c.name;
+  }
+}
+
+TEST(MatchKeys, BothPlayersMergeIntoOneKeyboard) {
+  struct Case {
+    const char* name;
+    PlayerInput one_before, one, two_before, two;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, {}, {}, {}, ""},
+      {"each player's jump is their own key", {}, {kJump, 0}, {}, {kJump, 0}, "+W +I "},
+      {"releases", {kJump | kLeft, 0}, {kJump, 0}, {kLeft, 0}, {}, "-A -J "},
+      {"a tap from up is press then release", {}, {0, kFire}, {}, {}, "+F -F "},
+      {"a tap from down is release then press", {}, {}, {kFire, 0}, {kFire, kFire}, "-H +H "},
+      {"F1 from either is one F1", {}, {kStart, 0}, {}, {kStart, 0}, "+F1 "},
+      {"F1 stays down while the other still holds it", {kStart, 0}, {}, {kStart, 0}, {kStart, 0}, ""},
+      {"shared keys come after both players", {}, {kStart, 0}, {}, {kLeft, 0}, "+J +F1 "},
+  };
+  for (const Case& c : cases) {
+    std::vector<df::KeyInput> out;
+    matchKeys(c.one_before, c.one, c.two_before, c.two, out);
+    EXPECT_EQ(text(out), c.expected) << c.name;
+  }
+}
+
+TEST(PlayerInput, PredictionHoldsWhatWasHeldAndTapsNothing) {
+  PlayerInput last{kJump | kLeft, kFire};
+  EXPECT_EQ(last.predictedNext(), (PlayerInput{kJump | kLeft, 0}));
+  EXPECT_TRUE(last.valid());
+  EXPECT_FALSE((PlayerInput{static_cast<std::uint16_t>(1u << BUTTON_COUNT), 0}).valid());
+  EXPECT_FALSE((PlayerInput{0, 0x8000}).valid());
+}
+
+}  // namespace
