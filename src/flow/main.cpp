@@ -3,6 +3,7 @@
 // player must read (configuration warnings, why a start failed) goes to stderr, after the
 // terminal is given back when the game plays in it.
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 
@@ -15,8 +16,20 @@
 #include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
+#ifdef POUNCE_ONLINE
+#include "net/OnlineGame.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef POUNCE_ONLINE
+  OnlineRequest online;
+  std::string online_error;
+  if (!parseOnlineArgs(argc, argv, online, online_error)) {
+    std::cerr << "pounce: " << online_error << '\n';
+    return 0;
+  }
+  if (online.active()) return playOnline(online, df::openFrontEnd);
+#endif
   bool cpu_option = false;
   std::string cpu_level;
   for (int i = 1; i < argc; ++i) {

@@ -148,7 +148,7 @@ long OnlineMatch::remoteAck() const { return m_remote_ack; }
 
 std::string OnlineMatch::statusLine() const {
   char line[96];
-  std::snprintf(line, sizeof line, "rtt %u ms  rollback %d  waited %ld", m_link.roundTripMs(),
+  std::snprintf(line, sizeof line, "round trip %u ms   rollback %d frames   waited %ld frames", m_link.roundTripMs(),
                 m_session.stats().last_rollback, m_session.stats().frames_waited);
   return line;
 }

@@ -32,7 +32,7 @@ class OnlineMatch {
   const std::string& endText() const;
   long rejectedInputs() const;  // inputs out of range or contradicting ones already known
   long remoteAck() const;       // the last frame up to which the other player has our keys
-  // "rtt 100 ms  rollback 3  waited 12": the status line of an online match.
+  // "round trip 100 ms   rollback 3 frames   waited 12 frames": the status line of an online match.
   std::string statusLine() const;
 
   // Called once per confirmed frame, in order.

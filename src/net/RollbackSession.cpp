@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "df/DisplayManager.h"
 #include "df/GameManager.h"
 #include "df/InputManager.h"
 #include "df/LogManager.h"
@@ -133,7 +134,13 @@ void RollbackSession::runFrame(long frame, bool show) {
 
   // A frame run before has played its sounds already.
   if (m_p_audio) m_p_audio->setMuted(frame <= m_max_run);
-  df::GameManager::getInstance().step(show);
+  if (show && before_show) {
+    df::GameManager::getInstance().step(false);
+    before_show();
+    df::DisplayManager::getInstance().swapBuffers();
+  } else {
+    df::GameManager::getInstance().step(show);
+  }
   if (m_p_audio) {
     run.result.audio = m_p_audio->takeNotes();
     m_p_audio->setMuted(false);

@@ -78,6 +78,9 @@ class RollbackSession {
 
   // Called once per frame, in order, when its keys are both known.
   std::function<void(const ConfirmedFrame&)> on_confirmed;
+  // When set, called after the world of a shown frame is drawn and before it is shown: for
+  // lines drawn over the game (the online status), which belong to no frame's state.
+  std::function<void()> before_show;
   // When set, called after each frame is run to describe it (pounce-sim's trace line).
   std::function<std::string(long frame, const std::vector<AudioNote>& audio)> describe_frame;
 

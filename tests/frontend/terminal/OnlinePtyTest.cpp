@@ -1,0 +1,79 @@
+// The game hosting an online session in a pseudo-terminal, with a pounce-sim guest: the title says
+// the other player is connected, the guest's F1 starts the match on the host's screen, F4 shows
+// the status line, and when the guest leaves the host ends with status 0 and says "the other
+// player left" after giving the terminal back.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "PtyTerminal.h"
+#include "TempDir.h"
+
+namespace {
+
+using testsupport::PtyTerminal;
+
+const int WAIT_MS = 20000;
+
+std::uint16_t freePort() {
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t size = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+TEST(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
+#if !defined(POUNCE_GAME_BINARY) || !defined(POUNCE_SIM) || !defined(POUNCE_ONLINE_TESTS)
+  GTEST_SKIP() << "the game, pounce-sim or online play is not part of this build";
+#else
+  testsupport::TempDir dir;
+  dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
+  dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
+  dir.write("df-config.txt", "frontend = terminal\n");
+  dir.copyFromSource("tests/fixtures/game", "guest");
+  dir.write("guest-keys.txt", "45 press F1\n46 release F1\n60 press J\n90 release J\n");
+  const std::string port = std::to_string(freePort());
+
+  PtyTerminal terminal(PtyTerminal::Options{});
+  std::string error;
+  ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {"--host", port}, dir.path(), error)) << error;
+  ASSERT_TRUE(terminal.waitForText("waiting for the other player on port " + port, WAIT_MS)) << terminal.output();
+
+  pid_t guest = fork();
+  if (guest == 0) {
+    execl(POUNCE_SIM, POUNCE_SIM, "--data", "guest", "--join", ("127.0.0.1:" + port).c_str(), "--frames", "150",
+          "--input", "guest-keys.txt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_TRUE(terminal.waitForText("the other player is connected, round trip", WAIT_MS)) << terminal.screen().text();
+  EXPECT_TRUE(terminal.waitForText("Player 1:", WAIT_MS)) << terminal.screen().text();
+  // F4 shows the link's figures over the match.
+  terminal.send("\x1b[S");
+  terminal.send("\x1b[1;1:3S");
+  EXPECT_TRUE(terminal.waitForText("waited", WAIT_MS)) << terminal.screen().text();
+
+  int status = -1;
+  EXPECT_TRUE(terminal.waitForExit(WAIT_MS, status)) << "the host did not end";
+  int guest_status = -1;
+  waitpid(guest, &guest_status, 0);
+  EXPECT_TRUE(WIFEXITED(guest_status) && WEXITSTATUS(guest_status) == 0) << guest_status;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(terminal.cookedModes()) << "the terminal was left in raw mode";
+  const std::string& out = terminal.output();
+  const size_t left_screen = out.rfind("\x1b[?1049l");
+  ASSERT_NE(left_screen, std::string::npos);
+  EXPECT_NE(out.find("the other player left", left_screen), std::string::npos) << out.substr(left_screen);
+#endif
+}
+
+}  // namespace
