@@ -16,6 +16,16 @@
 #include <system_error>
 #include <vector>
 
+#if defined(__has_include)
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define POUNCE_HAVE_SINGLE_THREADED 1
+#endif
+#endif
+#ifndef POUNCE_HAVE_SINGLE_THREADED
+#define POUNCE_HAVE_SINGLE_THREADED 0
+#endif
+
 #include "df/Config.h"
 #include "df/GameManager.h"
 
@@ -66,6 +76,16 @@ int formatPlain(char* out, size_t capacity, const char* fmt, va_list args) {
   return static_cast<int>(used);
 }
 
+// True while the process has never had a second thread (glibc keeps the flag); false where
+// that is not known.
+bool onlyThread() {
+#if POUNCE_HAVE_SINGLE_THREADED
+  return __libc_single_threaded != 0;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 LogManager::LogManager()
@@ -81,6 +101,9 @@ LogManager::LogManager()
       m_stamp_millis(-1),
       m_stamp_seconds(-1),
       m_stamp(),
+      m_frame_of_text(0),
+      m_frame_text(),
+      m_frame_text_length(0),
       m_fallback(),
       m_told_failure(false),
       m_hold(false),
@@ -272,11 +295,19 @@ size_t LogManager::formatPrefix(char* out) {
     m_stamp_millis = millis;
   }
   std::memcpy(out, m_stamp.data(), 12);
-  std::memcpy(out + 12, " frame ", 7);
-  char* end = std::to_chars(out + 19, out + 40, GameManager::getInstance().getStepCount()).ptr;
-  *end++ = ':';
-  *end++ = ' ';
-  return static_cast<size_t>(end - out);
+  // " frame N: ", rebuilt only when the frame has changed: a busy frame writes a dozen lines.
+  static GameManager& game = GameManager::getInstance();
+  const long frame = game.getStepCount();
+  if (frame != m_frame_of_text || m_frame_text_length == 0) {
+    std::memcpy(m_frame_text.data(), " frame ", 7);
+    char* end = std::to_chars(m_frame_text.data() + 7, m_frame_text.data() + 28, frame).ptr;
+    *end++ = ':';
+    *end++ = ' ';
+    m_frame_text_length = static_cast<size_t>(end - m_frame_text.data());
+    m_frame_of_text = frame;
+  }
+  std::memcpy(out + 12, m_frame_text.data(), m_frame_text_length);
+  return 12 + m_frame_text_length;
 }
 
 void LogManager::rotate() {
@@ -304,7 +335,10 @@ int LogManager::writeLog(const char* fmt, ...) {
   if (fmt == nullptr) return -1;
   va_list args;
   va_start(args, fmt);
-  std::lock_guard<std::mutex> lock(m_mutex);
+  // A process with one thread has no one to wait for: no other thread can start while this one
+  // is here. Once a second thread has existed, every line takes the lock.
+  std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+  if (!onlyThread()) lock.lock();
   if (m_fd < 0) {
     va_end(args);
     return -1;
