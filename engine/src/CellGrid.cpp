@@ -18,13 +18,17 @@ void CellGrid::resize(int width, int height) {
   m_cells.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), Cell{});
 }
 
-// One blank row, then copies of it: much faster than filling cell by cell.
+// One blank row, then the blank part copied onto the rest, doubling each time: a handful of
+// large copies instead of filling cell by cell.
 void CellGrid::clear() {
   if (m_cells.empty()) return;
-  const size_t width = static_cast<size_t>(m_width);
-  std::fill(m_cells.begin(), m_cells.begin() + static_cast<long>(width), Cell{});
-  for (size_t start = width; start < m_cells.size(); start += width) {
-    std::copy(m_cells.begin(), m_cells.begin() + static_cast<long>(width), m_cells.begin() + static_cast<long>(start));
+  const size_t total = m_cells.size();
+  size_t blank = std::min(total, static_cast<size_t>(m_width));
+  std::fill(m_cells.begin(), m_cells.begin() + static_cast<long>(blank), Cell{});
+  while (blank < total) {
+    const size_t more = std::min(blank, total - blank);
+    std::copy(m_cells.begin(), m_cells.begin() + static_cast<long>(more), m_cells.begin() + static_cast<long>(blank));
+    blank += more;
   }
 }
 
@@ -54,6 +58,15 @@ void CellGrid::setRun(int x, int y, const char* chars, int count, Color color, c
   for (int i = first; i < last; ++i) {
     if (chars[i] != transparent) row[x + i] = Cell{chars[i], color};
   }
+}
+
+void CellGrid::setCells(int x, int y, const Cell* cells, int count) {
+  if (y < 0 || y >= m_height || count <= 0 || x >= m_width) return;
+  const int first = x < 0 ? -x : 0;
+  const int last = count < m_width - x ? count : m_width - x;
+  if (first >= last) return;
+  Cell* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+  std::copy(cells + first, cells + last, row + (x + first));
 }
 
 void CellGrid::swap(CellGrid& other) noexcept {

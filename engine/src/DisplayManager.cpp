@@ -71,9 +71,15 @@ int DisplayManager::drawFrame(Vector world_pos, const Frame& frame, Color color,
   Vector v = toView(world_pos);
   int left = toCell(v.getX() - static_cast<float>(w) / 2.0f);
   int top = toCell(v.getY() - static_cast<float>(h) / 2.0f);
+  const size_t width = static_cast<size_t>(w);
+  if (transparent == 0) {
+    // Opaque: the frame's ready cells in this colour, a row at a time.
+    const Cell* cells = frame.cells(color);
+    for (int row = 0; row < h; ++row) m_grid.setCells(left, top + row, cells + static_cast<size_t>(row) * width, w);
+    return 0;
+  }
   // Row by row from the frame's text; a text shorter than w x h reads as blanks past its end.
   const std::string& text = frame.chars();
-  const size_t width = static_cast<size_t>(w);
   for (int row = 0; row < h; ++row) {
     const size_t start = static_cast<size_t>(row) * width;
     const size_t held = start < text.size() ? std::min(width, text.size() - start) : 0;

@@ -7,6 +7,7 @@
 namespace df {
 
 Event::Event() : m_event_type(UNDEFINED_EVENT) {}
+Event::Event(const std::string& type) : m_event_type(type) {}
 Event::~Event() = default;
 
 void Event::setType(std::string type) { m_event_type = std::move(type); }

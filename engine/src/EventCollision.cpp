@@ -4,12 +4,10 @@
 
 namespace df {
 
-EventCollision::EventCollision() : m_pos(), m_p_obj1(nullptr), m_p_obj2(nullptr) { setType(COLLISION_EVENT); }
+EventCollision::EventCollision() : Event(COLLISION_EVENT), m_pos(), m_p_obj1(nullptr), m_p_obj2(nullptr) {}
 
 EventCollision::EventCollision(Object* p_o1, Object* p_o2, Vector position)
-    : m_pos(position), m_p_obj1(p_o1), m_p_obj2(p_o2) {
-  setType(COLLISION_EVENT);
-}
+    : Event(COLLISION_EVENT), m_pos(position), m_p_obj1(p_o1), m_p_obj2(p_o2) {}
 
 Object* EventCollision::getObject1() const { return m_p_obj1; }
 void EventCollision::setObject1(Object* p_o1) { m_p_obj1 = p_o1; }

@@ -4,14 +4,11 @@
 
 namespace df {
 
-EventKeyboard::EventKeyboard() : m_key_val(Keyboard::UNDEFINED_KEY), m_keyboard_action(UNDEFINED_KEYBOARD_ACTION) {
-  setType(KEYBOARD_EVENT);
-}
+EventKeyboard::EventKeyboard()
+    : Event(KEYBOARD_EVENT), m_key_val(Keyboard::UNDEFINED_KEY), m_keyboard_action(UNDEFINED_KEYBOARD_ACTION) {}
 
 EventKeyboard::EventKeyboard(Keyboard::Key key, EventKeyboardAction action)
-    : m_key_val(key), m_keyboard_action(action) {
-  setType(KEYBOARD_EVENT);
-}
+    : Event(KEYBOARD_EVENT), m_key_val(key), m_keyboard_action(action) {}
 
 void EventKeyboard::setKey(Keyboard::Key key) { m_key_val = key; }
 Keyboard::Key EventKeyboard::getKey() const { return m_key_val; }

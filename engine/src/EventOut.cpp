@@ -4,6 +4,6 @@
 
 namespace df {
 
-EventOut::EventOut() { setType(OUT_EVENT); }
+EventOut::EventOut() : Event(OUT_EVENT) {}
 
 }  // namespace df

@@ -4,8 +4,8 @@
 
 namespace df {
 
-EventStep::EventStep() : m_step_count(0) { setType(STEP_EVENT); }
-EventStep::EventStep(long step_count) : m_step_count(step_count) { setType(STEP_EVENT); }
+EventStep::EventStep() : Event(STEP_EVENT), m_step_count(0) {}
+EventStep::EventStep(long step_count) : Event(STEP_EVENT), m_step_count(step_count) {}
 
 void EventStep::setStepCount(long step_count) { m_step_count = step_count; }
 long EventStep::getStepCount() const { return m_step_count; }

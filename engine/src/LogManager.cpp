@@ -79,6 +79,9 @@ LogManager::LogManager()
       m_stamp_millis(-1),
       m_stamp_seconds(-1),
       m_stamp(),
+      m_frame_of_text(0),
+      m_frame_text(),
+      m_frame_text_length(0),
       m_hold(false),
       m_held() {
   setType("LogManager");
@@ -225,11 +228,19 @@ size_t LogManager::formatPrefix(char* out) {
     m_stamp_millis = millis;
   }
   std::memcpy(out, m_stamp.data(), 12);
-  std::memcpy(out + 12, " frame ", 7);
-  char* end = std::to_chars(out + 19, out + 40, GameManager::getInstance().getStepCount()).ptr;
-  *end++ = ':';
-  *end++ = ' ';
-  return static_cast<size_t>(end - out);
+  // " frame N: ", rebuilt only when the frame has changed: a busy frame writes a dozen lines.
+  static GameManager& game = GameManager::getInstance();
+  const long frame = game.getStepCount();
+  if (frame != m_frame_of_text || m_frame_text_length == 0) {
+    std::memcpy(m_frame_text.data(), " frame ", 7);
+    char* end = std::to_chars(m_frame_text.data() + 7, m_frame_text.data() + 28, frame).ptr;
+    *end++ = ':';
+    *end++ = ' ';
+    m_frame_text_length = static_cast<size_t>(end - m_frame_text.data());
+    m_frame_of_text = frame;
+  }
+  std::memcpy(out + 12, m_frame_text.data(), m_frame_text_length);
+  return 12 + m_frame_text_length;
 }
 
 void LogManager::rotate() {

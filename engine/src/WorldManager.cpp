@@ -32,6 +32,9 @@ struct WorldManager::State {
   // a deque, so growing it for a nested move leaves the outer level's buffers in place.
   std::deque<std::vector<Object*>> hits;
   size_t move_depth = 0;
+  // The objects one update moves and one draw draws, kept so a frame allocates neither list.
+  std::vector<Object*> movers;
+  std::vector<Object*> drawn;
   bool shutting_down = false;
   Box boundary;
   Box view;
@@ -191,8 +194,8 @@ Object* WorldManager::objectWithId(int id) const {
 
 void WorldManager::update() {
   State& s = *m_state;
-  std::vector<Object*> movers;
-  movers.reserve(s.objects.size());
+  std::vector<Object*>& movers = s.movers;
+  movers.clear();
   for (Object* p_o : s.objects) {
     if (p_o->isActive()) movers.push_back(p_o);
   }
@@ -235,7 +238,8 @@ bool WorldManager::isMarked(const Object* p_o) const {
 }
 
 void WorldManager::draw(bool animate) {
-  const std::vector<Object*> snapshot = m_state->objects;
+  std::vector<Object*>& snapshot = m_state->drawn;
+  snapshot.assign(m_state->objects.begin(), m_state->objects.end());
   for (int altitude = 0; altitude <= MAX_ALTITUDE; ++altitude) {
     for (Object* p_o : snapshot) {
       if (p_o->getAltitude() != altitude || !p_o->isActive()) continue;

@@ -2,6 +2,8 @@
 // other cat it touches, and at its end gives its owner back the state it had before firing.
 #include "arena/Laser.h"
 
+#include <string>
+
 #include "character/Character.h"
 #include "df/EventCollision.h"
 #include "df/EventStep.h"
@@ -80,14 +82,15 @@ void Laser::step() {
 }
 
 void Laser::handleCollision(const df::EventCollision* p_e) {
+  static const std::string CHARACTER_TYPE = "Character";  // made once: compared on every hit
   df::LogManager& log = df::LogManager::getInstance();
   df::Object* p_mover = p_e->getObject1();
-  if (p_mover->getType() == "Character") {
+  if (p_mover->getType() == CHARACTER_TYPE) {
     log.writeLog("LASER COLLISION EVENT~!!!");
     if (p_mover->getId() != owner_id) static_cast<Character*>(p_mover)->hitByLaser();
   }
   df::Object* p_still = p_e->getObject2();
-  if (p_still->getType() == "Character") {
+  if (p_still->getType() == CHARACTER_TYPE) {
     log.writeLog("LASER COLLISION EVENT~!!!");
     log.writeLog("LASER COLLISION EVENT~!!!");
     if (p_still->getId() != owner_id) static_cast<Character*>(p_still)->hitByLaser();

@@ -17,6 +17,11 @@ namespace {
 // A stomp counts only from at least this many cells above the victim.
 const float STOMP_HEIGHT = 6.0f;
 
+// The types a cat's collisions look at, as strings made once: every collision compares them.
+const std::string PLATFORM_TYPE = "Terrain_Platform";
+const std::string WALL_TYPE = "Terrain_Wall";
+const std::string CHARACTER_TYPE = "Character";
+
 }  // namespace
 
 void Character::handleCollision(const df::EventCollision* p_e) {
@@ -28,13 +33,13 @@ void Character::handleCollision(const df::EventCollision* p_e) {
 
   const bool mover = p_first == this;
   df::Object* p_other = mover ? p_second : p_first;
-  const std::string other_type = p_other->getType();
+  const std::string& other_type = p_other->getType();
 
   // Any touch of terrain, from any side and in any state, counts as support.
-  if (other_type == "Terrain_Platform" || other_type == "Terrain_Wall") {
+  if (other_type == PLATFORM_TYPE || other_type == WALL_TYPE) {
     airborne = false;
     can_jump = true;
-    if (other_type == "Terrain_Platform") {
+    if (other_type == PLATFORM_TYPE) {
       playOnce(pickSound(SOUND_MEOW));
       state = STANDING;
     } else {
@@ -47,7 +52,7 @@ void Character::handleCollision(const df::EventCollision* p_e) {
     return;
   }
 
-  if (other_type != "Character" || state != STOMPING) return;
+  if (other_type != CHARACTER_TYPE || state != STOMPING) return;
   // The mover must come from at least STOMP_HEIGHT above the cat it moved into;
   // the victim is the other cat either way.
   const float own_y = getPosition().getY();

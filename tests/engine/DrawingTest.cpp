@@ -67,6 +67,24 @@ TEST_F(DrawingTest, TransparencyAndBlanks) {
   EXPECT_EQ("xaxbx b     ", row(1));
 }
 
+// An opaque frame is drawn from cells made once for its colour: a frame drawn in another
+// colour, or whose text is shorter than its size, still gets every cell right.
+TEST_F(DrawingTest, OpaqueFramesTakeEachDrawsColourAndFillShortTextWithBlanks) {
+  df::Frame frame(3, 2, "abcd");  // the last two cells have no text: blanks
+  display.drawString(df::Vector(0, 0), "xxxxxxxxxx", df::LEFT_JUSTIFIED, df::WHITE);
+  display.drawString(df::Vector(0, 1), "xxxxxxxxxx", df::LEFT_JUSTIFIED, df::WHITE);
+  display.drawFrame(df::Vector(1.5f, 1), frame, df::RED, 0);
+  display.drawFrame(df::Vector(5.5f, 1), frame, df::GREEN, 0);
+  display.drawFrame(df::Vector(8.5f, 1), frame, df::RED, 0);
+  EXPECT_EQ("abcxabcabc  ", row(0));
+  EXPECT_EQ("d  xd  d    ", row(1));
+  const df::Color expected[] = {df::RED, df::RED, df::RED, df::WHITE, df::GREEN, df::GREEN, df::GREEN, df::RED};
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(expected[x], display.getGrid().get(x, 0).color) << x;
+    EXPECT_EQ(expected[x], display.getGrid().get(x, 1).color) << x;
+  }
+}
+
 TEST_F(DrawingTest, ClippedAtTheGridEdges) {
   df::Frame frame(3, 3, "123456789");
   display.drawFrame(df::Vector(0, 0), frame, df::WHITE, 0);

@@ -1,6 +1,7 @@
 // Tests of the log file: the time and frame prefix, one line per call, long messages,
 // flushing and gathering, lines of two threads, the size cap, and a fresh file on every start-up.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +137,72 @@ TEST_F(LogTest, FlushFromSignalWritesWhatWasGathered) {
   EXPECT_EQ(std::string(500, 'z'), lines[1].substr(lines[1].find(": ") + 2));
 }
 
+// Lines of many blocks: all of them, in order, once. A forked child goes on gathering and
+// writing for itself; a signal flush in one writes what was gathered.
+std::string numbered(int i) { return "line " + std::to_string(i) + " " + std::string(80, static_cast<char>('a' + i % 26)); }
+
+void expectNumberedLines(const std::vector<std::string>& lines, int count) {
+  ASSERT_EQ(static_cast<size_t>(count), lines.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    ASSERT_EQ(numbered(i), line.substr(line.find(": ") + 2)) << "line " << i;
+  }
+}
+
+TEST_F(LogTest, ManyBlocksOfGatheredLinesArriveWholeInOrderAndOnce) {
+  df::LogManager& log = df::LogManager::getInstance();
+  const int count = 20000;  // about 2 MB: some thirty blocks
+  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numbered(i).c_str());
+  log.flush();
+  expectNumberedLines(logLines(), count / 2);
+  for (int i = count / 2; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
+  log.shutDown();
+  expectNumberedLines(logLines(), count);
+}
+
+int waitBounded(pid_t child) {
+  int status = 0;
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    usleep(5000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  ADD_FAILURE() << "the child hung";
+  return status;
+}
+
+TEST_F(LogTest, AForkedChildWritesItsOwnBlocks) {
+  df::LogManager& log = df::LogManager::getInstance();
+  const int count = 6000;
+  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numbered(i).c_str());
+  log.flush();
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    for (int i = count / 2; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
+    log.flushFromSignal();
+    _exit(0);
+  }
+  EXPECT_EQ(0, waitBounded(child));
+  expectNumberedLines(logLines(), count);
+}
+
+TEST_F(LogTest, ASignalFlushAfterManyBlocksLeavesEveryLine) {
+  df::LogManager& log = df::LogManager::getInstance();
+  const int count = 20000;
+  for (int i = 0; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
+  // What is gathered then is the tail of the last block: the child's handler writes it.
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    log.flushFromSignal();
+    _exit(0);
+  }
+  EXPECT_EQ(0, waitBounded(child));
+  expectNumberedLines(logLines(), count);
+}
+
 // Two threads writing long lines at once, gathered and flushed: every line stays whole.
 TEST_F(LogTest, LinesOfTwoThreadsNeverMix) {
   df::LogManager& log = df::LogManager::getInstance();
@@ -222,6 +289,33 @@ TEST_F(LogCapTest, PastTheCapTheLogMovesToDotOneAndStartsWithANote) {
   const int first_kept = count - static_cast<int>(kept.size());
   ASSERT_GT(first_kept, 0) << "the oldest lines must be gone";
   for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(lineText(first_kept + static_cast<int>(i)), kept[i]);
+}
+
+// Gathered lines of many blocks across several caps: the two files hold the newest lines whole,
+// in order, each file under the cap.
+TEST_F(LogCapTest, GatheredBlocksAcrossTheCapKeepTheNewestLinesInOrder) {
+  df::LogManager& log = df::LogManager::getInstance();
+  const long long cap = 300 * 1024;  // about five blocks
+  log.setMaxBytes(cap);
+  const int count = 12000;  // about 1 MB
+  for (int i = 0; i < count; ++i) log.writeLog("%s", lineText(i).c_str());
+  log.shutDown();
+  const std::string older = df::LOGFILE_NAME + ".1";
+  EXPECT_LE(std::filesystem::file_size(df::LOGFILE_NAME), static_cast<uintmax_t>(cap));
+  EXPECT_LE(std::filesystem::file_size(older), static_cast<uintmax_t>(cap));
+  const std::vector<std::string> now = bodies(df::LOGFILE_NAME);
+  const std::vector<std::string> before = bodies(older);
+  ASSERT_FALSE(now.empty());
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(isNote(now[0]));
+  EXPECT_TRUE(isNote(before[0]));
+  std::vector<std::string> kept(before.begin() + 1, before.end());
+  kept.insert(kept.end(), now.begin() + 1, now.end());
+  const int first_kept = count - static_cast<int>(kept.size());
+  ASSERT_GT(first_kept, 0);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    ASSERT_EQ(lineText(first_kept + static_cast<int>(i)), kept[i]) << "kept line " << i;
+  }
 }
 
 TEST_F(LogCapTest, ALineLongerThanTheCapIsKeptWholeInAFileOfItsOwn) {

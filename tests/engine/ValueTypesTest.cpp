@@ -124,6 +124,24 @@ TEST(CellGridTest, SetGetClipAndText) {
   EXPECT_EQ(df::WHITE, grid.get(0, 0).color);
 }
 
+// Clearing copies blank rows over the grid in doubling steps: every size, odd ones too, ends
+// with every cell blank and white.
+TEST(CellGridTest, ClearBlanksEveryCellOfAnySize) {
+  const int sizes[][2] = {{1, 1}, {4, 2}, {7, 5}, {3, 9}, {80, 24}, {13, 1}, {1, 13}};
+  for (const auto& size : sizes) {
+    df::CellGrid grid(size[0], size[1]);
+    for (int y = 0; y < size[1]; ++y) {
+      for (int x = 0; x < size[0]; ++x) grid.set(x, y, df::Cell{'#', df::RED});
+    }
+    grid.clear();
+    for (int y = 0; y < size[1]; ++y) {
+      for (int x = 0; x < size[0]; ++x) {
+        ASSERT_EQ(df::Cell{}, grid.get(x, y)) << size[0] << "x" << size[1] << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(ObjectListTest, IteratorWalksASnapshot) {
   // The list only stores pointers, so stand-ins need no engine.
   int a = 0, b = 0, c = 0;

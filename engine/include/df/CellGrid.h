@@ -26,6 +26,8 @@ class CellGrid {
   // Writes `count` characters from (x, y) to the right in one colour, skipping those equal to
   // `transparent` when it is not 0; the parts outside the grid are dropped.
   void setRun(int x, int y, const char* chars, int count, Color color, char transparent = 0);
+  // Copies `count` ready cells to (x, y) and to the right; the parts outside the grid are dropped.
+  void setCells(int x, int y, const Cell* cells, int count);
   // Exchanges the cells (and sizes) of two grids without copying them.
   void swap(CellGrid& other) noexcept;
 

@@ -17,6 +17,10 @@ class Event {
   void setType(std::string type);
   const std::string& getType() const;
 
+ protected:
+  // The engine's own events start with their type: one copy, where Event() and setType make two.
+  explicit Event(const std::string& type);
+
  private:
   std::string m_event_type;
 };

@@ -4,6 +4,9 @@
 #define DF_FRAME_H
 
 #include <string>
+#include <vector>
+
+#include "df/Cell.h"
 
 namespace df {
 
@@ -20,11 +23,16 @@ class Frame {
   const std::string& chars() const;
   // The character at column x, row y; ' ' outside the frame.
   char getCell(int x, int y) const;
+  // Every cell in one colour, rows one after another (width x height, blanks past a short
+  // text), made once for the colour last asked for: an opaque frame is drawn by copying rows.
+  const Cell* cells(Color color) const;
 
  private:
   int m_width;
   int m_height;
   std::string m_frame_str;
+  mutable std::vector<Cell> m_cells;
+  mutable Color m_cells_color;
 };
 
 }  // namespace df

@@ -81,6 +81,10 @@ class LogManager : public Manager {
   long long m_stamp_millis;
   long long m_stamp_seconds;
   std::array<char, 16> m_stamp;
+  // " frame N: " of the last line and its frame.
+  long m_frame_of_text;
+  std::array<char, 32> m_frame_text;
+  size_t m_frame_text_length;
 
   struct HeldLine {
     long frame;
