@@ -294,8 +294,8 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open) {
       link.close(CLOSE_LEFT, 200);
       break;
   }
+  session.stop();  // before the last line, which must not wait for a frame
   log.writeLog("Online: session ended at frame %ld: %s", session.confirmedFrame(), match.statusLine().c_str());
-  session.stop();
   game.shutDown();
   notes.release();
   return 0;
