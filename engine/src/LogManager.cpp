@@ -14,6 +14,16 @@
 #include <ctime>
 #include <vector>
 
+#if defined(__has_include)
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define POUNCE_HAVE_SINGLE_THREADED 1
+#endif
+#endif
+#ifndef POUNCE_HAVE_SINGLE_THREADED
+#define POUNCE_HAVE_SINGLE_THREADED 0
+#endif
+
 #include "df/Config.h"
 #include "df/GameManager.h"
 
@@ -62,6 +72,16 @@ int formatPlain(char* out, size_t capacity, const char* fmt, va_list args) {
   }
   out[used] = '\0';
   return static_cast<int>(used);
+}
+
+// True while the process has never had a second thread (glibc keeps the flag); false where
+// that is not known.
+bool onlyThread() {
+#if POUNCE_HAVE_SINGLE_THREADED
+  return __libc_single_threaded != 0;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -267,7 +287,10 @@ int LogManager::writeLog(const char* fmt, ...) {
   if (fmt == nullptr) return -1;
   va_list args;
   va_start(args, fmt);
-  std::lock_guard<std::mutex> lock(m_mutex);
+  // A process with one thread has no one to wait for: no other thread can start while this one
+  // is here. Once a second thread has existed, every line takes the lock.
+  std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+  if (!onlyThread()) lock.lock();
   if (m_fd < 0) {
     va_end(args);
     return -1;
