@@ -150,8 +150,10 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   notes.addAll(config.warnings);
   config.has_random_seed = true;
   config.random_seed = link.seed();
-  // Both games read the merged keys with the default keys; the session feeds them, and the
+  // This player's keys, of either set as configured here, drive this player's buttons; both
+  // games then read the merged keys with the default keys. The session feeds them, and the
   // confirmed ones are recorded here.
+  LocalKeys local(config.keys_one, config.keys_two);
   config.keys_one = defaultKeys(1);
   config.keys_two = defaultKeys(2);
   const std::string record_path = config.record_file;
@@ -245,7 +247,6 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
 
   df::KeySource& keys = *game.getFrontEnd().keys;
   df::Clock& clock = *game.getFrontEnd().clock;
-  LocalKeys local;
   std::vector<df::KeyInput> pending;
   bool quit_here = false;  // this player's own F3
   bool window_closed = false;
@@ -295,8 +296,8 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
       link.close(CLOSE_LEFT, 200);
       break;
   }
+  session.stop();  // before the last line, which must not wait for a frame
   log.writeLog("Online: session ended at frame %ld: %s", session.confirmedFrame(), match.statusLine().c_str());
-  session.stop();
   game.shutDown();
   notes.release();
   return 0;

@@ -66,9 +66,44 @@ void matchKeys(const PlayerInput& one_before, const PlayerInput& one, const Play
   }
 }
 
+LocalKeys::LocalKeys() : m_button_of_key(df::Keyboard::KEY_COUNT, -1) {
+  for (int k = 0; k < df::Keyboard::KEY_COUNT; ++k) m_button_of_key[k] = buttonOfKey(static_cast<Key>(k));
+}
+
+LocalKeys::LocalKeys(const std::vector<Key>& one, const std::vector<Key>& two) : LocalKeys() {
+  // The buttons of the configuration's roles, in its order.
+  const int kRoles[8] = {BUTTON_JUMP,       BUTTON_STOMP, BUTTON_DASH_LEFT, BUTTON_DASH_RIGHT,
+                         BUTTON_FIRE,       BUTTON_FIRE,  BUTTON_LEFT,      BUTTON_RIGHT};
+  const std::vector<Key>* lists[2] = {&one, &two};
+  for (int p = 0; p < 2; ++p) {
+    if (lists[p]->size() != 8) continue;
+    // This player's default keys give way to the configured ones.
+    for (int k = 0; k < df::Keyboard::KEY_COUNT; ++k) {
+      const int b = m_button_of_key[k];
+      if (b < 0 || bit(SHARED_BUTTONS, b)) continue;
+      const Key key = static_cast<Key>(k);
+      const bool default_of_p = keyOfButton(p + 1, b) == key ||
+                                (b == BUTTON_FIRE && key == (p == 0 ? df::Keyboard::LEFTSHIFT : df::Keyboard::SEMICOLON));
+      if (default_of_p) m_button_of_key[k] = -1;
+    }
+  }
+  for (int p = 0; p < 2; ++p) {
+    if (lists[p]->size() != 8) continue;
+    for (int role = 0; role < 8; ++role) {
+      const int k = static_cast<int>((*lists[p])[static_cast<size_t>(role)]);
+      if (k >= 0 && k < df::Keyboard::KEY_COUNT) m_button_of_key[static_cast<size_t>(k)] = kRoles[role];
+    }
+  }
+}
+
+int LocalKeys::buttonOf(Key key) const {
+  const int k = static_cast<int>(key);
+  return k >= 0 && k < static_cast<int>(m_button_of_key.size()) ? m_button_of_key[static_cast<size_t>(k)] : -1;
+}
+
 std::uint16_t LocalKeys::heldNow() const {
   std::uint16_t held = 0;
-  for (Key key : m_down) held = static_cast<std::uint16_t>(held | (1u << buttonOfKey(key)));
+  for (Key key : m_down) held = static_cast<std::uint16_t>(held | (1u << buttonOf(key)));
   return held;
 }
 
@@ -77,7 +112,7 @@ PlayerInput LocalKeys::sample(const std::vector<df::KeyInput>& events) {
   std::uint16_t changed_twice = 0;
   std::uint16_t changed_once = 0;
   for (const df::KeyInput& event : events) {
-    if (buttonOfKey(event.key) < 0) continue;
+    if (buttonOf(event.key) < 0) continue;
     const std::uint16_t before = heldNow();
     auto at = std::find(m_down.begin(), m_down.end(), event.key);
     if (event.action == df::KEY_PRESSED && at == m_down.end()) m_down.push_back(event.key);

@@ -55,11 +55,20 @@ void matchKeys(const PlayerInput& one_before, const PlayerInput& one, const Play
 // Turns a keyboard's presses and releases into one PlayerInput per frame.
 class LocalKeys {
  public:
+  // Either default key set drives the buttons.
+  LocalKeys();
+  // Either of these key sets (eight keys each, in the configuration's order: jump, stomp,
+  // dash left, dash right, charge, second charge, left, right) drives the buttons; a list
+  // that is not eight keys long stands for that player's default set.
+  LocalKeys(const std::vector<df::Keyboard::Key>& one, const std::vector<df::Keyboard::Key>& two);
+
   // The player's keys at the end of a frame whose events are `events` (in arrival order).
   PlayerInput sample(const std::vector<df::KeyInput>& events);
 
  private:
   std::uint16_t heldNow() const;
+  int buttonOf(df::Keyboard::Key key) const;
+  std::vector<int> m_button_of_key;       // by key code: its button, or -1
   std::vector<df::Keyboard::Key> m_down;  // keys of either set held now
 };
 

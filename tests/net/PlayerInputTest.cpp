@@ -61,6 +61,30 @@ TEST(LocalKeys, EitherKeySetDrivesTheSameButtons) {
   }
 }
 
+TEST(LocalKeys, RemappedSetsReplaceThatPlayersDefaultsOnly) {
+  namespace K = df::Keyboard;
+  // Player one on the arrow-key side: jump Up, stomp Down, dashes N and M, charge SPACE and B,
+  // left Left, right Right. Player two keeps its defaults (an empty list).
+  LocalKeys keys({K::UPARROW, K::DOWNARROW, K::N, K::M, K::SPACE, K::B, K::LEFTARROW, K::RIGHTARROW}, {});
+  struct Case {
+    df::Keyboard::Key key;
+    std::uint16_t held;
+  };
+  const Case cases[] = {
+      {K::UPARROW, kJump},   {K::DOWNARROW, 1u << BUTTON_STOMP}, {K::N, 1u << BUTTON_DASH_LEFT},
+      {K::M, 1u << BUTTON_DASH_RIGHT}, {K::SPACE, kFire}, {K::B, kFire}, {K::LEFTARROW, kLeft},
+      {K::RIGHTARROW, 1u << BUTTON_RIGHT},
+      {K::W, 0},  // player one's default jump no longer counts
+      {K::LEFTSHIFT, 0},
+      {K::I, kJump},  // player two's defaults still do
+      {K::F1, kStart},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keys.sample(events({{'+', c.key}})).held, c.held) << df::Keyboard::keyName(c.key);
+    EXPECT_EQ(keys.sample(events({{'-', c.key}})).held, 0) << df::Keyboard::keyName(c.key);
+  }
+}
+
 TEST(MatchKeys, BothPlayersMergeIntoOneKeyboard) {
   struct Case {
     const char* name;

@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "LineWriter.h"
 #include "TraceWriter.h"
 #include "character/PlayerKeys.h"
 #include "df/GameManager.h"
@@ -103,7 +104,8 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
     link.close(CLOSE_LEFT, 200);
     return 1;
   }
-  df::LogManager::getInstance().setFlush(true);
+  // The log is gathered in blocks (as in a plain run), and the trace and the recording are
+  // written by threads of their own: the frames never wait on the disk.
   loadResources();
   populateWorld();
   declareSavedTypes();
@@ -125,16 +127,20 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   const int frame_ms = config.frame_time > 0 ? config.frame_time : 33;
   OnlineMatch match(session, link, frame_ms);
   long last_frame = options.frames;
+  std::unique_ptr<LineWriter> trace_lines = p_trace ? std::make_unique<LineWriter>(*p_trace) : nullptr;
+  std::unique_ptr<LineWriter> record_lines = p_record ? std::make_unique<LineWriter>(*p_record) : nullptr;
   match.on_confirmed = [&](const ConfirmedFrame& frame) {
     // A match that ended in the game (F3 on the title) ends at that frame on both sides.
     if (over_after[frame.frame] && frame.frame < last_frame) last_frame = frame.frame;
     over_after.erase(over_after.begin(), over_after.upper_bound(frame.frame));
-    if (p_trace) *p_trace << frame.description << '\n';
-    if (p_record) {
+    if (trace_lines) trace_lines->add(frame.description + '\n');
+    if (record_lines) {
+      std::string lines;
       for (const df::KeyInput& k : frame.keys) {
-        *p_record << frame.frame << (k.action == df::KEY_PRESSED ? " press " : " release ")
-                  << df::Keyboard::keyName(k.key) << '\n';
+        lines += std::to_string(frame.frame) + (k.action == df::KEY_PRESSED ? " press " : " release ") +
+                 df::Keyboard::keyName(k.key) + '\n';
       }
+      if (!lines.empty()) record_lines->add(std::move(lines));
     }
   };
 
@@ -152,13 +158,23 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   const Clock::time_point started = Clock::now();
   Clock::time_point deadline = started;
   while (match.end() == MatchEnd::NONE) {
+    const Clock::time_point tick_start = Clock::now();
     match.tick(sample, last_frame);
+    const long tick_ms = msSince(tick_start);
+    // A frame held up this long risks the other player's patience (NetLink::TIMEOUT_MS).
+    if (tick_ms > 1000) {
+      std::cerr << "pounce-sim: frame " << session.frame() << " took " << tick_ms << " ms to run\n";
+    }
     deadline += frame_time + std::chrono::microseconds(match.slowdownUs());
     if (Clock::now() - deadline > 4 * frame_time) deadline = Clock::now();  // too far behind: no burst
     for (long left = 0; (left = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                       deadline - Clock::now())
                                                       .count())) > 0;) {
+      const Clock::time_point wait_start = Clock::now();
       link.service(static_cast<int>(left));
+      if (msSince(wait_start) > left + 1000) {
+        std::cerr << "pounce-sim: waiting " << left << " ms for the next frame took " << msSince(wait_start) << " ms\n";
+      }
     }
   }
 
@@ -178,15 +194,18 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
       status = EXIT_PEER_GONE;
       break;
   }
-  // The match's wall time against its frames' own time: how much waiting for keys cost.
+  // Written once the session has stopped holding lines back, so it is kept however the match
+  // ended: the match's wall time against its frames' own time, and what the link went through.
+  session.stop();
   df::LogManager::getInstance().writeLog(
       "pounce-sim: online match ended at frame %ld after %ld ms (%ld ms of frames): %ld rollbacks (%ld frames, at "
-      "most %d), %ld frames waited, %ld packets dropped, %ld inputs refused",
+      "most %d), %ld frames waited, %ld packets dropped, %ld inputs refused, link closed: %s",
       session.confirmedFrame(), wall_ms, session.confirmedFrame() * frame_ms, session.stats().rollbacks,
-      session.stats().frames_rolled_back,
-      session.stats().max_rollback, session.stats().frames_waited, link.dropped(), match.rejectedInputs());
-  session.stop();
+      session.stats().frames_rolled_back, session.stats().max_rollback, session.stats().frames_waited,
+      link.dropped(), match.rejectedInputs(), link.closeText().c_str());
   game.shutDown();
+  if (trace_lines) trace_lines->finish();
+  if (record_lines) record_lines->finish();
   return status;
 }
 
