@@ -75,6 +75,13 @@ struct Damage {
 
 std::vector<std::uint8_t> good() { return bytesOf(inputsMessage()); }
 
+// A message of one type with every field left at its default.
+std::vector<std::uint8_t> bytesOfEmpty(NetType type) {
+  NetMessage m;
+  m.type = type;
+  return bytesOf(m);
+}
+
 const Damage kDamages[] = {
     {"empty", [] { return std::vector<std::uint8_t>{}; }, "not a Pounce message"},
     {"wrong magic", [] { auto b = good(); b[0] = 'X'; return b; }, "not a Pounce message"},
@@ -93,40 +100,16 @@ const Damage kDamages[] = {
     {"acknowledged frame far off", [] { auto b = good(); b[b.size() - 17] = 0xff; return b; },
      "frame out of range"},
     {"hello with an endless version",
-     [] {
-       NetMessage m;
-       m.type = NetType::HELLO;
-       auto b = bytesOf(m);
-       b[7] = 200;
-       return b;
-     },
+     [] { auto b = bytesOfEmpty(NetType::HELLO); b[7] = 200; return b; },
      "hello's version text too long"},
     {"hello with a control character",
-     [] {
-       NetMessage m;
-       m.type = NetType::HELLO;
-       auto b = bytesOf(m);
-       b[8] = '\n';
-       return b;
-     },
+     [] { auto b = bytesOfEmpty(NetType::HELLO); b[8] = '\n'; return b; },
      "hello's version text not printable"},
     {"refusal for no known reason",
-     [] {
-       NetMessage m;
-       m.type = NetType::REFUSE;
-       auto b = bytesOf(m);
-       b[5] = 0;
-       return b;
-     },
+     [] { auto b = bytesOfEmpty(NetType::REFUSE); b[5] = 0; return b; },
      "unknown refusal reason"},
     {"welcome without its seed",
-     [] {
-       NetMessage m;
-       m.type = NetType::WELCOME;
-       auto b = bytesOf(m);
-       b.resize(7);
-       return b;
-     },
+     [] { auto b = bytesOfEmpty(NetType::WELCOME); b.resize(7); return b; },
      "welcome cut short"},
 };
 
