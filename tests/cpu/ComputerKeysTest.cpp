@@ -45,7 +45,7 @@ TEST(ComputerKeys, ItsRecordedKeysReplayTheSameMatchWithoutIt) {
   std::string recording;
   std::vector<std::string> played;
   {
-    testsupport::GameWorldOptions options = cputest::realData();
+    testsupport::GameWorldOptions options = testsupport::GameWorldOptions::realData();
     options.config.record_file = "keys.txt";
     GameWorld game(options);
     ASSERT_TRUE(game.started());
@@ -70,7 +70,7 @@ TEST(ComputerKeys, ItsRecordedKeysReplayTheSameMatchWithoutIt) {
   std::string error;
   std::istringstream in(recording);
   ASSERT_TRUE(sim::parseInputScript(in, "keys.txt", events, error)) << error;
-  GameWorld replay(cputest::realData());
+  GameWorld replay(testsupport::GameWorldOptions::realData());
   ASSERT_TRUE(replay.started());
   for (const sim::InputEvent& event : events) replay.parts().keys->schedule(event.frame, event.key, event.action);
   for (long i = 0; i < frames; ++i) {
@@ -93,7 +93,7 @@ class CountingHands : public Controller {
 };
 
 TEST(ComputerKeys, TheComputerDoesNotPlayWhileTheMatchIsPaused) {
-  GameWorld game(cputest::realData());
+  GameWorld game(testsupport::GameWorldOptions::realData());
   ASSERT_TRUE(game.started());
   ComputerKeys* p_keys = ComputerKeys::install();
   ASSERT_NE(p_keys, nullptr);
@@ -118,7 +118,7 @@ TEST(ComputerKeys, TheComputerDoesNotPlayWhileTheMatchIsPaused) {
 }
 
 TEST(ComputerKeys, APersonsKeysForTheComputersCatNeverReachIt) {
-  GameWorld game(cputest::realData());
+  GameWorld game(testsupport::GameWorldOptions::realData());
   ASSERT_TRUE(game.started());
   ComputerKeys* p_keys = ComputerKeys::install();
   ASSERT_NE(p_keys, nullptr);

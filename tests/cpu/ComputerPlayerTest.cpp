@@ -77,7 +77,7 @@ TEST(ComputerPlayer, PressesOnlyItsOwnKeysAndScoresAgainstACatStandingStill) {
   const std::vector<Case> cases = {{1, CpuLevel::EASY}, {2, CpuLevel::NORMAL}, {1, CpuLevel::HARD},
                                    {2, CpuLevel::HARD}};
   for (const Case& c : cases) {
-    GameWorld game(cputest::realData());
+    GameWorld game(testsupport::GameWorldOptions::realData());
     ASSERT_TRUE(game.started());
     ComputerPlayer player(c.player, c.level, 11);
     std::vector<std::string> problems;
@@ -92,7 +92,7 @@ TEST(ComputerPlayer, PressesOnlyItsOwnKeysAndScoresAgainstACatStandingStill) {
 }
 
 TEST(ComputerPlayer, PlaysTheKeysTheConfigurationGivesItsPlayer) {
-  testsupport::GameWorldOptions options = cputest::realData();
+  testsupport::GameWorldOptions options = testsupport::GameWorldOptions::realData();
   options.config.keys_two = {df::Keyboard::NUM1, df::Keyboard::NUM2, df::Keyboard::NUM3, df::Keyboard::NUM4,
                              df::Keyboard::NUM5, df::Keyboard::NUM6, df::Keyboard::NUM7, df::Keyboard::NUM8};
   GameWorld game(options);
@@ -111,7 +111,7 @@ TEST(ComputerPlayer, PlaysTheKeysTheConfigurationGivesItsPlayer) {
 TEST(ComputerPlayer, BothSidesAtOnceAndTheSameSeedPlaysTheSameKeys) {
   std::vector<std::string> runs[2];
   for (std::vector<std::string>& run : runs) {
-    GameWorld game(cputest::realData());
+    GameWorld game(testsupport::GameWorldOptions::realData());
     ASSERT_TRUE(game.started());
     ComputerPlayer one(1, CpuLevel::NORMAL, 5);
     ComputerPlayer two(2, CpuLevel::HARD, 6);
@@ -121,7 +121,7 @@ TEST(ComputerPlayer, BothSidesAtOnceAndTheSameSeedPlaysTheSameKeys) {
   }
   EXPECT_EQ(runs[0], runs[1]);
 
-  GameWorld game(cputest::realData());
+  GameWorld game(testsupport::GameWorldOptions::realData());
   ASSERT_TRUE(game.started());
   ComputerPlayer one(1, CpuLevel::NORMAL, 99);
   ComputerPlayer two(2, CpuLevel::HARD, 6);

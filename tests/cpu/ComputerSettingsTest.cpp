@@ -58,7 +58,7 @@ TEST(ComputerSettings, ConfigurationThenCommandLine) {
 }
 
 TEST(ComputerSettings, TheTitleScreenGetsTheSeatAndTheLevel) {
-  testsupport::GameWorld game(cputest::realData());
+  testsupport::GameWorld game(testsupport::GameWorldOptions::realData());
   ASSERT_TRUE(game.started());
   GameStart* p_title = static_cast<GameStart*>(game.only("GameStart"));
   ASSERT_NE(p_title, nullptr);

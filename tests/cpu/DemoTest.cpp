@@ -20,7 +20,7 @@ GameStart* titleOf(const GameWorld& game) { return static_cast<GameStart*>(game.
 TEST(Demo, StartsAfterTheIdleTimeAndAnyKeyEndsItDoingNothingElse) {
   for (df::Keyboard::Key key : {df::Keyboard::F1, df::Keyboard::F3, df::Keyboard::A, df::Keyboard::SPACE}) {
     const std::string name = df::Keyboard::keyName(key);
-    GameWorld game(cputest::realData());
+    GameWorld game(testsupport::GameWorldOptions::realData());
     ASSERT_TRUE(game.started());
     GameStart* p_title = titleOf(game);
     p_title->demo_enabled = true;
@@ -55,7 +55,7 @@ TEST(Demo, StartsAfterTheIdleTimeAndAnyKeyEndsItDoingNothingElse) {
 
 TEST(Demo, OnlyWhenAllowedAfterThirtySecondsWithoutAKey) {
   {
-    GameWorld game(cputest::realData());
+    GameWorld game(testsupport::GameWorldOptions::realData());
     ASSERT_TRUE(game.started());
     ComputerKeys* p_keys = ComputerKeys::install();
     p_keys->setDemoAfter(10);
@@ -63,7 +63,7 @@ TEST(Demo, OnlyWhenAllowedAfterThirtySecondsWithoutAKey) {
     EXPECT_TRUE(titleOf(game)->isActive()) << "the title has not allowed a demo";
   }
   {
-    GameWorld game(cputest::realData());
+    GameWorld game(testsupport::GameWorldOptions::realData());
     ASSERT_TRUE(game.started());
     titleOf(game)->demo_enabled = true;
     ComputerKeys::install();

@@ -1,10 +1,8 @@
-// The real-data game options and the per-frame digest.
+// A digest of the match in one frame, for comparing two runs on the real data.
 #include "RealField.h"
 
 #include <cstdio>
-#include <filesystem>
 
-#include "TempDir.h"
 #include "arena/Laser.h"
 #include "character/Character.h"
 #include "df/ObjectList.h"
@@ -13,22 +11,6 @@
 #include "flow/Points.h"
 
 namespace cputest {
-
-testsupport::GameWorldOptions realData() {
-  namespace fs = std::filesystem;
-  testsupport::GameWorldOptions options;
-  options.fixture = "";
-  options.populate = true;
-  const fs::path source = POUNCE_SOURCE_DIR;
-  for (const char* folder : {"sprites", "sounds"}) {
-    for (const auto& e : fs::recursive_directory_iterator(source / folder)) {
-      if (!e.is_regular_file()) continue;
-      options.write.emplace_back(fs::relative(e.path(), source).generic_string(),
-                                 testsupport::readFile(e.path().string()));
-    }
-  }
-  return options;
-}
 
 std::string digest() {
   std::string text;

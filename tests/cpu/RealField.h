@@ -1,5 +1,5 @@
-// A headless game on copies of the committed sprites and sounds, and a short digest of the
-// match in each frame, for comparing two runs.
+// A short digest of the match in each frame, for comparing two runs of a headless game on the
+// committed sprites and sounds (GameWorldOptions::realData()).
 #ifndef POUNCE_TEST_REAL_FIELD_H
 #define POUNCE_TEST_REAL_FIELD_H
 
@@ -9,8 +9,6 @@
 
 namespace cputest {
 
-// Options for a GameWorld whose folder holds the real data, with the title screen made.
-testsupport::GameWorldOptions realData();
 // Every cat, laser and score in the world now, one line.
 std::string digest();
 

@@ -13,6 +13,21 @@
 
 namespace testsupport {
 
+GameWorldOptions GameWorldOptions::realData() {
+  namespace fs = std::filesystem;
+  GameWorldOptions options;
+  options.fixture = "";
+  options.populate = true;
+  const fs::path source = POUNCE_SOURCE_DIR;
+  for (const char* folder : {"sprites", "sounds"}) {
+    for (const auto& e : fs::recursive_directory_iterator(source / folder)) {
+      if (!e.is_regular_file()) continue;
+      options.write.emplace_back(fs::relative(e.path(), source).generic_string(), readFile(e.path().string()));
+    }
+  }
+  return options;
+}
+
 GameWorld::GameWorld(GameWorldOptions options) : m_parts{}, m_started(false) {
   if (!options.fixture.empty()) m_dir.copyFromSource("tests/fixtures/" + options.fixture, ".");
   for (const std::string& path : options.remove) {

@@ -38,6 +38,8 @@ struct GameWorldOptions {
     options.populate = true;
     return options;
   }
+  // The title screen on copies of the committed sprites/ and sounds/ instead of a fixture.
+  static GameWorldOptions realData();
 };
 
 class GameWorld {

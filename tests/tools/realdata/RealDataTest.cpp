@@ -3,12 +3,10 @@
 // a knocked-out cat is back within 2 seconds and the game-over picture leaves the winner in sight.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GameWorld.h"
-#include "TempDir.h"
 #include "character/Character.h"
 #include "character/CharacterState.h"
 #include "character/PowerState.h"
@@ -20,28 +18,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Key = df::Keyboard::Key;
-
-// A game whose working folder holds copies of the real data files.
-testsupport::GameWorldOptions realData() {
-  testsupport::GameWorldOptions options;
-  options.fixture = "";
-  options.populate = true;
-  const fs::path source = POUNCE_SOURCE_DIR;
-  for (const char* folder : {"sprites", "sounds"}) {
-    for (const auto& e : fs::recursive_directory_iterator(source / folder)) {
-      if (!e.is_regular_file()) continue;
-      options.write.emplace_back(fs::relative(e.path(), source).generic_string(),
-                                 testsupport::readFile(e.path().string()));
-    }
-  }
-  return options;
-}
 
 class RealData : public ::testing::Test {
  protected:
-  RealData() : world(realData()) {}
+  RealData() : world(testsupport::GameWorldOptions::realData()) {}
 
   // F1 on the title screen, then time for both cats to fall onto the floor.
   void startMatch() {
