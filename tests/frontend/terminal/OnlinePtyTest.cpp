@@ -3,13 +3,12 @@
 // the status line, and when the guest leaves the host ends with status 0 and says "the other
 // player left" after giving the terminal back.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "FreePort.h"
 #include "PtyTerminal.h"
 #include "TempDir.h"
 
@@ -18,18 +17,6 @@ namespace {
 using testsupport::PtyTerminal;
 
 const int WAIT_MS = 20000;
-
-std::uint16_t freePort() {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 TEST(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
 #if !defined(POUNCE_GAME_BINARY) || !defined(POUNCE_SIM) || !defined(POUNCE_ONLINE_TESTS)
@@ -41,7 +28,7 @@ TEST(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
   dir.write("df-config.txt", "frontend = terminal\n");
   dir.copyFromSource("tests/fixtures/game", "guest");
   dir.write("guest-keys.txt", "45 press F1\n46 release F1\n60 press J\n90 release J\n");
-  const std::string port = std::to_string(freePort());
+  const std::string port = std::to_string(testsupport::freePort());
 
   PtyTerminal terminal(PtyTerminal::Options{});
   std::string error;
