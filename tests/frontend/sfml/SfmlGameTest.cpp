@@ -2,17 +2,14 @@
 // holding A moves player one left, the close button ends the program with status 0.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 
+#include "ChildProgram.h"
 #include "EnvGuard.h"
 #include "TempDir.h"
 #include "XClient.h"
@@ -20,59 +17,17 @@
 
 namespace {
 
+using testsupport::eventually;
 using testsupport::Rgb;
 using testsupport::Screenshot;
 using testsupport::WindowRect;
 
 #ifdef POUNCE_GAME_PATH
 
-bool eventually(int seconds, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 // The game in the test's working folder, with standard input from /dev/null and its output in files.
-class Game {
+class Game : public testsupport::ChildProgram {
  public:
-  Game() {
-    m_pid = fork();
-    if (m_pid == 0) {
-      const int in = open("/dev/null", O_RDONLY);
-      const int out = open("game-stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open("game-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      // Under the sanitizers: Mesa's GL driver never frees a few bytes and is unloaded by exit,
-      // so no suppression can name them. The game's own leaks are checked by the headless tests.
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      execl(POUNCE_GAME_PATH, POUNCE_GAME_PATH, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Game() {
-    if (m_pid > 0 && !m_done) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  // The exit status within `seconds`, or -1 when it is still running (or died by a signal).
-  int waitForExit(int seconds) {
-    int status = 0;
-    const bool ended = eventually(seconds, [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
-    if (!ended) return -1;
-    m_done = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t m_pid = -1;
-  bool m_done = false;
+  Game() : ChildProgram("game-stdout.txt", "game-stderr.txt", {POUNCE_GAME_PATH}) {}
 };
 
 class SfmlGameTest : public ::testing::Test {

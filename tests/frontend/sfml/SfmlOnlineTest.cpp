@@ -3,21 +3,15 @@
 // the host has run its frames the guest ends with status 0 and "the other player left".
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "ChildProgram.h"
 #include "EnvGuard.h"
+#include "FreePort.h"
 #include "TempDir.h"
 #include "XClient.h"
 #include "XvfbServer.h"
@@ -26,70 +20,19 @@ namespace {
 
 #if defined(POUNCE_GAME_PATH) && defined(POUNCE_SIM_PATH) && defined(POUNCE_ONLINE_TESTS)
 
+using testsupport::eventually;
 using testsupport::Rgb;
-
-bool eventually(int seconds, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-std::uint16_t freePort() {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 // A program in the test's working folder, its output in NAME-out.txt and NAME-err.txt; killed
 // if still running at the end.
-class Child {
+class Child : public testsupport::ChildProgram {
  public:
-  Child(const std::string& name, std::vector<std::string> args) : m_name(name) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    m_pid = fork();
-    if (m_pid == 0) {
-      const int in = open("/dev/null", O_RDONLY);
-      const int out = open((name + "-out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open((name + "-err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      // Mesa's GL driver never frees a few bytes (see SfmlGameTest).
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-  }
-  ~Child() {
-    if (m_pid > 0 && !m_done) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  int waitForExit(int seconds) {
-    int status = 0;
-    if (!eventually(seconds, [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; })) return -1;
-    m_done = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  Child(const std::string& name, std::vector<std::string> args)
+      : ChildProgram(name + "-out.txt", name + "-err.txt", std::move(args)), m_name(name) {}
   std::string err() const { return testsupport::readFile(m_name + "-err.txt"); }
 
  private:
   std::string m_name;
-  pid_t m_pid = -1;
-  bool m_done = false;
 };
 
 bool isCyan(Rgb p) { return p.r < 60 && p.g > 120 && p.b > 120; }
@@ -105,7 +48,7 @@ TEST(SfmlOnlineTest, TheHostsF1StartsTheMatchInTheGuestsWindowAndItsEndEndsTheGu
   dir.write("df-config.txt", "frontend = window\n");
   ASSERT_EQ(symlink(POUNCE_FONT_PATH, "df-font.ttf"), 0);
   dir.write("host-keys.txt", "1 press F1\n2 release F1\n");
-  const std::string port = std::to_string(freePort());
+  const std::string port = std::to_string(testsupport::freePort());
 
   Child host("host", {POUNCE_SIM_PATH, "--data", "host", "--host", port, "--frames", "240", "--input",
                       "host-keys.txt"});
