@@ -147,22 +147,27 @@ bool copyPlain(char* out, const char* text, size_t size) {
 
 }  // namespace
 
+void JsonWriter::quoted(const char* text, size_t size, bool colon) {
+  // The usual text: "text" (and the colon) in one write, undone if it needs escaping after all.
+  const size_t plain = size + (colon ? 3 : 2);
+  char* out = room(plain);
+  out[0] = '"';
+  if (copyPlain(out + 1, text, size)) {
+    out[size + 1] = '"';
+    if (colon) out[size + 2] = ':';
+    m_size += plain;
+    return;
+  }
+  std::string escaped;
+  appendJsonString(escaped, text, size);
+  if (colon) escaped += ':';
+  std::memcpy(room(escaped.size()), escaped.data(), escaped.size());
+  m_size += escaped.size();
+}
+
 void JsonWriter::keyText(const char* name, size_t size) {
   separate();
-  // The usual key: "name": in one write, undone if the name needs escaping after all.
-  char* out = room(size + 3);
-  out[0] = '"';
-  if (copyPlain(out + 1, name, size)) {
-    out[size + 1] = '"';
-    out[size + 2] = ':';
-    m_size += size + 3;
-  } else {
-    std::string escaped;
-    appendJsonString(escaped, name, size);
-    escaped += ':';
-    std::memcpy(room(escaped.size()), escaped.data(), escaped.size());
-    m_size += escaped.size();
-  }
+  quoted(name, size, true);
   m_after_key = true;
 }
 
@@ -180,17 +185,7 @@ void JsonWriter::literalKey(const char* name, size_t size) {
 
 void JsonWriter::stringText(const char* text, size_t size) {
   separate();
-  char* out = room(size + 2);
-  out[0] = '"';
-  if (copyPlain(out + 1, text, size)) {
-    out[size + 1] = '"';
-    m_size += size + 2;
-    return;
-  }
-  std::string escaped;
-  appendJsonString(escaped, text, size);
-  std::memcpy(room(escaped.size()), escaped.data(), escaped.size());
-  m_size += escaped.size();
+  quoted(text, size, false);
 }
 
 void JsonWriter::value(long long number) {

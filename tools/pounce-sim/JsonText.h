@@ -90,6 +90,8 @@ class JsonWriter {
     put(c);
     m_first = false;
   }
+  // text as a JSON string, escaped where it must be, and a ':' after it when it is a key.
+  void quoted(const char* text, size_t size, bool colon);
   void keyText(const char* name, size_t size);
   void literalKey(const char* name, size_t size);
   void stringText(const char* text, size_t size);
