@@ -1,32 +1,44 @@
-# make test: install what is missing, build, run every test, then again under ASan and UBSan.
-# make play: install what is missing, build, and start the game from the repository root.
+# make play: install what playing needs, build the game and pounce-sim quietly, start the game.
+# make test: install everything, build everything with warnings as errors, run every test, then
+# again under ASan and UBSan, a short run of each fuzz program and the browser tests.
 # make test-thread: the tests of the code that runs on several threads, under ThreadSanitizer.
 # make fuzz: build the fuzz programs with clang and run each for FUZZ_SECONDS.
+# make install [PREFIX=/usr/local], make package: the game installed, or as a Debian package
+# pounce_VERSION_ARCH.deb.
 # make web: the browser build in build-web/ (emscripten); make web-serve serves it on 127.0.0.1:8000.
 # make tidy: build, then run clang-tidy (.clang-tidy's checks) over the engine, the game and the tools.
 BUILD      ?= build
+PLAY_BUILD ?= build-play
 ASAN_BUILD ?= build-asan
+PREFIX     ?= /usr/local
 TSAN_BUILD ?= build-tsan
 WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SECONDS       ?= 600
 
-.PHONY: deps deps-web build test test-plain test-sanitize test-thread fuzz-smoke fuzz web web-serve \
-        web-test-deps test-web play bench bench-web tidy clean
+.PHONY: deps deps-play deps-web build build-play test test-plain test-sanitize test-thread fuzz-smoke fuzz \
+        web web-serve web-test-deps test-web play install package bench bench-web tidy clean
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh play test package
+
+deps-play:
+	@bash scripts/install-deps.sh play
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOUNCE_BUILD_TESTS=ON -DPOUNCE_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The game and pounce-sim only, without tests: one line per step, the rest in a log shown on failure.
+build-play: deps-play
+	@BUILD=$(PLAY_BUILD) JOBS=$(JOBS) PREFIX=$(PREFIX) bash scripts/build-play.sh
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPOUNCE_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPOUNCE_SANITIZE=ON -DPOUNCE_BUILD_TESTS=ON -DPOUNCE_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && \
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
@@ -69,8 +81,15 @@ test-thread: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 tests/engine/engine_tests --gtest_filter='LogTest.*:LogCapTest.*'
 
-play: build
-	@BUILD=$(BUILD) bash scripts/play.sh
+play: build-play
+	@BUILD=$(PLAY_BUILD) bash scripts/play.sh
+
+install: build-play
+	cmake --install $(PLAY_BUILD) --prefix $(PREFIX)
+
+package: build-play
+	@bash scripts/install-deps.sh package
+	@BUILD=$(PLAY_BUILD) bash scripts/package.sh
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -84,4 +103,4 @@ bench-web: web web-test-deps
 	node bench/web/pacing.mjs $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz
+	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz

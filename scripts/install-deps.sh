@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs whatever Debian package of the named lists is missing, through sudo when not root:
-# `install-deps.sh web` reads scripts/packages-web.txt; with no name, scripts/packages.txt.
+# `install-deps.sh play` reads scripts/packages-play.txt, `install-deps.sh web` scripts/packages-web.txt;
+# with no name, the play, test and package lists.
 # Quiet when everything is already there.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 files=()
 for list in "$@"; do files+=("$here/packages-$list.txt"); done
-((${#files[@]})) || files=("$here/packages.txt")
+((${#files[@]})) || files=("$here/packages-play.txt" "$here/packages-test.txt" "$here/packages-package.txt")
 
 # A name counts as there when a package of that name is installed or an installed package provides
 # it (a Node.js from outside Debian provides npm and conflicts with Debian's npm package).

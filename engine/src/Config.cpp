@@ -150,7 +150,10 @@ struct Reader {
     }
   }
 
+  std::string last_fault{};  // the latest warning's text, for Config::set
+
   void warn(const std::string& what) {
+    last_fault = what;
     config.warnings.push_back(origin + ":" + std::to_string(line) + ": " + what);
   }
 
@@ -280,6 +283,21 @@ Config Config::fromText(const std::string& text, const std::string& origin, cons
   }
   reader.separatePlayers(defaults);
   return config;
+}
+
+bool Config::set(const std::string& key, const std::string& value, std::string& error) {
+  Config changed = *this;
+  Reader reader{changed, "", 0};
+  if (!reader.apply(key, value)) {
+    error = "unknown key '" + shown(key) + "'";
+    return false;
+  }
+  if (!reader.last_fault.empty()) {
+    error = reader.last_fault;
+    return false;
+  }
+  *this = changed;
+  return true;
 }
 
 Config Config::fromText(const std::string& text, const std::string& origin) {

@@ -61,9 +61,12 @@ int GameManager::startUp() {
 }
 
 int GameManager::startUp(FrontEndOpener open) {
+  return startUp(Config::fromFile(CONFIG_FILENAME, m_defaults), open);
+}
+
+int GameManager::startUp(const Config& config, FrontEndOpener open) {
   LogManager& log = LogManager::getInstance();
   if (!log.isStarted()) log.startUp();
-  Config config = Config::fromFile(CONFIG_FILENAME, m_defaults);
   std::string error;
   FrontEnd front_end;
   if (open == nullptr) error = "this program names no front end";

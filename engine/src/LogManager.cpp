@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #if defined(__has_include)
@@ -88,7 +90,7 @@ bool onlyThread() {
 
 LogManager::LogManager()
     : m_mutex(),
-      m_path(),
+      m_path(LOGFILE_NAME),
       m_fd(-1),
       m_do_flush(false),
       m_max_bytes(DEFAULT_LOG_MAX_BYTES),
@@ -102,6 +104,8 @@ LogManager::LogManager()
       m_frame_of_text(0),
       m_frame_text(),
       m_frame_text_length(0),
+      m_fallback(),
+      m_told_failure(false),
       m_hold(false),
       m_held() {
   setType("LogManager");
@@ -121,11 +125,43 @@ int LogManager::startUp() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     closeFile();
-    m_path = LOGFILE_NAME;
-    if (!openFile()) return -1;
+    std::string reason;
+    bool opened = openFile(reason);
+    if (!opened && !m_fallback.empty()) {
+      const std::string wanted = m_path;
+      m_path = m_fallback;
+      m_fallback.clear();
+      std::string fallback_reason;
+      opened = openFile(fallback_reason);
+      if (opened) {
+        // Later start-ups of this run go straight to the fallback, so this is said once.
+        std::fprintf(stderr, "Cannot write the log %s (%s): it goes to %s\n", wanted.c_str(), reason.c_str(),
+                     m_path.c_str());
+        m_told_failure = true;
+      } else {
+        reason += "; nor " + m_path + ": " + fallback_reason;
+        m_path = wanted;
+      }
+    }
+    if (!opened) {
+      if (!m_told_failure) {
+        std::fprintf(stderr, "Cannot write the log %s (%s): no log this run\n", m_path.c_str(), reason.c_str());
+      }
+      m_told_failure = true;
+      return -1;
+    }
   }
   return Manager::startUp();
 }
+
+void LogManager::setFile(const std::string& path, const std::string& fallback) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_path = path;
+  m_fallback = fallback;
+  m_told_failure = false;
+}
+
+const std::string& LogManager::getFile() const { return m_path; }
 
 void LogManager::shutDown() {
   {
@@ -138,11 +174,22 @@ void LogManager::shutDown() {
   Manager::shutDown();
 }
 
-bool LogManager::openFile() {
+// Opens m_path afresh, making its folder first; on failure `reason` says why.
+bool LogManager::openFile(std::string& reason) {
+  const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      reason = "cannot make the folder " + folder.string() + ": " + ec.message();
+      return false;
+    }
+  }
   m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   m_file_bytes = 0;
   m_lines_in_file = 0;
   m_buffered = 0;
+  if (m_fd < 0) reason = std::strerror(errno);
   return m_fd >= 0;
 }
 
@@ -272,7 +319,8 @@ void LogManager::rotate() {
   if (std::rename(m_path.c_str(), older.c_str()) != 0) {
     kept = "the earlier lines are lost: cannot rename it to '" + older + "': " + std::strerror(errno);
   }
-  if (!openFile()) return;
+  std::string reason;  // a log that cannot start again is closed; nowhere is left to say why
+  if (!openFile(reason)) return;
   char prefix[PREFIX_ROOM];
   std::string note(prefix, formatPrefix(prefix));
   note += "LogManager::writeLog(): the log reached its limit of " + std::to_string(m_max_bytes) +

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "character/PlayerKeys.h"
+#include "df/Locations.h"
+#include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
 #include "flow/PauseControl.h"
@@ -75,19 +77,30 @@ df::Config configDefaults() {
 
 void loadResources() {
   df::ResourceManager& resources = df::ResourceManager::getInstance();
+  const df::Locations& places = df::Locations::current();
 
-  // A file that fails to load is simply absent; the engine logs why.
-  for (const auto& sprite : spriteCatalogue()) resources.loadSprite(sprite.first, sprite.second);
-
-  // Each sound twice, so both players' cats have their own voice for it.
-  for (const char* name : SOUNDS) {
-    std::string file = std::string("sounds/") + name + ".ogg";
-    resources.loadSound(file, std::string("one_") + name);
-    resources.loadSound(file, std::string("two_") + name);
+  // A file that fails to load is simply absent; the engine logs why. What did load is counted
+  // for the one line that says where the data came from.
+  int sprites = 0;
+  for (const auto& sprite : spriteCatalogue()) {
+    sprites += resources.loadSprite(places.dataPath(sprite.first), sprite.second) == 0;
   }
 
-  resources.loadMusic("sounds/title_music.ogg", "title music");
-  resources.loadMusic("sounds/bgm_music.ogg", "bgm music");
+  // Each sound twice, so both players' cats have their own voice for it.
+  int sounds = 0;
+  for (const char* name : SOUNDS) {
+    std::string file = places.dataPath(std::string("sounds/") + name + ".ogg");
+    sounds += resources.loadSound(file, std::string("one_") + name) == 0;
+    sounds += resources.loadSound(file, std::string("two_") + name) == 0;
+  }
+
+  int music = 0;
+  music += resources.loadMusic(places.dataPath("sounds/title_music.ogg"), "title music") == 0;
+  music += resources.loadMusic(places.dataPath("sounds/bgm_music.ogg"), "bgm music") == 0;
+
+  const std::string from = places.data_folder.empty() ? "the working folder" : places.data_folder;
+  df::LogManager::getInstance().writeLog("loadResources(): %d sprites, %d sounds and %d music loaded from %s",
+                                         sprites, sounds, music, from.c_str());
 }
 
 bool noSpriteLoaded() {

@@ -8,7 +8,8 @@
 // The game's own settings under df-config.txt: the window title "Pounce" and each player's
 // default keys.
 df::Config configDefaults();
-// Loads all 47 sprites, the 21 sounds under their "one_" and "two_" labels, and the 2 music.
+// Loads, from the data folder of df::Locations::current(), all 47 sprites, the 21 sounds under
+// their "one_" and "two_" labels, and the 2 music.
 void loadResources();
 // True when not one sprite of the catalogue is loaded: the game's data is not where it looked.
 bool noSpriteLoaded();

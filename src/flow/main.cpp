@@ -1,18 +1,22 @@
-// The entry point: starts the engine, loads the catalogue, shows the title screen and runs the
-// game loop until F3 or the window closes. The exit status is 0 whatever happens. What the
-// player must read (configuration warnings, why a start failed) goes to stderr, after the
+// The entry point: reads the command line, works out where the game's files are, starts the
+// engine, loads the catalogue, shows the title screen and runs the game loop until F3 or the
+// window closes. Exit status 0 whatever the game does; 2 for a command line it refuses. What
+// the player must read (configuration warnings, why a start failed) goes to stderr, after the
 // terminal is given back when the game plays in it.
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "FrontEndTable.h"
 #include "cpu/ComputerKeys.h"
 #include "cpu/ComputerSettings.h"
 #include "df/Config.h"
 #include "df/GameManager.h"
+#include "df/Locations.h"
 #include "df/LogManager.h"
+#include "flow/CommandLine.h"
 #include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
@@ -20,31 +24,69 @@
 #include "net/OnlineGame.h"
 #endif
 
+namespace {
+
+const int EXIT_BAD_COMMAND_LINE = 2;
+
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "pounce: %s (see pounce --help)\n", message.c_str());
+  return EXIT_BAD_COMMAND_LINE;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-#ifdef POUNCE_ONLINE
-  OnlineRequest online;
-  std::string online_error;
-  if (!parseOnlineArgs(argc, argv, online, online_error)) {
-    std::cerr << "pounce: " << online_error << '\n';
+  CommandLine options;
+  std::string error;
+  if (!CommandLine::parse(argc, argv, options, error)) return refuse(error);
+  if (options.help) {
+    std::fputs(CommandLine::usage().c_str(), stdout);
     return 0;
   }
-  if (online.active()) return playOnline(online, df::openFrontEnd);
-#endif
-  bool cpu_option = false;
-  std::string cpu_level;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) != "--cpu") continue;
-    cpu_option = true;
-    if (i + 1 < argc && argv[i + 1][0] != '-') cpu_level = argv[++i];
+  if (options.version) {
+    std::printf("%s\n", CommandLine::versionLine().c_str());
+    return 0;
   }
+#ifdef POUNCE_ONLINE
+  // The online options keep their own reader, which checks ports, delay and combination.
+  OnlineRequest online;
+  std::vector<const char*> online_words{argv[0]};
+  for (const std::string& word : options.online) online_words.push_back(word.c_str());
+  if (!parseOnlineArgs(static_cast<int>(online_words.size()), online_words.data(), online, error)) {
+    return refuse(error);
+  }
+#else
+  if (!options.online.empty()) return refuse("online play is not in this build (it needs ENet)");
+#endif
+
+  df::Locations places;
+  if (!df::Locations::resolve(df::Locations::Inputs::fromProcess(options.data_folder, options.config_file),
+                              places, error)) {
+    return refuse(error);
+  }
+  std::error_code ec;
+  if (!options.config_file.empty() && !std::filesystem::is_regular_file(places.config_file, ec)) {
+    return refuse("--config " + options.config_file + ": no such file");
+  }
+  df::Locations::setCurrent(places);
 
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
+  log.setFile(places.log_file, places.fallback_log_file);
+  log.startUp();  // a log that cannot be written is said on stderr; the game goes on without it
+
+  df::Config config = df::Config::fromFile(places.config_file, configDefaults());
+  options.applyTo(config);
+  config.record_file = places.recordingPath(config.record_file);
+#ifdef POUNCE_ONLINE
+  if (online.active()) return playOnline(online, df::openFrontEnd, config);
+#endif
+
   PlayerNotes notes;
   game.setConfigDefaults(configDefaults());
-  if (game.startUp(df::openFrontEnd) != 0) {
+  if (game.startUp(config, df::openFrontEnd) != 0) {
     // The engine has said why on stderr; the settings' warnings may explain it.
-    notes.addAll(df::Config::fromFile(df::CONFIG_FILENAME, configDefaults()).warnings);
+    notes.addAll(config.warnings);
     log.writeLog("Error starting game manager!");
     game.shutDown();
     return 0;
@@ -54,16 +96,18 @@ int main(int argc, char** argv) {
   log.setFlush(true);
 
   ComputerSettings computer = computerSettingsFrom(game.getConfig());
-  std::string error;
-  if (cpu_option && !applyCpuOption(cpu_level, computer, error)) {
-    log.writeLog("main(): Warning! %s", error.c_str());
-    notes.add(error);
-  }
+  // The level was checked with the command line.
+  if (options.cpu) applyCpuOption(options.cpu_level, computer, error);
 
   loadResources();
   if (noSpriteLoaded()) {
-    std::error_code ignored;
-    std::string folder = std::filesystem::current_path(ignored).string();
+    std::string folder = places.data_folder;
+    if (!places.data_found) {
+      folder = places.searched;
+    } else if (folder.empty()) {
+      std::error_code ignored;
+      folder = std::filesystem::current_path(ignored).string();
+    }
     log.writeLog("main(): Error! No game data (sprites/ and sounds/) in %s", folder.c_str());
     notes.add(noDataReason(folder));
     game.shutDown();

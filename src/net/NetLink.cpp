@@ -21,8 +21,14 @@ void startENet() {
   });
 }
 
+// Once connected, ENet gives up on the link only when its oldest reliable command (a ping, say)
+// has gone unanswered for TIMEOUT_MS and been sent ENet's default limit of times, or for this long
+// at most. With the maximum at TIMEOUT_MS, a few pings lost in a row on a lossy link ended a match
+// whose inputs were still arriving; a peer whose inputs stop is lost after TIMEOUT_MS by the match.
+const int kGiveUpMs = 3 * NetLink::TIMEOUT_MS;
+
 void tune(ENetPeer* p_peer) {
-  enet_peer_timeout(p_peer, 0, NetLink::TIMEOUT_MS, NetLink::TIMEOUT_MS);
+  enet_peer_timeout(p_peer, 0, NetLink::TIMEOUT_MS, kGiveUpMs);
   // Never throttle: lost inputs are sent again in the next packet anyway.
   enet_peer_throttle_configure(p_peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
 }

@@ -21,6 +21,7 @@
 #include "character/PlayerKeys.h"
 #include "df/Config.h"
 #include "df/DisplayManager.h"
+#include "df/Locations.h"
 #include "df/ObjectList.h"
 #include "df/ObjectListIterator.h"
 #include "df/WorldManager.h"
@@ -115,10 +116,11 @@ bool parseOnlineArgs(int argc, const char* const* argv, OnlineRequest& request, 
   return true;
 }
 
-int playOnline(const OnlineRequest& request, df::FrontEndOpener open) {
+int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::Config& settings) {
   PlayerNotes notes;
   NetHello mine;
-  mine.data_digest = dataDigest(".");
+  const std::string& data_folder = df::Locations::current().data_folder;
+  mine.data_digest = dataDigest(data_folder.empty() ? "." : data_folder);
   NetLink link(mine);
   std::string error;
   if (request.host) {
@@ -144,7 +146,7 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open) {
   std::cout << "Pounce: connected; you play " << (request.host ? "player one (cyan)" : "player two (red)")
             << " with either key set." << std::endl;
 
-  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
+  df::Config config = settings;
   notes.addAll(config.warnings);
   config.has_random_seed = true;
   config.random_seed = link.seed();
@@ -195,7 +197,7 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open) {
   RollbackSession session(request.host ? 1 : 2, request.input_delay, p_audio);
   if (session.start() != 0) {
     game.shutDown();
-    notes.add("the game cannot be saved for online play; see " + df::LOGFILE_NAME);
+    notes.add("the game cannot be saved for online play; see " + df::LogManager::getInstance().getFile());
     notes.release();
     link.close(CLOSE_LEFT, 200);
     return 0;

@@ -21,8 +21,9 @@ struct OnlineRequest {
 // every other argument alone. False, with the reason, for a bad port, delay or combination.
 bool parseOnlineArgs(int argc, const char* const* argv, OnlineRequest& request, std::string& error);
 
-// Plays the session; what the player must read (refusals, "the other player left") goes to
-// stderr once the terminal is given back. The exit status, 0 however it ends.
-int playOnline(const OnlineRequest& request, df::FrontEndOpener open);
+// Plays the session with the given settings (the seed and keys are the session's); what the
+// player must read (refusals, "the other player left") goes to stderr once the terminal is
+// given back. The exit status, 0 however it ends.
+int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::Config& settings);
 
 #endif

@@ -263,3 +263,37 @@ TEST(ConfigTest, ClashingKeyListsFallBackUntilThePlayersShareNoKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// One setting at a time, as a command-line option sets it: the file's checks, and a refused
+// value leaves everything as it was.
+TEST(ConfigTest, SetTakesOneKeyWithTheFilesChecks) {
+  df::Config config = df::Config::fromText("frame_time = 20\nfrontend = terminal\n", "df-config.txt");
+  std::string error;
+  EXPECT_TRUE(config.set("frontend", "headless", error)) << error;
+  EXPECT_EQ("headless", config.frontend);
+  EXPECT_EQ(20, config.frame_time);
+  EXPECT_TRUE(config.warnings.empty());
+
+  const std::string before = settings(config);
+  const struct {
+    const char* key;
+    const char* value;
+    const char* reason;
+  } refused[] = {
+      {"frontend", "telepathy", "'frontend' must be auto, window, terminal or headless"},
+      {"frame_time", "0", "'frame_time' must be from 1 to 1000"},
+      {"no_such_key", "1", "unknown key 'no_such_key'"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.key);
+    error.clear();
+    EXPECT_FALSE(config.set(r.key, r.value, error));
+    EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+    EXPECT_EQ(before, settings(config));
+    EXPECT_TRUE(config.warnings.empty());
+  }
+}
+
+}  // namespace

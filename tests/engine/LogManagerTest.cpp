@@ -1,10 +1,13 @@
 // Tests of the log file: the time and frame prefix, one line per call, long messages,
-// flushing and gathering, lines of two threads, the size cap, and a fresh file on every start-up.
+// flushing and gathering, lines of two threads, the size cap, a fresh file on every start-up,
+// and the fallback when the file cannot be made.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -95,6 +98,66 @@ TEST_F(LogTest, StartingAgainTruncatesTheFile) {
   const std::vector<std::string> lines = logLines();
   ASSERT_EQ(1u, lines.size());
   EXPECT_NE(std::string::npos, lines[0].find("second run"));
+}
+
+// A working folder that cannot take the log: the log goes to the fallback (the state folder),
+// said once on stderr however often the log starts again.
+TEST(LogFallbackTest, AFolderThatCannotTakeTheLogSendsItToTheFallbackSayingSoOnce) {
+  struct Case {
+    const char* name;
+    bool read_only;  // else a folder named like the log stands in its way
+  } cases[] = {{"a folder in the way", false}, {"a read-only folder", true}};
+  df::LogManager& log = df::LogManager::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    const std::string work = dir.path() + "/work";
+    std::filesystem::create_directories(work);
+    if (c.read_only) {
+      std::filesystem::permissions(work, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+      FILE* probe = std::fopen((work + "/probe").c_str(), "w");
+      if (probe != nullptr) {  // root writes anywhere: this case cannot be set up here
+        std::fclose(probe);
+        continue;
+      }
+    } else {
+      std::filesystem::create_directories(work + "/dragonfly.log");
+    }
+    const std::string fallback = dir.path() + "/state/pounce/dragonfly.log";
+    log.setFile(work + "/dragonfly.log", fallback);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, log.startUp());
+    log.writeLog("first start");
+    log.shutDown();
+    ASSERT_EQ(0, log.startUp());
+    log.writeLog("second start");
+    log.shutDown();
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::filesystem::permissions(work, std::filesystem::perms::owner_all);
+
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(work + "/dragonfly.log"), std::string::npos) << said;
+    EXPECT_NE(said.find(fallback), std::string::npos) << said;
+    EXPECT_NE(testsupport::readFile(fallback).find("second start"), std::string::npos);
+    EXPECT_EQ(log.getFile(), fallback);
+  }
+  log.setFile(df::LOGFILE_NAME);
+}
+
+TEST(LogFallbackTest, WithNowhereToWriteItSaysSoOnceAndRefusesToStart) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/taken/dragonfly.log");
+  std::filesystem::create_directories(dir.path() + "/state/dragonfly.log");
+  df::LogManager& log = df::LogManager::getInstance();
+  log.setFile(dir.path() + "/taken/dragonfly.log", dir.path() + "/state/dragonfly.log");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, log.startUp());
+  EXPECT_EQ(-1, log.startUp());
+  const std::string said = testing::internal::GetCapturedStderr();
+  log.setFile(df::LOGFILE_NAME);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("no log this run"), std::string::npos) << said;
+  EXPECT_EQ(-1, log.writeLog("lost"));
 }
 
 TEST_F(LogTest, WithoutFlushLinesAreGatheredUntilFlushOrShutDown) {

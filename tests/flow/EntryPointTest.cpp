@@ -18,13 +18,15 @@
 TEST(EntryPoint, AFailedEngineStartStillExitsWithZero) {
   testsupport::TempDir dir;
   // With no configuration the engine picks a front end by itself: no display for a window and
-  // no terminal on standard input and output leave it none, so its start fails.
-  std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                        std::string(POUNCE_PROGRAM) + "' < /dev/null > output.txt 2>&1";
+  // no terminal on standard input and output leave it none, so its start fails. The folder holds
+  // no game data, so the log goes to the state folder.
+  std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME='" +
+                        dir.path() + "/state' '" + std::string(POUNCE_PROGRAM) +
+                        "' < /dev/null > output.txt 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << testsupport::readFile(dir.path() + "/output.txt");
-  std::string log = testsupport::readFile(dir.path() + "/dragonfly.log");
+  std::string log = testsupport::readFile(dir.path() + "/state/pounce/dragonfly.log");
   EXPECT_NE(log.find("Error starting game manager!"), std::string::npos) << log;
   // Nothing was loaded: with no data folder every load would have named its file in the log,
   // and the title screen would have missed its picture.

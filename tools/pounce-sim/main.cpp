@@ -26,6 +26,7 @@
 #include "df/Config.h"
 #include "df/DisplayManager.h"
 #include "df/GameManager.h"
+#include "df/Locations.h"
 #include "df/LogManager.h"
 #include "flow/GameStart.h"
 #include "flow/Startup.h"
@@ -122,7 +123,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
+  // Without --data, the data, settings and log are found as the game finds them, so an
+  // installed pounce-sim runs from any folder.
+  df::Locations places;
+  if (!df::Locations::resolve(df::Locations::Inputs::fromProcess("", ""), places, error)) {
+    return refuse(error, false);
+  }
+  df::Locations::setCurrent(places);
+  df::LogManager::getInstance().setFile(places.log_file, places.fallback_log_file);
+
+  df::Config config = df::Config::fromFile(places.config_file, configDefaults());
   for (const std::string& warning : config.warnings) std::cerr << "pounce-sim: " << warning << '\n';
   // Only the command line records: a configured record_file may name the very recording
   // being replayed.

@@ -7,6 +7,7 @@
 
 #include "df/Config.h"
 #include "df/FileCheck.h"
+#include "df/Locations.h"
 #include "df/LogManager.h"
 #include "sfml/SfmlDisplayProbe.h"
 #include "sfml/SfmlErrorLog.h"
@@ -61,13 +62,19 @@ int SfmlWindow::open(const Config& config, std::string& error) {
 }
 
 int SfmlWindow::loadFont(std::string& error) {
-  std::string reason;
-  if (!checkReadableFile(FONT_FILENAME, MAX_FONT_FILE_BYTES, reason)) {
-    error = "cannot open the font '" + FONT_FILENAME + "' in the working directory: " + reason;
+  const std::string font = Locations::current().fontFile();
+  if (font.empty()) {
+    error = "no font: neither '" + FONT_FILENAME + "' in the working or data folder nor " +
+            Locations::current().system_font + " (install fonts-dejavu-core)";
     return -1;
   }
-  if (!m_font.loadFromFile(FONT_FILENAME)) {
-    error = "the font '" + FONT_FILENAME + "' is not a font file SFML can read";
+  std::string reason;
+  if (!checkReadableFile(font, MAX_FONT_FILE_BYTES, reason)) {
+    error = "cannot open the font '" + font + "': " + reason;
+    return -1;
+  }
+  if (!m_font.loadFromFile(font)) {
+    error = "the font '" + font + "' is not a font file SFML can read";
     return -1;
   }
   return 0;

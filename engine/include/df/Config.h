@@ -47,6 +47,10 @@ struct Config {
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;
 
+  // Sets one key as a line of the file would, for a command-line option that overrides it.
+  // A bad value or an unknown key changes nothing: false, with the reason in `error`.
+  bool set(const std::string& key, const std::string& value, std::string& error);
+
   // Reads the file; a missing file gives the defaults with no warning. One that fails the file
   // check (a folder, FIFO or device, unreadable, over MAX_CONFIG_FILE_BYTES) gives the defaults
   // and one warning naming the file and the reason.

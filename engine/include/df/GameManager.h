@@ -32,6 +32,8 @@ class GameManager : public Manager {
   // Reads "df-config.txt", opens the front end it names through `open` and starts every
   // manager. 0 on success; on failure -1, with one line saying why on stderr.
   int startUp(FrontEndOpener open);
+  // The same with the given settings (a program that found its settings file itself).
+  int startUp(const Config& config, FrontEndOpener open);
   // Settings the game gives before startUp (its window title, its players' keys); what
   // "df-config.txt" sets overrides them. Without a call, the engine's own defaults.
   void setConfigDefaults(const Config& defaults);

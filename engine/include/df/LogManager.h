@@ -1,5 +1,6 @@
-// The log file "dragonfly.log" in the working directory, started afresh each run.
-// Every line is prefixed by the wall-clock time and the frame count; any thread may write.
+// The log file, "dragonfly.log" in the working directory unless the program names another,
+// started afresh each run. Every line is prefixed by the wall-clock time and the frame count;
+// any thread may write.
 #ifndef DF_LOG_MANAGER_H
 #define DF_LOG_MANAGER_H
 
@@ -22,7 +23,9 @@ class LogManager : public Manager {
   void operator=(const LogManager&) = delete;
   ~LogManager() override;
 
-  int startUp() override;  // opens (truncates) the log file
+  // Opens (truncates) the log file, creating its folder. When it cannot be created and a
+  // fallback is set, says so once on stderr and opens the fallback instead.
+  int startUp() override;
   void shutDown() override;
 
   // With flush on, every line reaches the file as it is written; with it off, lines are
@@ -35,6 +38,12 @@ class LogManager : public Manager {
   // The same from a fatal-signal handler: no lock, no allocation, only write(2). Lines being
   // written by the interrupted code may be cut; everything gathered before them is kept.
   void flushFromSignal() const;
+
+  // The file the next startUp opens, and the one it falls back to (empty: none). A failure to
+  // open them is said once on stderr after each call.
+  void setFile(const std::string& path, const std::string& fallback = "");
+  // The file in use, or the one the next startUp will try.
+  const std::string& getFile() const;
 
   // A line that would take the file past max_bytes first moves it to "<file>.1" (replacing an
   // older one) and starts a new file with a line saying so. Values below 1 are ignored.
@@ -56,7 +65,7 @@ class LogManager : public Manager {
  private:
   LogManager();
   // All of these run with m_mutex held.
-  bool openFile();
+  bool openFile(std::string& reason);
   void closeFile();
   void rotate();
   void append(const char* data, size_t size);
@@ -85,6 +94,9 @@ class LogManager : public Manager {
   long m_frame_of_text;
   std::array<char, 32> m_frame_text;
   size_t m_frame_text_length;
+
+  std::string m_fallback;  // where the log goes when m_path cannot be made; empty: nowhere
+  bool m_told_failure;     // the failure to open was said on stderr since the last setFile
 
   struct HeldLine {
     long frame;

@@ -170,9 +170,11 @@ TEST_F(SfmlGameTest, AChosenFrontEndThatCannotOpenSaysWhyOnStderrAndEnds) {
     const char* settings;
     const char* reason;
   } cases[] = {
-      {"frontend = window\n", "df-font.ttf"},  // no font in the working folder
+      // The working folder's font comes first, so a broken one is not passed over.
+      {"frontend = window\n", "'df-font.ttf' is not a font"},
       {"frontend = terminal\n", "needs a terminal"},  // standard input is /dev/null
   };
+  dir.write("df-font.ttf", "not a font\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settings);
     dir.write("df-config.txt", c.settings);

@@ -21,6 +21,7 @@
 #include "df/CellGrid.h"
 #include "df/Config.h"
 #include "df/FileCheck.h"
+#include "df/Locations.h"
 #include "df/LogManager.h"
 #include "sfml/SfmlFrontEnd.h"
 
@@ -417,9 +418,16 @@ TEST_F(SfmlWindowTest, StaysOpenUntilBothScreenAndKeysClose) {
 
 TEST_F(SfmlWindowTest, AMissingFontIsAStartFailureThatSaysSo) {
   ASSERT_EQ(unlink("df-font.ttf"), 0);
+  // Without "df-font.ttf" the window falls back to the system's font; here that is missing too.
+  const df::Locations kept = df::Locations::current();
+  df::Locations no_system_font;
+  no_system_font.system_font = dir.path() + "/no-such-font.ttf";
+  df::Locations::setCurrent(no_system_font);
   std::string error;
   EXPECT_EQ(front_end.screen->open(config, error), -1);
+  df::Locations::setCurrent(kept);
   EXPECT_NE(error.find("df-font.ttf"), std::string::npos) << error;
+  EXPECT_NE(error.find("no-such-font.ttf"), std::string::npos) << error;
   EXPECT_EQ(x.findWindow(TITLE, 300), 0u) << "no window opens without its font";
   dir.write("df-font.ttf", "not a font\n");
   error.clear();

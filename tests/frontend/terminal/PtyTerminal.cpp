@@ -104,6 +104,8 @@ bool PtyTerminal::start(const std::string& program, const std::vector<std::strin
   for (std::string& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  // A game started outside a checkout logs to the state folder: the test's, not the user's.
+  const std::string state = workdir + "/.state";
   pid_t pid = forkpty(&m_master, nullptr, nullptr, &ws);
   if (pid < 0) {
     error = "forkpty failed";
@@ -119,6 +121,7 @@ bool PtyTerminal::start(const std::string& program, const std::vector<std::strin
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     setenv("TERM", "xterm-256color", 1);
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
     if (m_options.job_control) runAsJob(argv.data());
     execv(program.c_str(), argv.data());
     _exit(127);

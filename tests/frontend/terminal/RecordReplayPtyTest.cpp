@@ -34,12 +34,13 @@ std::ostream& operator<<(std::ostream& out, const LogLine& line) {
   return out << "frame " << line.frame << ": " << line.message;
 }
 
-// Lines the front ends write differently (their own start-up, audio and display) are left out;
-// what stays is the game's and the world manager's.
+// Lines the front ends write differently (their own start-up, audio and display, and the count
+// of sounds the audio output took) are left out; what stays is the game's and the world manager's.
 bool frontEndLine(const std::string& message) {
   const char* const prefixes[] = {"GameManager", "DisplayManager", "InputManager", "ResourceManager",
                                   "LogManager",  "Terminal",       "Audio",        "Sound",
-                                  "Music",       "Window",         "Sfml",         "SFML"};
+                                  "Music",       "Window",         "Sfml",         "SFML",
+                                  "loadResources"};
   for (const char* prefix : prefixes) {
     if (message.rfind(prefix, 0) == 0) return true;
   }

@@ -1,0 +1,151 @@
+// The options table and its parser. An option is "--name", "--name VALUE" or "--name=VALUE";
+// a row with a settings key passes its value through the settings' own checks at parse time.
+#include "flow/CommandLine.h"
+
+#include <cstring>
+
+#include "cpu/CpuLevel.h"
+
+#ifndef POUNCE_VERSION
+#define POUNCE_VERSION "unknown"
+#endif
+
+namespace {
+
+struct Option {
+  const char* name;
+  // The value's name in the help, or nullptr for an option without one; in brackets ("[LEVEL]")
+  // the value may be left out, and is taken only from a next word that is not an option.
+  const char* value;
+  const char* setting;      // the configuration key the option overrides, or nullptr
+  void (*apply)(CommandLine& line, const std::string& value);  // nullptr when `setting` does it
+  const char* help;
+};
+
+// One row per option; a new option is a new row (and a field of CommandLine if it needs one).
+const Option OPTIONS[] = {
+    {"--help", nullptr, nullptr, [](CommandLine& l, const std::string&) { l.help = true; },
+     "print this help and exit"},
+    {"--version", nullptr, nullptr, [](CommandLine& l, const std::string&) { l.version = true; },
+     "print the version and exit"},
+    {"--data", "DIR", nullptr, [](CommandLine& l, const std::string& v) { l.data_folder = v; },
+     "read sprites/ and sounds/ from DIR"},
+    {"--frontend", "NAME", "frontend", nullptr,
+     "auto, window, terminal or headless (overrides 'frontend' in the settings)"},
+    {"--config", "FILE", nullptr, [](CommandLine& l, const std::string& v) { l.config_file = v; },
+     "read the settings from FILE instead of df-config.txt"},
+    {"--cpu", "[LEVEL]", nullptr,
+     [](CommandLine& l, const std::string& v) {
+       l.cpu = true;
+       l.cpu_level = v;
+     },
+     "the computer plays (easy, normal or hard; overrides 'cpu_player' and 'cpu_level')"},
+    {"--host", "[PORT]", nullptr,
+     [](CommandLine& l, const std::string& v) {
+       l.online.push_back("--host");
+       if (!v.empty()) l.online.push_back(v);
+     },
+     "play online as the host, waiting on PORT (7777)"},
+    {"--join", "HOST[:PORT]", nullptr,
+     [](CommandLine& l, const std::string& v) {
+       l.online.push_back("--join");
+       l.online.push_back(v);
+     },
+     "play online with the host HOST"},
+    {"--input-delay", "N", nullptr,
+     [](CommandLine& l, const std::string& v) {
+       l.online.push_back("--input-delay");
+       l.online.push_back(v);
+     },
+     "frames each key waits online (0 to 4, default 1)"},
+};
+
+bool optionalValue(const Option& option) { return option.value != nullptr && option.value[0] == '['; }
+
+const Option* findOption(const std::string& name) {
+  for (const Option& option : OPTIONS) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std::string& error) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    std::string name = word;
+    std::string value;
+    bool value_given = false;
+    const std::string::size_type equals = word.find('=');
+    if (word.rfind("--", 0) == 0 && equals != std::string::npos) {
+      name = word.substr(0, equals);
+      value = word.substr(equals + 1);
+      value_given = true;
+    }
+    const Option* option = findOption(name);
+    if (option == nullptr) {
+      error = word.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + word + "'";
+      return false;
+    }
+    if (option->value == nullptr) {
+      if (value_given) {
+        error = name + " takes no value";
+        return false;
+      }
+    } else if (!value_given && optionalValue(*option)) {
+      if (i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
+    } else if (!value_given) {
+      if (i + 1 >= argc) {
+        error = name + " needs a value (" + option->value + ")";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (option->value != nullptr && value.empty() && (value_given || !optionalValue(*option))) {
+      error = name + " needs a value (" + option->value + "), not an empty one";
+      return false;
+    }
+    if (option->setting != nullptr) {
+      df::Config check;
+      std::string why;
+      if (!check.set(option->setting, value, why)) {
+        error = name + ": " + why;
+        return false;
+      }
+      line.settings.emplace_back(option->setting, value);
+    } else {
+      option->apply(line, value);
+    }
+    CpuLevel level = CpuLevel::NORMAL;
+    if (name == "--cpu" && !value.empty() && !parseCpuLevel(value, level)) {
+      error = "--cpu takes easy, normal or hard, not '" + value + "'";
+      return false;
+    }
+  }
+  out = line;
+  return true;
+}
+
+std::string CommandLine::usage() {
+  std::string text = "usage: pounce [OPTION]...\n"
+                     "A two-player, same-keyboard platform fighter.\n\nOptions:\n";
+  for (const Option& option : OPTIONS) {
+    std::string left = std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+    if (left.size() < 20) left.resize(20, ' ');
+    else left += "  ";
+    text += left + option.help + "\n";
+  }
+  text += "\nSee pounce(6) for where the game finds its data and settings and writes its log.\n";
+  return text;
+}
+
+std::string CommandLine::versionLine() { return std::string("pounce ") + POUNCE_VERSION; }
+
+void CommandLine::applyTo(df::Config& config) const {
+  for (const auto& setting : settings) {
+    std::string ignored;  // checked when the command line was parsed
+    config.set(setting.first, setting.second, ignored);
+  }
+}
