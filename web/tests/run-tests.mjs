@@ -147,12 +147,13 @@ test('F2 starts a match against the computer, which plays player two and is name
   await page.keyboard.press('F2');
   await frames(page, 40);  // both cats land
   await takeTrace(page);
-  await frames(page, 60);
+  await frames(page, 90);
   const lines = await takeTrace(page);
-  const first = cats(lines[0]);
-  const last = cats(lines[lines.length - 1]);
-  assert.ok(first[2] && last[2], 'player two is in the world');
-  assert.notEqual(first[2].x, last[2].x, 'the computer moved player two with nobody at its keys');
+  // The page seeds from the clock, so the computer plays differently each run: it may come back
+  // to where it stood, but it must have moved at some frame.
+  const places = lines.map((line) => cats(line)[2]).filter((cat) => cat).map((cat) => cat.x);
+  assert.equal(places.length, lines.length, 'player two is in the world');
+  assert.ok(places.some((x) => x !== places[0]), 'the computer moved player two with nobody at its keys');
   const labels = JSON.parse(lines[lines.length - 1]).objects.filter((o) => o.type === 'ViewObject').map((o) => o.label);
   assert.ok(labels.includes('Player 2 (normal): '), 'the level beside the score: ' + labels.join(', '));
   assert.deepEqual(problems, []);
