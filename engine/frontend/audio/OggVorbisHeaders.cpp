@@ -11,6 +11,10 @@ namespace df {
 
 namespace {
 
+uint32_t littleEndian32(const unsigned char* bytes) {
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
 // The packets of the file's first logical stream, up to `wanted` of them; a packet still open
 // at the end of the file is not counted.
 std::vector<std::vector<unsigned char>> readPackets(std::FILE* file, size_t wanted) {
@@ -21,8 +25,7 @@ std::vector<std::vector<unsigned char>> readPackets(std::FILE* file, size_t want
   unsigned char header[27];
   while (packets.size() < wanted && std::fread(header, 1, sizeof header, file) == sizeof header) {
     if (std::memcmp(header, "OggS", 4) != 0 || header[4] != 0) break;
-    const uint32_t page_serial = uint32_t(header[14]) | uint32_t(header[15]) << 8 |
-                                 uint32_t(header[16]) << 16 | uint32_t(header[17]) << 24;
+    const uint32_t page_serial = littleEndian32(&header[14]);
     unsigned char lacing[255];
     const size_t segments = header[26];
     if (std::fread(lacing, 1, segments, file) != segments) break;
@@ -67,11 +70,9 @@ int checkOggVorbisHeaders(const std::string& path, std::string& error) {
               (packets[3][0] & 1) == 0;  // an audio packet's first bit is 0
   if (good) {
     const auto& id = packets[0];
-    const uint32_t version = uint32_t(id[7]) | uint32_t(id[8]) << 8 | uint32_t(id[9]) << 16 |
-                             uint32_t(id[10]) << 24;
+    const uint32_t version = littleEndian32(&id[7]);
     const unsigned channels = id[11];
-    const uint32_t rate = uint32_t(id[12]) | uint32_t(id[13]) << 8 | uint32_t(id[14]) << 16 |
-                          uint32_t(id[15]) << 24;
+    const uint32_t rate = littleEndian32(&id[12]);
     good = version == 0 && channels > 0 && rate > 0 && (id[29] & 1) == 1;  // framing bit
   }
   if (!good) {
