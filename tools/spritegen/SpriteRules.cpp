@@ -159,7 +159,7 @@ void checkTitle(const MadeSprite& m, Problems& out) {
     out.push_back(m.label + ": " + sizeText(s) + ", must fit 80 x 24 with 2 to 16 frames");
   }
   for (int i = 0; i < s.getFrameCount(); i++) {
-    for (const char* key : {"F1", "F3"}) {
+    for (const char* key : {"F1", "F2", "F3"}) {
       if (!frameHasText(s.getFrame(i), key)) {
         out.push_back(m.label + ": frame " + std::to_string(i + 1) + " does not show the key " + key);
       }

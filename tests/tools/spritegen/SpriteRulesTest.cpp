@@ -128,6 +128,14 @@ const Fault FAULTS[] = {
     {"a title too big", "gamestart", [](const df::Sprite&) { return solid(81, 24, 4, ' '); }, "must fit 80 x 24"},
     {"a title without its keys", "gamestart", [](const df::Sprite&) { return solid(80, 24, 4, ' '); },
      "does not show the key F1"},
+    {"a title without the computer's key", "gamestart",
+     [](const df::Sprite&) {
+       return made(80, 24, 4, [](int) {
+         std::string cells(80 * 24, ' ');
+         return cells.replace(0, 20, "F1  start   F3  quit");
+       });
+     },
+     "does not show the key F2"},
 };
 
 class SpriteRulesFault : public ::testing::TestWithParam<Fault> {};
