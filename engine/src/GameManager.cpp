@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "KeyRecorder.h"
+#include "df/KeyRecorder.h"
 #include "df/DisplayManager.h"
 #include "df/EventStep.h"
 #include "df/InputManager.h"

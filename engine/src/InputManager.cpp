@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "KeyRecorder.h"
+#include "df/KeyRecorder.h"
 #include "df/EventKeyboard.h"
 #include "df/GameManager.h"
 #include "df/platform/FrontEnd.h"

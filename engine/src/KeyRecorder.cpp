@@ -1,6 +1,6 @@
 // The key recording behind config.record_file: every game gets a file of its own, created
 // exclusively, and one flushed line per delivered press or release, so a crash loses nothing.
-#include "KeyRecorder.h"
+#include "df/KeyRecorder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +29,8 @@ KeyRecorder& KeyRecorder::getInstance() {
   static KeyRecorder instance;
   return instance;
 }
+
+KeyRecorder::~KeyRecorder() { close(); }
 
 bool KeyRecorder::isRecording(const std::string& path) {
   std::string reason;

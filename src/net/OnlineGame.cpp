@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -21,6 +19,7 @@
 #include "character/PlayerKeys.h"
 #include "df/Config.h"
 #include "df/DisplayManager.h"
+#include "df/KeyRecorder.h"
 #include "df/Locations.h"
 #include "df/ObjectList.h"
 #include "df/ObjectListIterator.h"
@@ -158,13 +157,12 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   config.keys_two = defaultKeys(2);
   const std::string record_path = config.record_file;
   config.record_file.clear();
-  std::ofstream record;
-  std::error_code ec;
-  if (!record_path.empty() && !std::filesystem::exists(record_path, ec)) {
-    record.open(record_path);
-    if (record) record << "# seed " << link.seed() << '\n';
-  } else if (!record_path.empty()) {
-    notes.add("no recording: '" + record_path + "' already exists");
+  // A recording of the game's own, as offline: a new file every session, never over another.
+  df::KeyRecorder record;
+  if (!record_path.empty()) {
+    std::string chosen;
+    std::string why;
+    if (record.open(record_path, link.seed(), chosen, why) != 0) notes.add("no recording: " + why);
   }
 
   df::FrontEnd front_end = open(config, error);
@@ -213,13 +211,7 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   match.on_confirmed = [&](const ConfirmedFrame& frame) {
     if (over_after[frame.frame] && frame.frame < last_frame) last_frame = frame.frame;
     over_after.erase(over_after.begin(), over_after.upper_bound(frame.frame));
-    if (record) {
-      for (const df::KeyInput& k : frame.keys) {
-        record << frame.frame << (k.action == df::KEY_PRESSED ? " press " : " release ")
-               << df::Keyboard::keyName(k.key) << '\n';
-      }
-      record.flush();
-    }
+    for (const df::KeyInput& k : frame.keys) record.record(frame.frame, k.key, k.action);
   };
 
   // The title says who is connected and the round trip; in a match F4 shows the link's figures.

@@ -194,7 +194,7 @@ TEST_P(OnlineMatchTest, BothTracesAreTheReplayOfTheRecording) {
   EXPECT_TRUE(host_trace == readFile("guest.jsonl")) << "the peers' traces differ";
   const std::string recording = readFile("host.rec");
   EXPECT_EQ(recording, readFile("guest.rec"));
-  EXPECT_EQ(recording.rfind("# seed " + seed + "\n", 0), 0u);
+  EXPECT_EQ(recording.rfind("# pounce key recording\n# seed " + seed + "\n", 0), 0u);
 
   Peer replay("replay", {"--data", "replay", "--seed", seed, "--frames", frames, "--input", at + "host.rec",
                          "--trace", at + "replay.jsonl"});

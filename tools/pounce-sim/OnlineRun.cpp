@@ -14,6 +14,7 @@
 #include "TraceWriter.h"
 #include "character/PlayerKeys.h"
 #include "df/GameManager.h"
+#include "df/KeyRecorder.h"
 #include "df/LogManager.h"
 #include "df/ObjectList.h"
 #include "df/WorldManager.h"
@@ -89,7 +90,7 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   // player's configuration remaps (local keys of either default set drive the local cat).
   config.keys_one = defaultKeys(1);
   config.keys_two = defaultKeys(2);
-  if (p_record) *p_record << "# seed " << link.seed() << '\n';
+  if (p_record) *p_record << df::RECORDING_MARK << "\n# seed " << link.seed() << '\n';
 
   RollbackAudio* p_audio = nullptr;
   df::FrontEnd front_end = df::makeHeadlessFrontEnd();

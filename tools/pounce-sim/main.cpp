@@ -147,7 +147,12 @@ int main(int argc, char** argv) {
 #else
     std::ofstream record_file;
     if (!record_path.empty()) {
-      record_file.open(record_path, std::ios::out | std::ios::trunc);
+      // Created exclusively, so a file that appeared since the check above is left whole.
+      const int fd = ::open(record_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        ::close(fd);
+        record_file.open(record_path, std::ios::out | std::ios::app);
+      }
       if (!record_file) return refuse("cannot write the recording file '" + options.record_file + "'", false);
     }
     const int status = sim::runOnline(options, config, events, trace_file.isOpen() ? &trace_out : nullptr,

@@ -1,7 +1,8 @@
 // The game hosting an online session in a pseudo-terminal, with a pounce-sim guest: the title says
 // the other player is connected, the guest's F1 starts the match on the host's screen, F4 shows
 // the status line, and when the guest leaves the host ends with status 0 and says "the other
-// player left" after giving the terminal back.
+// player left" after giving the terminal back. The session's keys go to a new recording beside
+// an earlier one, which stays whole.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +26,9 @@ TEST(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
   testsupport::TempDir dir;
   dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
   dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
-  dir.write("df-config.txt", "frontend = terminal\n");
+  dir.write("df-config.txt", "frontend = terminal\nrecord_file = keys.txt\n");
+  const std::string earlier = "# pounce key recording\n# seed 7\n10 press A\n";
+  dir.write("keys.txt", earlier);
   dir.copyFromSource("tests/fixtures/game", "guest");
   dir.write("guest-keys.txt", "45 press F1\n46 release F1\n60 press J\n90 release J\n");
   const std::string port = std::to_string(testsupport::freePort());
@@ -60,6 +63,11 @@ TEST(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
   const size_t left_screen = out.rfind("\x1b[?1049l");
   ASSERT_NE(left_screen, std::string::npos);
   EXPECT_NE(out.find("the other player left", left_screen), std::string::npos) << out.substr(left_screen);
+
+  EXPECT_EQ(testsupport::readFile(dir.path() + "/keys.txt"), earlier);
+  const std::string recording = testsupport::readFile(dir.path() + "/keys-2.txt");
+  EXPECT_EQ(recording.rfind("# pounce key recording\n# seed ", 0), 0u) << recording;
+  EXPECT_NE(recording.find(" press F1\n"), std::string::npos) << recording;
 #endif
 }
 

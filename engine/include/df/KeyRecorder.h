@@ -16,7 +16,13 @@ const std::string RECORDING_MARK = "# pounce key recording";
 
 class KeyRecorder {
  public:
+  // The engine's own recorder, behind config.record_file; a front end that records keys
+  // itself (online play records only confirmed frames) keeps a recorder of its own.
   static KeyRecorder& getInstance();
+  KeyRecorder() = default;
+  ~KeyRecorder();
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
 
   // Starts a new recording and writes its first two lines. Never writes over a file: a free
   // `path` is created; when `path` holds an earlier recording the first free numbered name
@@ -34,7 +40,6 @@ class KeyRecorder {
   static std::string numberedName(const std::string& path, int number);
 
  private:
-  KeyRecorder() = default;
   FILE* m_p_file = nullptr;
 };
 
