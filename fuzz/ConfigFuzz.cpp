@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(keys->size() == static_cast<std::size_t>(df::PLAYER_KEY_COUNT));
     for (std::size_t i = 0; i < keys->size(); ++i) {
       const Key key = (*keys)[i];
-      FUZZ_CHECK(key != UNDEFINED_KEY && key != FOCUSLOST && key != F1 && key != F3 && key != ESCAPE &&
+      FUZZ_CHECK(key != UNDEFINED_KEY && key != FOCUSLOST && key != F1 && key != F2 && key != F3 && key != ESCAPE &&
                  key != RETURN);
       FUZZ_CHECK(std::count(keys->begin(), keys->end(), key) == 1);
     }

@@ -64,10 +64,10 @@ Number parseNumber(const std::string& text, long long low, long long high, long 
   return Number::OK;
 }
 
-// Keys the screens keep for themselves, so no player's list may take them: the title's F1
-// and F3 (F3 also knocks both cats out during a match), and the pause keys.
-const Keyboard::Key KEPT_KEYS[] = {Keyboard::F1, Keyboard::F3, Keyboard::ESCAPE, Keyboard::RETURN,
-                                   Keyboard::FOCUSLOST};
+// Keys the screens keep for themselves, so no player's list may take them: the title's F1,
+// F2 and F3 (F3 also knocks both cats out during a match), and the pause keys.
+const Keyboard::Key KEPT_KEYS[] = {Keyboard::F1,     Keyboard::F2,     Keyboard::F3,
+                                   Keyboard::ESCAPE, Keyboard::RETURN, Keyboard::FOCUSLOST};
 
 bool kept(Keyboard::Key key) {
   for (Keyboard::Key k : KEPT_KEYS) {
@@ -111,7 +111,7 @@ struct Reader {
         return;
       }
       if (kept(k)) {
-        warn("'" + key + "': " + n + " is kept for the game (F1, F3, ESCAPE and RETURN); the default keys stay");
+        warn("'" + key + "': " + n + " is kept for the game (F1, F2, F3, ESCAPE and RETURN); the default keys stay");
         return;
       }
       for (Keyboard::Key earlier : keys) {

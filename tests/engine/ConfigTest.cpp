@@ -225,6 +225,7 @@ TEST(ConfigTest, PlayerKeyListsReplaceTheDefaultsOnlyWhenWhole) {
       {"keys_one = W S Q E F FOCUSLOST A D", nullptr, nullptr, 1, "'keys_one': unknown key 'FOCUSLOST'"},
       {"\nkeys_two = I K U O H ESCAPE J L", nullptr, nullptr, 2, "'keys_two': ESCAPE is kept for the game"},
       {"keys_one = W S Q E F3 LEFTSHIFT A D", nullptr, nullptr, 1, "'keys_one': F3 is kept for the game"},
+      {"keys_two = I K U O F2 SEMICOLON J L", nullptr, nullptr, 1, "'keys_two': F2 is kept for the game"},
       {"keys_one = W S Q E F LEFTSHIFT A A", nullptr, nullptr, 1, "'keys_one' names A twice"},
       {"keys_one = W S Q E F LEFTSHIFT J D", nullptr, nullptr, 1, "'keys_one' shares a key with player two"},
       {"keys_one = Z X C V B N M G\n# mine\nkeys_two = I K U O H SEMICOLON Z L", "Z X C V B N M G", nullptr, 3,
