@@ -124,6 +124,11 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
       return false;
     }
   }
+  // The computer plays only offline: an online session has a person at each cat.
+  if (line.cpu && !line.online.empty()) {
+    error = "--cpu plays offline only, not with " + line.online.front();
+    return false;
+  }
   out = line;
   return true;
 }

@@ -114,6 +114,8 @@ TEST(CommandLineTest, RefusesWithAReasonNamingTheWord) {
       {{"--frontend", "telepathy"}, "--frontend: 'frontend' must be auto, window, terminal or headless"},
       {{"--cpu", "banana"}, "--cpu takes easy, normal or hard, not 'banana'"},
       {{"--cpu="}, "--cpu needs a value ([LEVEL]), not an empty one"},
+      {{"--cpu", "hard", "--host"}, "--cpu plays offline only, not with --host"},
+      {{"--join", "127.0.0.1", "--cpu"}, "--cpu plays offline only, not with --join"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
