@@ -90,8 +90,9 @@ void loadResources() {
   int sounds = 0;
   for (const char* name : SOUNDS) {
     std::string file = places.dataPath(std::string("sounds/") + name + ".ogg");
-    sounds += resources.loadSound(file, std::string("one_") + name) == 0;
-    sounds += resources.loadSound(file, std::string("two_") + name) == 0;
+    for (int player = 1; player <= 2; ++player) {
+      sounds += resources.loadSound(file, std::string(playerWord(player)) + "_" + name) == 0;
+    }
   }
 
   int music = 0;
