@@ -1,4 +1,5 @@
-// Muting frames run again, noting every action, and settling the music afterwards.
+// Sounds of frames run again played only where new, every action noted, the music settled
+// afterwards.
 #include "net/RollbackAudio.h"
 
 #include "df/ResourceManager.h"
@@ -15,12 +16,21 @@ void RollbackAudio::unloadSound(const std::string& label) { m_inner->unloadSound
 
 void RollbackAudio::playSound(const std::string& label, bool loop) {
   note(false, label, "play", loop);
-  if (!m_muted) m_inner->playSound(label, loop);
+  if (newForFrame("play " + label)) m_inner->playSound(label, loop);
 }
 
 void RollbackAudio::stopSound(const std::string& label) {
   note(false, label, "stop", false);
-  if (!m_muted) m_inner->stopSound(label);
+  if (newForFrame("stop " + label)) m_inner->stopSound(label);
+}
+
+bool RollbackAudio::newForFrame(const std::string& key) {
+  if (m_frame == 0) return true;
+  const int wanted = ++m_this_run[key];
+  int& played = m_played[m_frame][key];
+  if (wanted <= played) return false;
+  played = wanted;
+  return true;
 }
 
 int RollbackAudio::loadMusic(const std::string& path, const std::string& label, std::string& error) {
@@ -36,26 +46,36 @@ void RollbackAudio::unloadMusic(const std::string& label) {
 
 void RollbackAudio::playMusic(const std::string& label, bool loop) {
   note(true, label, "play", loop);
-  if (m_muted) return;
+  if (m_again) return;
   m_inner->playMusic(label, loop);
   m_music[label] = Heard{df::MUSIC_PLAYING, loop};
 }
 
 void RollbackAudio::pauseMusic(const std::string& label) {
   note(true, label, "pause", false);
-  if (m_muted) return;
+  if (m_again) return;
   m_inner->pauseMusic(label);
   if (m_music[label].status == df::MUSIC_PLAYING) m_music[label].status = df::MUSIC_PAUSED;
 }
 
 void RollbackAudio::stopMusic(const std::string& label) {
   note(true, label, "stop", false);
-  if (m_muted) return;
+  if (m_again) return;
   m_inner->stopMusic(label);
   m_music[label].status = df::MUSIC_STOPPED;
 }
 
-void RollbackAudio::setMuted(bool muted) { m_muted = muted; }
+void RollbackAudio::beginFrame(long frame, bool again) {
+  m_frame = frame;
+  m_again = again;
+  m_this_run.clear();
+  if (!again) m_played.erase(m_played.begin(), m_played.lower_bound(frame - KEPT_FRAMES));
+}
+
+void RollbackAudio::endFrame() {
+  m_frame = 0;
+  m_again = false;
+}
 
 std::vector<AudioNote> RollbackAudio::takeNotes() {
   std::vector<AudioNote> notes;

@@ -61,7 +61,7 @@ void RollbackSession::stop() {
   log.discardLines(m_confirmed + 1);
   log.holdLines(false);
   df::InputManager::getInstance().setKeySource(nullptr);
-  if (m_p_audio) m_p_audio->setMuted(false);
+  if (m_p_audio) m_p_audio->endFrame();
 }
 
 void RollbackSession::addLocalInput(const PlayerInput& input) { m_local.push_back(input); }
@@ -132,8 +132,8 @@ void RollbackSession::runFrame(long frame, bool show) {
   }
   m_feed.next = run.result.keys;
 
-  // A frame run before has played its sounds already.
-  if (m_p_audio) m_p_audio->setMuted(frame <= m_max_run);
+  // A frame run before has played its sounds already: only new ones are heard.
+  if (m_p_audio) m_p_audio->beginFrame(frame, frame <= m_max_run);
   if (show && before_show) {
     df::GameManager::getInstance().step(false);
     before_show();
@@ -143,7 +143,7 @@ void RollbackSession::runFrame(long frame, bool show) {
   }
   if (m_p_audio) {
     run.result.audio = m_p_audio->takeNotes();
-    m_p_audio->setMuted(false);
+    m_p_audio->endFrame();
   }
   run.result.checksum = df::SavedState::checksumOfWorld();
   if (describe_frame) run.result.description = describe_frame(frame, run.result.audio);

@@ -38,7 +38,7 @@ class RollbackSession {
   static constexpr int MAX_INPUT_DELAY = 4;
 
   // local_player 1 or 2; input_delay 0 to MAX_INPUT_DELAY frames. The audio output, when
-  // given, is muted for frames run again.
+  // given, plays only what is new in frames run again.
   RollbackSession(int local_player, int input_delay, RollbackAudio* p_audio);
   ~RollbackSession();
   RollbackSession(const RollbackSession&) = delete;

@@ -252,14 +252,21 @@ TEST_P(RollbackSessionTest, ConfirmedFramesAreThoseOfTheSameKeyboardMatch) {
     }
     EXPECT_EQ(online.log, plain.log);
 
-    // A frame run again plays nothing more: each frame's sounds were heard once, from one run.
+    // A frame run again plays nothing twice: no sound is heard more often than one run asked for it.
     for (const auto& play : soundPlays(online.heard)) {
       auto most = online.most_per_run.find(play.first);
       ASSERT_NE(most, online.most_per_run.end()) << play.first.second << " at frame " << play.first.first;
       EXPECT_LE(play.second, most->second) << play.first.second << " at frame " << play.first.first;
     }
+    // And every sound of the confirmed history was heard, also those only a correction made.
+    const auto heard = soundPlays(online.heard);
+    for (const auto& play : soundPlays(plain.heard)) {
+      auto it = heard.find(play.first);
+      const int times = it == heard.end() ? 0 : it->second;
+      EXPECT_GE(times, play.second) << play.first.second << " at frame " << play.first.first;
+    }
     if (link.latency == 0) {
-      EXPECT_EQ(soundPlays(online.heard), soundPlays(plain.heard));
+      EXPECT_EQ(heard, soundPlays(plain.heard));
     }
     // The music heard is left as the confirmed history leaves it.
     EXPECT_EQ(musicLeft(online.heard), musicLeft(plain.heard));
