@@ -216,11 +216,12 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
 
   // The title says who is connected and the round trip; in a match F4 shows the link's figures.
   bool show_status = false;
+  bool on_title = true;  // as last shown
   const std::string who = request.host ? "you are player one (cyan)" : "you are player two (red)";
   session.before_show = [&]() {
     df::ObjectList titles = df::WorldManager::getInstance().objectsOfType("GameStart");
     df::ObjectListIterator it(&titles);
-    const bool on_title = !it.isDone() && it.currentObject()->isActive();
+    on_title = !it.isDone() && it.currentObject()->isActive();
     std::string line;
     if (on_title) {
       line = "Online: " + who + ", the other player is connected, round trip " +
@@ -240,12 +241,14 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   df::KeySource& keys = *game.getFrontEnd().keys;
   df::Clock& clock = *game.getFrontEnd().clock;
   std::vector<df::KeyInput> pending;
-  bool quit_here = false;  // this player's own F3
+  // This player's own F3 on the title, which ends the session; an F3 in a match only knocks
+  // out both cats, so the other player may still be the one who leaves.
+  bool quit_here = false;
   bool window_closed = false;
   auto sample = [&]() {
     PlayerInput input = local.sample(pending);
     pending.clear();
-    if (input.held & (1u << BUTTON_QUIT)) quit_here = true;
+    if (((input.held | input.taps) & (1u << BUTTON_QUIT)) && on_title) quit_here = true;
     return input;
   };
 
