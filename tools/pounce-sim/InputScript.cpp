@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <sstream>
+#include <string_view>
 
 #include "df/FileCheck.h"
 
@@ -15,16 +16,24 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// The line's words, split at white space as a stream would, without building one per line.
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> result;
+// A line's first words, split at white space as a stream would, and how many there are in all;
+// a good line has three, so three are kept and the rest only counted.
+struct Words {
+  std::string_view word[3];
+  size_t count = 0;
+};
+
+Words words(std::string_view line) {
+  Words result;
   const size_t size = line.size();
   size_t i = 0;
   while (i < size) {
     while (i < size && isSpace(line[i])) ++i;
     const size_t start = i;
     while (i < size && !isSpace(line[i])) ++i;
-    if (i > start) result.emplace_back(line, start, i - start);
+    if (i == start) continue;
+    if (result.count < 3) result.word[result.count] = line.substr(start, i - start);
+    ++result.count;
   }
   return result;
 }
@@ -56,27 +65,28 @@ bool parseFrame(const std::string& text, long& frame, std::string& reason) {
 }  // namespace
 
 LineKind parseInputLine(const std::string& line, InputEvent& event, std::string& reason) {
-  std::vector<std::string> w = words(line);
-  if (w.empty() || w[0][0] == '#') return LineKind::NOTHING;
-  if (w.size() != 3) {
-    reason = "expected 'FRAME press KEY' or 'FRAME release KEY', found " +
-             std::to_string(w.size()) + (w.size() == 1 ? " word" : " words");
+  const Words w = words(line);
+  if (w.count == 0 || w.word[0][0] == '#') return LineKind::NOTHING;
+  if (w.count != 3) {
+    reason = "expected 'FRAME press KEY' or 'FRAME release KEY', found " + std::to_string(w.count) +
+             (w.count == 1 ? " word" : " words");
     return LineKind::MALFORMED;
   }
   long frame = 0;
-  if (!parseFrame(w[0], frame, reason)) return LineKind::MALFORMED;
+  if (!parseFrame(std::string(w.word[0]), frame, reason)) return LineKind::MALFORMED;
   df::EventKeyboardAction action;
-  if (w[1] == "press") {
+  if (w.word[1] == "press") {
     action = df::KEY_PRESSED;
-  } else if (w[1] == "release") {
+  } else if (w.word[1] == "release") {
     action = df::KEY_RELEASED;
   } else {
-    reason = "unknown action '" + w[1] + "' (use press or release)";
+    reason = "unknown action '" + std::string(w.word[1]) + "' (use press or release)";
     return LineKind::MALFORMED;
   }
-  df::Keyboard::Key key = df::Keyboard::keyFromName(w[2]);
+  const std::string key_name(w.word[2]);
+  df::Keyboard::Key key = df::Keyboard::keyFromName(key_name);
   if (key == df::Keyboard::UNDEFINED_KEY) {
-    reason = "unknown key '" + w[2] + "' (key names are in capitals, e.g. A, F1, LEFTSHIFT)";
+    reason = "unknown key '" + key_name + "' (key names are in capitals, e.g. A, F1, LEFTSHIFT)";
     return LineKind::MALFORMED;
   }
   event.frame = frame;
