@@ -70,14 +70,20 @@ int SfmlWindow::loadFont(std::string& error) {
   }
   std::string reason;
   if (!checkReadableFile(font, MAX_FONT_FILE_BYTES, reason)) {
-    error = "cannot open the font '" + font + "': " + reason;
+    error = "cannot open the font '" + font + "': " + reason + "; " + fontFix(font);
     return -1;
   }
   if (!m_font.loadFromFile(font)) {
-    error = "the font '" + font + "' is not a font file SFML can read";
+    error = "the font '" + font + "' is not a font file SFML can read; " + fontFix(font);
     return -1;
   }
   return 0;
+}
+
+std::string SfmlWindow::fontFix(const std::string& font) {
+  const std::string& system_font = Locations::current().system_font;
+  if (font == system_font) return "reinstall fonts-dejavu-core";
+  return "remove it to use " + system_font + ", or put a TrueType font there";
 }
 
 void SfmlWindow::close() {

@@ -43,6 +43,8 @@ class SfmlWindow {
 
  private:
   int loadFont(std::string& error);
+  // What a player does about a font file that is there but cannot be used.
+  static std::string fontFix(const std::string& font);
   bool fits(unsigned size, float cell_width, float cell_height);
   void chooseCharacterSize(float cell_width, float cell_height);
   void layOut(int width, int height);

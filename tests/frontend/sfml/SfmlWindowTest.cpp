@@ -428,11 +428,13 @@ TEST_F(SfmlWindowTest, AMissingFontIsAStartFailureThatSaysSo) {
   df::Locations::setCurrent(kept);
   EXPECT_NE(error.find("df-font.ttf"), std::string::npos) << error;
   EXPECT_NE(error.find("no-such-font.ttf"), std::string::npos) << error;
+  EXPECT_NE(error.find("install fonts-dejavu-core"), std::string::npos) << error;
   EXPECT_EQ(x.findWindow(TITLE, 300), 0u) << "no window opens without its font";
   dir.write("df-font.ttf", "not a font\n");
   error.clear();
   EXPECT_EQ(front_end.screen->open(config, error), -1);
   EXPECT_NE(error.find("'df-font.ttf' is not a font"), std::string::npos) << error;
+  EXPECT_NE(error.find("remove it to use"), std::string::npos) << error;
 }
 
 TEST_F(SfmlWindowTest, AFontThatIsNoFileIsRefusedWithoutReadingIt) {
@@ -460,6 +462,7 @@ TEST_F(SfmlWindowTest, AFontThatIsNoFileIsRefusedWithoutReadingIt) {
     EXPECT_EQ(front_end.screen->open(config, error), -1);
     EXPECT_NE(error.find("cannot open the font 'df-font.ttf'"), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find("remove it to use"), std::string::npos) << error;
     EXPECT_EQ(x.findWindow(TITLE, 100), 0u) << "no window opens without its font";
   }
 }
