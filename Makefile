@@ -84,8 +84,14 @@ test-thread: deps
 play: build-play
 	@BUILD=$(PLAY_BUILD) bash scripts/play.sh
 
+# Built as the player, installed through sudo only when the prefix cannot be written otherwise.
 install: build-play
-	cmake --install $(PLAY_BUILD) --prefix $(PREFIX)
+	@if mkdir -p "$(PREFIX)" 2>/dev/null && [ -w "$(PREFIX)" ]; then \
+	  cmake --install $(PLAY_BUILD) --prefix "$(PREFIX)"; \
+	else \
+	  echo "$(PREFIX) is not writable: installing through sudo"; \
+	  sudo cmake --install $(PLAY_BUILD) --prefix "$(PREFIX)"; \
+	fi
 
 package: build-play
 	@bash scripts/install-deps.sh package
