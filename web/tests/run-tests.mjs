@@ -142,6 +142,55 @@ test('two keys held at once move both cats, letting go stops them, focus loss re
   await page.close();
 });
 
+test('keys count by position, repeats are no presses, game keys keep their browser actions off, a hidden page lets go', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  await page.keyboard.press('F1');
+  await frames(page, 40);  // both cats land
+  // Synthetic events, as a keyboard of another layout or the browser would send them.
+  const send = (type, init) => page.evaluate((t, i) => window.dispatchEvent(
+    new KeyboardEvent(t, Object.assign({ cancelable: true, bubbles: true }, i))), type, init);
+  const stillOverFrames = async (count) => {
+    await takeTrace(page);
+    await frames(page, count);
+    const lines = await takeTrace(page);
+    return cats(lines[0])[1].x === cats(lines[lines.length - 1])[1].x;
+  };
+
+  // AZERTY: the key where QWERTY has A types 'q'; it is still player one's left.
+  await takeTrace(page);
+  await send('keydown', { code: 'KeyA', key: 'q' });
+  await frames(page, 6);
+  let lines = await takeTrace(page);
+  assert.ok(cats(lines[lines.length - 1])[1].x < cats(lines[0])[1].x, 'the key at A runs left whatever it types');
+  await send('keyup', { code: 'KeyA', key: 'q' });
+  await frames(page, 6);
+  assert.ok(await stillOverFrames(6), 'letting go of it stops the cat');
+
+  // An auto-repeat is not a press, even of a key that is not down.
+  await send('keydown', { code: 'KeyD', key: 'd', repeat: true });
+  assert.ok(await stillOverFrames(6), 'a repeat event pressed nothing');
+
+  // The browser's own actions of the game's keys are blocked; its shortcuts are not.
+  for (const [code, key] of [['Space', ' '], ['Tab', 'Tab'], ['F1', 'F1'], ['Quote', "'"], ['Slash', '/']]) {
+    assert.equal(await send('keydown', { code, key }), false, code + ' keeps its browser action');
+    await send('keyup', { code, key });
+  }
+  assert.equal(await send('keydown', { code: 'KeyR', key: 'r', ctrlKey: true }), true, 'Ctrl+R is the browser\'s');
+  await send('keyup', { code: 'KeyR', key: 'r', ctrlKey: true });
+
+  // A page that is hidden (another tab) lets go of every key.
+  await send('keydown', { code: 'KeyD', key: 'd' });
+  await frames(page, 4);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await frames(page, 4);
+  assert.ok(await stillOverFrames(6), 'the held key was let go when the page was hidden');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('F2 starts a match against the computer, which plays player two and is named by its score', async () => {
   const { page, problems } = await openPage(browser, base + '/index.html?trace');
   await page.keyboard.press('F2');
