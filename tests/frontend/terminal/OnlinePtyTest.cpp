@@ -20,46 +20,72 @@ using testsupport::PtyTerminal;
 
 const int WAIT_MS = 20000;
 
-#if defined(POUNCE_GAME_BINARY) && defined(POUNCE_SIM) && defined(POUNCE_ONLINE_TESTS)
-// A pounce-sim guest on the fixture data in `dir`/guest, playing `script` for `frames` frames.
-pid_t startGuest(const std::string& port, const char* frames, const char* script) {
-  pid_t guest = fork();
-  if (guest == 0) {
-    execl(POUNCE_SIM, POUNCE_SIM, "--data", "guest", "--join", ("127.0.0.1:" + port).c_str(), "--frames", frames,
-          "--input", script, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return guest;
-}
-
-// What the host's terminal showed after it gave the terminal back.
-std::string afterTheGame(const PtyTerminal& terminal) {
-  const std::string& out = terminal.output();
-  const size_t left_screen = out.rfind("\x1b[?1049l");
-  return left_screen == std::string::npos ? std::string() : out.substr(left_screen);
-}
-#endif
-
-TEST(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
+class OnlineInTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
 #if !defined(POUNCE_GAME_BINARY) || !defined(POUNCE_SIM) || !defined(POUNCE_ONLINE_TESTS)
-  GTEST_SKIP() << "the game, pounce-sim or online play is not part of this build";
+    GTEST_SKIP() << "the game, pounce-sim or online play is not part of this build";
+#endif
+  }
+
+  // The game hosts on the fixture data with `settings`; once it listens, a pounce-sim guest joins
+  // and plays `guest_keys` for `guest_frames` frames.
+  void host(const std::string& settings, const std::string& guest_keys, const char* guest_frames) {
+#if defined(POUNCE_GAME_BINARY) && defined(POUNCE_SIM) && defined(POUNCE_ONLINE_TESTS)
+    dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
+    dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
+    dir.write("df-config.txt", "frontend = terminal\n" + settings);
+    dir.copyFromSource("tests/fixtures/game", "guest");
+    dir.write("guest-keys.txt", guest_keys);
+    const std::string port = std::to_string(testsupport::freePort());
+    std::string error;
+    ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {"--host", port}, dir.path(), error)) << error;
+    ASSERT_TRUE(terminal.waitForText("waiting for the other player on port " + port, WAIT_MS))
+        << terminal.output();
+    guest = fork();
+    if (guest == 0) {
+      execl(POUNCE_SIM, POUNCE_SIM, "--data", "guest", "--join", ("127.0.0.1:" + port).c_str(), "--frames",
+            guest_frames, "--input", "guest-keys.txt", static_cast<char*>(nullptr));
+      _exit(127);
+    }
 #else
+    (void)settings;
+    (void)guest_keys;
+    (void)guest_frames;
+#endif
+  }
+
+  // Both programs end; the host with status 0 and the terminal given back. The guest's status.
+  int bothEnd() {
+    int status = -1;
+    EXPECT_TRUE(terminal.waitForExit(WAIT_MS, status)) << "the host did not end";
+    int guest_status = -1;
+    if (guest > 0) waitpid(guest, &guest_status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(terminal.cookedModes()) << "the terminal was left in raw mode";
+    return guest_status;
+  }
+
+  // What the host's terminal showed after it gave the terminal back.
+  std::string afterTheGame() const {
+    const std::string& out = terminal.output();
+    const size_t left_screen = out.rfind("\x1b[?1049l");
+    return left_screen == std::string::npos ? std::string() : out.substr(left_screen);
+  }
+
   testsupport::TempDir dir;
-  dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
-  dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
-  dir.write("df-config.txt", "frontend = terminal\nrecord_file = keys.txt\n");
+  PtyTerminal terminal{PtyTerminal::Options{}};
+  pid_t guest = -1;
+};
+
+bool endedWithZero(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+TEST_F(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
   const std::string earlier = "# pounce key recording\n# seed 7\n10 press A\n";
   dir.write("keys.txt", earlier);
-  dir.copyFromSource("tests/fixtures/game", "guest");
-  dir.write("guest-keys.txt", "45 press F1\n46 release F1\n60 press J\n90 release J\n");
-  const std::string port = std::to_string(testsupport::freePort());
-
-  PtyTerminal terminal(PtyTerminal::Options{});
-  std::string error;
-  ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {"--host", port}, dir.path(), error)) << error;
-  ASSERT_TRUE(terminal.waitForText("waiting for the other player on port " + port, WAIT_MS)) << terminal.output();
-
-  pid_t guest = startGuest(port, "150", "guest-keys.txt");
+  ASSERT_NO_FATAL_FAILURE(
+      host("record_file = keys.txt\n", "45 press F1\n46 release F1\n60 press J\n90 release J\n", "150"));
   EXPECT_TRUE(terminal.waitForText("the other player is connected, round trip", WAIT_MS)) << terminal.screen().text();
   EXPECT_TRUE(terminal.waitForText("Player 1:", WAIT_MS)) << terminal.screen().text();
   // F4 shows the link's figures over the match.
@@ -67,89 +93,38 @@ TEST(OnlineInTerminal, TheGuestsF1StartsTheHostsMatchAndItsLeavingEndsIt) {
   terminal.send("\x1b[1;1:3S");
   EXPECT_TRUE(terminal.waitForText("waited", WAIT_MS)) << terminal.screen().text();
 
-  int status = -1;
-  EXPECT_TRUE(terminal.waitForExit(WAIT_MS, status)) << "the host did not end";
-  int guest_status = -1;
-  waitpid(guest, &guest_status, 0);
-  EXPECT_TRUE(WIFEXITED(guest_status) && WEXITSTATUS(guest_status) == 0) << guest_status;
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(terminal.cookedModes()) << "the terminal was left in raw mode";
-  EXPECT_NE(afterTheGame(terminal).find("the other player left"), std::string::npos) << terminal.output();
+  EXPECT_TRUE(endedWithZero(bothEnd()));
+  EXPECT_NE(afterTheGame().find("the other player left"), std::string::npos) << terminal.output();
 
   EXPECT_EQ(testsupport::readFile(dir.path() + "/keys.txt"), earlier);
   const std::string recording = testsupport::readFile(dir.path() + "/keys-2.txt");
   EXPECT_EQ(recording.rfind("# pounce key recording\n# seed ", 0), 0u) << recording;
   EXPECT_NE(recording.find(" press F1\n"), std::string::npos) << recording;
-#endif
 }
 
-TEST(OnlineInTerminal, TheHostsF3InAMatchStillLetsItSayTheGuestLeft) {
-#if !defined(POUNCE_GAME_BINARY) || !defined(POUNCE_SIM) || !defined(POUNCE_ONLINE_TESTS)
-  GTEST_SKIP() << "the game, pounce-sim or online play is not part of this build";
-#else
-  testsupport::TempDir dir;
-  dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
-  dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
-  dir.write("df-config.txt", "frontend = terminal\n");
-  dir.copyFromSource("tests/fixtures/game", "guest");
+TEST_F(OnlineInTerminal, TheHostsF3InAMatchStillLetsItSayTheGuestLeft) {
   // The guest starts a match, pauses it, ends it with Enter, and quits from the title.
-  dir.write("guest-keys.txt",
-            "45 press F1\n46 release F1\n150 press ESCAPE\n151 release ESCAPE\n160 press RETURN\n"
-            "161 release RETURN\n200 press F3\n201 release F3\n");
-  const std::string port = std::to_string(testsupport::freePort());
-
-  PtyTerminal terminal(PtyTerminal::Options{});
-  std::string error;
-  ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {"--host", port}, dir.path(), error)) << error;
-  ASSERT_TRUE(terminal.waitForText("waiting for the other player on port " + port, WAIT_MS)) << terminal.output();
-  pid_t guest = startGuest(port, "400", "guest-keys.txt");
+  ASSERT_NO_FATAL_FAILURE(host("",
+                               "45 press F1\n46 release F1\n150 press ESCAPE\n151 release ESCAPE\n"
+                               "160 press RETURN\n161 release RETURN\n200 press F3\n201 release F3\n",
+                               "400"));
   EXPECT_TRUE(terminal.waitForText("Player 1:", WAIT_MS)) << terminal.screen().text();
   // F3 held in the match for a few frames.
   terminal.send("\x1b[13~");
   usleep(200 * 1000);
   terminal.send("\x1b[13;1:3~");
 
-  int status = -1;
-  EXPECT_TRUE(terminal.waitForExit(WAIT_MS, status)) << "the host did not end";
-  int guest_status = -1;
-  waitpid(guest, &guest_status, 0);
-  EXPECT_TRUE(WIFEXITED(guest_status) && WEXITSTATUS(guest_status) == 0) << guest_status;
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(afterTheGame(terminal).find("the other player left"), std::string::npos) << terminal.output();
-#endif
+  EXPECT_TRUE(endedWithZero(bothEnd()));
+  EXPECT_NE(afterTheGame().find("the other player left"), std::string::npos) << terminal.output();
 }
 
-TEST(OnlineInTerminal, TheHostsOwnF3OnTheTitleEndsItWithoutSayingTheGuestLeft) {
-#if !defined(POUNCE_GAME_BINARY) || !defined(POUNCE_SIM) || !defined(POUNCE_ONLINE_TESTS)
-  GTEST_SKIP() << "the game, pounce-sim or online play is not part of this build";
-#else
-  testsupport::TempDir dir;
-  dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
-  dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
-  dir.write("df-config.txt", "frontend = terminal\n");
-  dir.copyFromSource("tests/fixtures/game", "guest");
-  dir.write("guest-keys.txt", "");
-  const std::string port = std::to_string(testsupport::freePort());
-
-  PtyTerminal terminal(PtyTerminal::Options{});
-  std::string error;
-  ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {"--host", port}, dir.path(), error)) << error;
-  ASSERT_TRUE(terminal.waitForText("waiting for the other player on port " + port, WAIT_MS)) << terminal.output();
-  pid_t guest = startGuest(port, "400", "guest-keys.txt");
+TEST_F(OnlineInTerminal, TheHostsOwnF3OnTheTitleEndsItWithoutSayingTheGuestLeft) {
+  ASSERT_NO_FATAL_FAILURE(host("", "", "400"));
   EXPECT_TRUE(terminal.waitForText("the other player is connected", WAIT_MS)) << terminal.screen().text();
   terminal.send("\x1b[13~\x1b[13;1:3~");  // a quick tap of F3
 
-  int status = -1;
-  EXPECT_TRUE(terminal.waitForExit(WAIT_MS, status)) << "the host did not end";
-  int guest_status = -1;
-  waitpid(guest, &guest_status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(terminal.cookedModes()) << "the terminal was left in raw mode";
-  EXPECT_EQ(afterTheGame(terminal).find("the other player left"), std::string::npos) << terminal.output();
-#endif
+  bothEnd();
+  EXPECT_EQ(afterTheGame().find("the other player left"), std::string::npos) << terminal.output();
 }
 
 }  // namespace
