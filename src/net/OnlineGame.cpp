@@ -16,7 +16,6 @@
 #include <memory>
 #include <random>
 
-#include "character/PlayerKeys.h"
 #include "df/Config.h"
 #include "df/DisplayManager.h"
 #include "df/KeyRecorder.h"
@@ -30,6 +29,7 @@
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
 #include "net/DataDigest.h"
+#include "net/MatchSettings.h"
 #include "net/NetLink.h"
 #include "net/OnlineMatch.h"
 #include "net/RollbackAudio.h"
@@ -150,11 +150,10 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   config.has_random_seed = true;
   config.random_seed = link.seed();
   // This player's keys, of either set as configured here, drive this player's buttons; both
-  // games then read the merged keys with the default keys. The session feeds them, and the
-  // confirmed ones are recorded here.
+  // games then read the merged keys with the default keys, on the default grid. The session
+  // feeds them, and the confirmed ones are recorded here.
   LocalKeys local(config.keys_one, config.keys_two);
-  config.keys_one = defaultKeys(1);
-  config.keys_two = defaultKeys(2);
+  shareMatchSettings(config);
   const std::string record_path = config.record_file;
   config.record_file.clear();
   // A recording of the game's own, as offline: a new file every session, never over another.

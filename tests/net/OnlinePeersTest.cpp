@@ -257,6 +257,26 @@ TEST(OnlineEnd, AGuestThatStopsEarlyHasLeftForTheHost) {
   EXPECT_NE(host.err().find("the other player left"), std::string::npos) << host.err();
 }
 
+// Settings that would change the match (a larger grid, remapped keys) stay each player's own:
+// online both games play the default grid and keys, so they never disagree over them.
+TEST(OnlineEnd, AGuestWithALargerGridAndOtherKeysPlaysTheSameMatch) {
+  Pair pair;
+  pair.dir.write("guest/df-config.txt",
+                 "window_horizontal_chars = 100\nwindow_vertical_chars = 30\n"
+                 "keys_two = UPARROW DOWNARROW COMMA PERIOD RIGHTSHIFT SLASH LEFTARROW RIGHTARROW\n");
+  std::vector<std::string> host_args = pair.host(120);
+  host_args.insert(host_args.end(), {"--trace", "host.jsonl"});
+  std::vector<std::string> guest_args = pair.guest(120);
+  guest_args.insert(guest_args.end(), {"--trace", "guest.jsonl"});
+  Peer host("host", host_args);
+  Peer guest("guest", guest_args);
+  EXPECT_EQ(host.wait(30), 0) << host.err();
+  EXPECT_EQ(guest.wait(30), 0) << guest.err();
+  const std::string host_trace = readFile("host.jsonl");
+  EXPECT_EQ(countLines(host_trace), 120);
+  EXPECT_TRUE(host_trace == readFile("guest.jsonl")) << "the two games differ";
+}
+
 TEST(OnlineEnd, AGuestWithOtherDataIsRefusedOnBothSides) {
   Pair pair;
   pair.dir.write("guest/sprites/gamestart-spr.txt", readFile("guest/sprites/gamestart-spr.txt") + "\n");

@@ -12,7 +12,6 @@
 
 #include "LineWriter.h"
 #include "TraceWriter.h"
-#include "character/PlayerKeys.h"
 #include "df/GameManager.h"
 #include "df/KeyRecorder.h"
 #include "df/LogManager.h"
@@ -21,6 +20,7 @@
 #include "flow/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 #include "net/DataDigest.h"
+#include "net/MatchSettings.h"
 #include "net/NetLink.h"
 #include "net/OnlineMatch.h"
 #include "net/RollbackAudio.h"
@@ -86,10 +86,10 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   config.has_random_seed = true;
   config.random_seed = link.seed();
   config.record_file.clear();  // the session feeds the keys; the confirmed ones are recorded below
-  // Both games read the merged keys the same way: with the default keys, whatever either
-  // player's configuration remaps (local keys of either default set drive the local cat).
-  config.keys_one = defaultKeys(1);
-  config.keys_two = defaultKeys(2);
+  // Both games read the merged keys the same way: with the default keys on the default grid,
+  // whatever either player's configuration says (local keys of either default set drive the
+  // local cat).
+  shareMatchSettings(config);
   if (p_record) *p_record << df::RECORDING_MARK << "\n# seed " << link.seed() << '\n';
 
   RollbackAudio* p_audio = nullptr;
