@@ -1,7 +1,7 @@
 // Whole online matches: two pounce-sim peers on loopback, the guest through a lossy relay, for
 // several link profiles and seeds. Both traces must be identical, byte for byte, and identical to
 // a plain pounce-sim run of the recording. Then the ways a match ends early: a peer killed, a peer
-// that leaves, a guest with other data. Every peer runs to a deadline and is killed past it.
+// that leaves, a guest with other data, a guest whose game disagrees (a desync). Every peer runs to a deadline and is killed past it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +17,8 @@
 
 #include "LossyRelay.h"
 #include "TempDir.h"
+#include "net/DataDigest.h"
+#include "net/NetLink.h"
 
 namespace {
 
@@ -275,6 +277,42 @@ TEST(OnlineEnd, AGuestWithALargerGridAndOtherKeysPlaysTheSameMatch) {
   const std::string host_trace = readFile("host.jsonl");
   EXPECT_EQ(countLines(host_trace), 120);
   EXPECT_TRUE(host_trace == readFile("guest.jsonl")) << "the two games differ";
+}
+
+// A guest played by the test itself, which sends no keys and a wrong checksum for frame 3: the
+// host logs the desync with the frame, says so and ends with status 5.
+TEST(OnlineEnd, AChecksumThatDiffersEndsTheMatchAsADesync) {
+  Pair pair;
+  Peer host("host", pair.host(600));
+  NetHello hello;
+  hello.data_digest = dataDigest("guest");
+  NetLink guest(hello);
+  std::string error;
+  ASSERT_EQ(guest.join("127.0.0.1", pair.port, error), 0) << error;  // ENet repeats it until the host listens
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(20);
+  while (guest.state() != LinkState::CONNECTED && guest.state() != LinkState::CLOSED && Clock::now() < until) {
+    guest.service(20);
+  }
+  ASSERT_EQ(guest.state(), LinkState::CONNECTED) << host.err();
+  for (long frame = 1; guest.state() == LinkState::CONNECTED && Clock::now() < until; ++frame) {
+    NetInputs out;
+    out.first_frame = static_cast<std::uint32_t>(std::max(1L, frame - 20));
+    out.inputs.assign(static_cast<size_t>(frame - static_cast<long>(out.first_frame) + 1), PlayerInput{});
+    out.frame = static_cast<std::uint32_t>(frame);
+    if (frame > 5) {
+      out.checked_frame = 3;
+      out.checksum = 0x0123456789abcdefULL;
+    }
+    guest.sendInputs(out);
+    NetInputs in;
+    while (guest.takeInputs(in)) {
+    }
+    guest.service(33);
+  }
+  EXPECT_EQ(host.wait(20), 5) << host.err();
+  EXPECT_NE(host.err().find("desync"), std::string::npos) << host.err();
+  EXPECT_NE(readFile("host/dragonfly.log").find("Desync at frame 3"), std::string::npos)
+      << lastLines("host/dragonfly.log", 10);
 }
 
 TEST(OnlineEnd, AGuestWithOtherDataIsRefusedOnBothSides) {
