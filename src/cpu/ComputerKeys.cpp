@@ -129,6 +129,17 @@ void ComputerKeys::endMatch(std::vector<df::KeyInput>& out) {
   }
 }
 
+void ComputerKeys::playFrame(std::vector<df::KeyInput>& out) {
+  const FieldView field = readField();
+  for (int player = 1; player <= 2; ++player) {
+    if (m_players[player]) {
+      std::vector<KeyPress> presses;
+      m_players[player]->play(field, presses);
+      deliver(presses, out);
+    }
+  }
+}
+
 void ComputerKeys::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
   std::vector<df::KeyInput> person;
   if (m_person) m_person->poll(person, close_requested);
@@ -183,16 +194,7 @@ void ComputerKeys::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
       m_match_on = false;
       m_idle_frames = 0;
     }
-    if (!pressed) {
-      const FieldView field = readField();
-      for (int player = 1; player <= 2; ++player) {
-        if (m_players[player]) {
-          std::vector<KeyPress> presses;
-          m_players[player]->play(field, presses);
-          deliver(presses, out);
-        }
-      }
-    }
+    if (!pressed) playFrame(out);
     return;
   }
 
@@ -202,14 +204,5 @@ void ComputerKeys::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
   }
   // While the match is paused the field stands still and so do the computer's fingers: keys
   // pressed in a pause would all arrive at once when it ends.
-  if ((m_players[1] || m_players[2]) && !df::GameManager::getInstance().isPaused()) {
-    const FieldView field = readField();
-    for (int player = 1; player <= 2; ++player) {
-      if (m_players[player]) {
-        std::vector<KeyPress> presses;
-        m_players[player]->play(field, presses);
-        deliver(presses, out);
-      }
-    }
-  }
+  if ((m_players[1] || m_players[2]) && !df::GameManager::getInstance().isPaused()) playFrame(out);
 }

@@ -42,6 +42,8 @@ class ComputerKeys : public df::KeySource {
   GameStart* findTitle();
   void beginMatch(const GameStart& title);
   void endMatch(std::vector<df::KeyInput>& out);
+  // Each computer's keys of this frame, from one reading of the field.
+  void playFrame(std::vector<df::KeyInput>& out);
 
   std::unique_ptr<df::KeySource> m_person;
   Maker m_maker;

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <random>
 
 #include "df/Config.h"
@@ -170,12 +169,7 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
     link.close(CLOSE_LEFT, 200);
     return 0;
   }
-  RollbackAudio* p_audio = nullptr;
-  if (front_end.audio) {
-    auto audio = std::make_unique<RollbackAudio>(std::move(front_end.audio));
-    p_audio = audio.get();
-    front_end.audio = std::move(audio);
-  }
+  RollbackAudio* p_audio = RollbackAudio::wrap(front_end);
   df::GameManager& game = df::GameManager::getInstance();
   std::string reason;
   if (game.startUp(config, std::move(front_end), &reason) != 0) {

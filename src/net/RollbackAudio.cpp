@@ -6,6 +6,14 @@
 
 RollbackAudio::RollbackAudio(std::unique_ptr<df::AudioOutput> inner) : m_inner(std::move(inner)) {}
 
+RollbackAudio* RollbackAudio::wrap(df::FrontEnd& front_end) {
+  if (!front_end.audio) return nullptr;
+  auto audio = std::make_unique<RollbackAudio>(std::move(front_end.audio));
+  RollbackAudio* p_audio = audio.get();
+  front_end.audio = std::move(audio);
+  return p_audio;
+}
+
 int RollbackAudio::open(const df::Config& config, std::string& error) { return m_inner->open(config, error); }
 void RollbackAudio::close() { m_inner->close(); }
 

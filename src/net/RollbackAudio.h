@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "df/platform/AudioOutput.h"
+#include "df/platform/FrontEnd.h"
 #include "df/Music.h"
 
 struct AudioNote {
@@ -22,6 +23,8 @@ struct AudioNote {
 class RollbackAudio : public df::AudioOutput {
  public:
   explicit RollbackAudio(std::unique_ptr<df::AudioOutput> inner);
+  // Puts a RollbackAudio in front of the front end's audio output; nullptr when it has none.
+  static RollbackAudio* wrap(df::FrontEnd& front_end);
 
   int open(const df::Config& config, std::string& error) override;
   void close() override;

@@ -102,9 +102,7 @@ GameWorldOptions withRollbackAudio(RollbackAudio** pp_audio) {
   GameWorldOptions options;
   options.populate = true;
   options.wrap_front_end = [pp_audio](df::FrontEnd front_end) {
-    auto audio = std::make_unique<RollbackAudio>(std::move(front_end.audio));
-    *pp_audio = audio.get();
-    front_end.audio = std::move(audio);
+    *pp_audio = RollbackAudio::wrap(front_end);
     return front_end;
   };
   return options;

@@ -92,11 +92,8 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   shareMatchSettings(config);
   if (p_record) *p_record << df::RECORDING_MARK << "\n# seed " << link.seed() << '\n';
 
-  RollbackAudio* p_audio = nullptr;
   df::FrontEnd front_end = df::makeHeadlessFrontEnd();
-  auto audio = std::make_unique<RollbackAudio>(std::move(front_end.audio));
-  p_audio = audio.get();
-  front_end.audio = std::move(audio);
+  RollbackAudio* p_audio = RollbackAudio::wrap(front_end);
 
   df::GameManager& game = df::GameManager::getInstance();
   if (game.startUp(config, std::move(front_end)) != 0) {
