@@ -75,8 +75,18 @@ XvfbServer& XvfbServer::shared() {
 
 XvfbServer::~XvfbServer() {
   if (m_pid > 0) {
+    // A server that does not end on SIGTERM within two seconds (busy, or blocked on a client
+    // that is this very process) is killed, so the test program never hangs at exit.
     kill(m_pid, SIGTERM);
-    waitpid(m_pid, nullptr, 0);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+      ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+      if (!ended) usleep(10 * 1000);
+    }
+    if (!ended) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
   }
   if (m_had_display) setenv("DISPLAY", m_previous_display.c_str(), 1);
   else unsetenv("DISPLAY");
