@@ -18,7 +18,7 @@
 #include "df/GameManager.h"
 #include "cpu/KeyPress.h"
 #include "df/Keyboard.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 
 namespace {

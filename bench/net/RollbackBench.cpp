@@ -15,7 +15,7 @@
 #include "df/platform/KeySource.h"
 #include "df/SavedState.h"
 #include "df/WorldManager.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 #include "net/SavedTypes.h"
 

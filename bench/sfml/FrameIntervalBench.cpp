@@ -23,7 +23,7 @@
 #include "df/Object.h"
 #include "df/ObjectList.h"
 #include "df/WorldManager.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 #include "sfml/SfmlAudio.h"
 #include "sfml/SfmlFrontEnd.h"
 #include "terminal/TerminalFrontEnd.h"

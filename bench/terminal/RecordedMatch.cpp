@@ -12,7 +12,7 @@
 #include "df/Config.h"
 #include "df/GameManager.h"
 #include "df/Keyboard.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 
 namespace benchdata {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "arena/DeathEffect.h"
+#include "character/DeathEffect.h"
 #include "df/EventCollision.h"
 #include "df/EventKeyboard.h"
 #include "df/EventStep.h"
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "df/Sound.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 
 Character::Character()
     : jump_duration(10),

@@ -2,7 +2,7 @@
 // stomps the other cat for a point; and how it is stunned by and fires lasers.
 #include <string>
 
-#include "arena/Laser.h"
+#include "character/Laser.h"
 #include "character/Character.h"
 #include "character/PlayOnce.h"
 #include "df/EventCollision.h"
@@ -10,7 +10,7 @@
 #include "df/ResourceManager.h"
 #include "df/Sound.h"
 #include "df/WorldManager.h"
-#include "flow/EventScore.h"
+#include "match/EventScore.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "df/Random.h"
 #include "df/ResourceManager.h"
 #include "df/Sound.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 
 df::Sound* Character::pickSound(int action) {
   const char* word = playerWord(player);

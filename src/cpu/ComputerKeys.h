@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cpu/Controller.h"
-#include "cpu/Seat.h"
+#include "match/Seat.h"
 #include "df/platform/KeySource.h"
 
 class GameStart;

@@ -4,7 +4,7 @@
 #define POUNCE_COMPUTER_PLAYER_H
 
 #include "cpu/Controller.h"
-#include "cpu/CpuLevel.h"
+#include "match/CpuLevel.h"
 #include "cpu/KeyHands.h"
 #include "cpu/KeyIntent.h"
 #include "cpu/MoveCounts.h"

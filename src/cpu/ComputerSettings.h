@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cpu/CpuLevel.h"
+#include "match/CpuLevel.h"
 
 class GameStart;
 namespace df {

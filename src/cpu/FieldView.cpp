@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "arena/Laser.h"
+#include "character/Laser.h"
 #include "character/Character.h"
 #include "df/Box.h"
 #include "df/ObjectList.h"
 #include "df/ObjectListIterator.h"
 #include "df/WorldManager.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
 #include "flow/GameStart.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 
 namespace {
 // Steps on screen when the winner's picture is missing: as long as a 4-frame picture.

@@ -3,8 +3,8 @@
 #ifndef POUNCE_GAME_START_H
 #define POUNCE_GAME_START_H
 
-#include "cpu/CpuLevel.h"
-#include "cpu/Seat.h"
+#include "match/CpuLevel.h"
+#include "match/Seat.h"
 #include "df/ViewObject.h"
 
 namespace df {

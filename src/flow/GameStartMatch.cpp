@@ -5,7 +5,7 @@
 #include "df/Music.h"
 #include "df/WorldManager.h"
 #include "flow/GameStart.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 #include "flow/Points.h"
 
 void GameStart::start() {

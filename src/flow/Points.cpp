@@ -3,7 +3,7 @@
 #include "flow/Points.h"
 
 #include "df/LogManager.h"
-#include "flow/EventScore.h"
+#include "match/EventScore.h"
 #include "flow/GameOver.h"
 
 Points::Points(int player) : player(0), winning_score(10) {

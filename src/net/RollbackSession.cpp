@@ -8,20 +8,17 @@
 #include "df/GameManager.h"
 #include "df/InputManager.h"
 #include "df/LogManager.h"
+#include "net/FeedKeys.h"
 
 namespace {
 const int kRing = RollbackSession::MAX_PREDICTION + 2;
-}
-
-void RollbackSession::FeedKeys::poll(std::vector<df::KeyInput>& out, bool&) {
-  out.insert(out.end(), next.begin(), next.end());
-  next.clear();
 }
 
 RollbackSession::RollbackSession(int local_player, int input_delay, RollbackAudio* p_audio)
     : m_local_player(local_player == 2 ? 2 : 1),
       m_input_delay(std::max(0, std::min(MAX_INPUT_DELAY, input_delay))),
       m_p_audio(p_audio),
+      m_p_feed(std::make_unique<FeedKeys>()),
       m_runs(kRing),
       m_states(kRing) {}
 
@@ -48,7 +45,7 @@ int RollbackSession::start() {
     m_p_audio->takeNotes();    // what start-up played belongs to no frame
   }
   df::LogManager::getInstance().holdLines(true);
-  df::InputManager::getInstance().setKeySource(&m_feed);
+  df::InputManager::getInstance().setKeySource(m_p_feed.get());
   m_started = true;
   return 0;
 }
@@ -130,7 +127,7 @@ void RollbackSession::runFrame(long frame, bool show) {
   } else {
     matchKeys(remote_before, remote, local_before, local, run.result.keys);
   }
-  m_feed.next = run.result.keys;
+  m_p_feed->next = run.result.keys;
 
   // A frame run before has played its sounds already: only new ones are heard.
   if (m_p_audio) m_p_audio->beginFrame(frame, frame <= m_max_run);

@@ -7,15 +7,17 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "df/platform/KeySource.h"
 #include "df/SavedState.h"
 #include "net/PlayerInput.h"
 #include "net/RollbackAudio.h"
 
 // A frame whose keys are both known, as it was run: what both machines agree on.
+class FeedKeys;
+
 struct ConfirmedFrame {
   long frame = 0;
   std::uint64_t checksum = 0;
@@ -85,13 +87,6 @@ class RollbackSession {
   std::function<std::string(long frame, const std::vector<AudioNote>& audio)> describe_frame;
 
  private:
-  class FeedKeys : public df::KeySource {
-   public:
-    int open(const df::Config&, std::string&) override { return 0; }
-    void poll(std::vector<df::KeyInput>& out, bool&) override;
-    void close() override {}
-    std::vector<df::KeyInput> next;
-  };
   struct RemoteInput {
     bool known = false;
     PlayerInput input;
@@ -112,7 +107,7 @@ class RollbackSession {
   int m_input_delay;
   RollbackAudio* m_p_audio;
   bool m_started = false;
-  FeedKeys m_feed;
+  std::unique_ptr<FeedKeys> m_p_feed;  // the engine's keys while the session plays
   long m_frame = 0;
   long m_remote_known = 0;
   long m_confirmed = 0;

@@ -2,9 +2,9 @@
 // the checksum two online players compare, so a difference in any of them is caught.
 #include "net/SavedTypes.h"
 
-#include "arena/DeathEffect.h"
-#include "arena/Laser.h"
-#include "arena/Respawn.h"
+#include "character/DeathEffect.h"
+#include "character/Laser.h"
+#include "character/Respawn.h"
 #include "arena/Terrain.h"
 #include "character/Character.h"
 #include "df/SavedState.h"

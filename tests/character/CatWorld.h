@@ -16,7 +16,7 @@
 #include "df/Object.h"
 #include "df/Vector.h"
 #include "df/WorldManager.h"
-#include "flow/EventScore.h"
+#include "match/EventScore.h"
 
 namespace cattest {
 

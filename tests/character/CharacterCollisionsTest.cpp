@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "CatWorld.h"
-#include "arena/DeathEffect.h"
-#include "arena/Laser.h"
-#include "arena/Respawn.h"
+#include "character/DeathEffect.h"
+#include "character/Laser.h"
+#include "character/Respawn.h"
 #include "df/EventCollision.h"
 #include "df/EventOut.h"
 #include "df/Keyboard.h"

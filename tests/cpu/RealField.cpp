@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "arena/Laser.h"
+#include "character/Laser.h"
 #include "character/Character.h"
 #include "df/ObjectList.h"
 #include "df/ObjectListIterator.h"

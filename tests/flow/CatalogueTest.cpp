@@ -14,7 +14,7 @@
 #include "df/Sound.h"
 #include "df/Sprite.h"
 #include "flow/GameStart.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 
 using testsupport::GameWorld;
 using testsupport::GameWorldOptions;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameWorld.h"
-#include "arena/Laser.h"
+#include "character/Laser.h"
 #include "character/Character.h"
 #include "df/EventKeyboard.h"
 #include "df/EventStep.h"
@@ -16,7 +16,7 @@
 #include "df/Music.h"
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
-#include "flow/EventScore.h"
+#include "match/EventScore.h"
 #include "flow/GameOver.h"
 #include "flow/GameStart.h"
 #include "flow/Points.h"

@@ -10,7 +10,7 @@
 #include "df/EventStep.h"
 #include "df/EventView.h"
 #include "df/WorldManager.h"
-#include "flow/EventScore.h"
+#include "match/EventScore.h"
 #include "flow/GameOver.h"
 #include "flow/Points.h"
 

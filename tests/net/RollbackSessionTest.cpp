@@ -13,7 +13,7 @@
 
 #include "GameWorld.h"
 #include "ScriptKeys.h"
-#include "TraceWriter.h"
+#include "trace/TraceWriter.h"
 #include "df/GameManager.h"
 #include "df/InputManager.h"
 #include "df/ObjectListIterator.h"

@@ -9,7 +9,7 @@
 
 #include "GameWorld.h"
 #include "ScriptKeys.h"
-#include "TraceWriter.h"
+#include "trace/TraceWriter.h"
 #include "character/Character.h"
 #include "df/GameManager.h"
 #include "df/InputManager.h"

@@ -9,7 +9,7 @@
 #include "df/GameManager.h"
 #include "df/LogManager.h"
 #include "df/WorldManager.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 
 namespace testsupport {
 

@@ -15,7 +15,7 @@
 #include "flow/GameOver.h"
 #include "flow/GameStart.h"
 #include "flow/Points.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 
 namespace sim {

@@ -3,7 +3,7 @@
 #ifndef POUNCE_SIM_COMPUTER_MATCH_H
 #define POUNCE_SIM_COMPUTER_MATCH_H
 
-#include "cpu/CpuLevel.h"
+#include "match/CpuLevel.h"
 #include "cpu/MoveCounts.h"
 
 namespace sim {

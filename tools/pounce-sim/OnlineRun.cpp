@@ -11,13 +11,13 @@
 #include <thread>
 
 #include "LineWriter.h"
-#include "TraceWriter.h"
+#include "trace/TraceWriter.h"
 #include "df/GameManager.h"
 #include "df/KeyRecorder.h"
 #include "df/LogManager.h"
 #include "df/ObjectList.h"
 #include "df/WorldManager.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 #include "net/DataDigest.h"
 #include "net/MatchSettings.h"

@@ -19,9 +19,9 @@
 #endif
 #include "SimOptions.h"
 #include "TraceFile.h"
-#include "TraceWriter.h"
+#include "trace/TraceWriter.h"
 #include "cpu/ComputerKeys.h"
-#include "cpu/CpuLevel.h"
+#include "match/CpuLevel.h"
 #include "df/CellGrid.h"
 #include "df/Config.h"
 #include "df/DisplayManager.h"
@@ -29,7 +29,7 @@
 #include "df/Locations.h"
 #include "df/LogManager.h"
 #include "flow/GameStart.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the trace's JSON text: floats are the shortest text that reads back to the same
 // bits, non-finite values are null, strings are escaped, and the writer places its commas.
-#include "JsonText.h"
+#include "trace/JsonText.h"
 
 #include <gtest/gtest.h>
 

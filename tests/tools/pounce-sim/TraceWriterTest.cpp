@@ -1,6 +1,6 @@
 // Tests of trace lines on a real headless world: the engine fields of every object, the own
 // fields of each game class, the order by id, the laser's owner, and the frame's audio.
-#include "TraceWriter.h"
+#include "trace/TraceWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "GameWorld.h"
 #include "JsonReader.h"
-#include "arena/DeathEffect.h"
-#include "arena/Laser.h"
-#include "arena/Respawn.h"
+#include "character/DeathEffect.h"
+#include "character/Laser.h"
+#include "character/Respawn.h"
 #include "arena/Terrain.h"
 #include "character/Character.h"
 #include "df/Color.h"

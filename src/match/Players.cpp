@@ -1,6 +1,6 @@
 // The player word, the player's sprites and the respawn points, worked out in one place so the
 // match set-up, the respawn marker and every per-player label agree.
-#include "flow/Players.h"
+#include "match/Players.h"
 
 #include "df/ResourceManager.h"
 #include "df/WorldManager.h"

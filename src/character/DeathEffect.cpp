@@ -1,14 +1,14 @@
 // The burst a knocked-out cat leaves where it was: plays its animation once, one frame
 // per step, and its destructor puts the player's respawn marker in the world.
-#include "arena/DeathEffect.h"
+#include "character/DeathEffect.h"
 
-#include "arena/Respawn.h"
+#include "character/Respawn.h"
 #include "df/EventStep.h"
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 
 namespace {
 // Steps an effect lasts when its sprite is missing.

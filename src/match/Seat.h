@@ -2,7 +2,7 @@
 #ifndef POUNCE_SEAT_H
 #define POUNCE_SEAT_H
 
-#include "cpu/CpuLevel.h"
+#include "match/CpuLevel.h"
 
 struct Seat {
   bool computer = false;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "GameWorld.h"
-#include "arena/DeathEffect.h"
-#include "arena/Laser.h"
-#include "arena/Respawn.h"
+#include "character/DeathEffect.h"
+#include "character/Laser.h"
+#include "character/Respawn.h"
 #include "character/Character.h"
 #include "df/WorldManager.h"
 

@@ -1,10 +1,10 @@
 // The options table and its parser. An option is "--name", "--name VALUE" or "--name=VALUE";
 // a row with a settings key passes its value through the settings' own checks at parse time.
-#include "flow/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <cstring>
 
-#include "cpu/CpuLevel.h"
+#include "match/CpuLevel.h"
 
 #ifndef POUNCE_VERSION
 #define POUNCE_VERSION "unknown"

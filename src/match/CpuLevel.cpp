@@ -1,6 +1,6 @@
 // The numbers behind each level. Easy sees late and roughly, dives from far off and seldom
 // dodges; hard sees almost at once, leads its target and uses every move.
-#include "cpu/CpuLevel.h"
+#include "match/CpuLevel.h"
 
 namespace {
 

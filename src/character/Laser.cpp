@@ -1,6 +1,6 @@
 // A laser shot beside its owner: lives twice its sprite's frame count in steps, stuns every
 // other cat it touches, and at its end gives its owner back the state it had before firing.
-#include "arena/Laser.h"
+#include "character/Laser.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@
 #include "df/ResourceManager.h"
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 
 namespace {
 // Steps a laser lasts when its sprite is missing: as long as an 8-frame sprite.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "GameWorld.h"
-#include "arena/DeathEffect.h"
-#include "arena/Respawn.h"
+#include "character/DeathEffect.h"
+#include "character/Respawn.h"
 #include "character/Character.h"
 #include "df/ResourceManager.h"
 #include "df/Sprite.h"

@@ -7,7 +7,7 @@
 #include "GameWorld.h"
 #include "df/ResourceManager.h"
 #include "df/Sprite.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 
 using testsupport::GameWorld;
 using testsupport::GameWorldOptions;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GameWorld.h"
-#include "arena/Laser.h"
+#include "character/Laser.h"
 #include "arena/Terrain.h"
 #include "character/Character.h"
 #include "df/EventCollision.h"

@@ -1,6 +1,6 @@
 // The resource catalogue, loaded under the labels the rest of the game asks for,
 // and the first object of the world, the title screen.
-#include "flow/Startup.h"
+#include "app/Startup.h"
 
 #include <string>
 #include <utility>
@@ -12,7 +12,7 @@
 #include "df/ResourceManager.h"
 #include "flow/GameStart.h"
 #include "flow/PauseControl.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "GameWorld.h"
-#include "arena/DeathEffect.h"
-#include "arena/Respawn.h"
+#include "character/DeathEffect.h"
+#include "character/Respawn.h"
 #include "character/Character.h"
 #include "df/EventOut.h"
 #include "df/EventStep.h"

@@ -1,6 +1,6 @@
 // The marker at a player's respawn point: plays its animation once, one frame per step,
 // and its destructor brings the player's new cat into the world there.
-#include "arena/Respawn.h"
+#include "character/Respawn.h"
 
 #include "character/Character.h"
 #include "df/EventStep.h"
@@ -8,7 +8,7 @@
 #include "df/ResourceManager.h"
 #include "df/Sprite.h"
 #include "df/WorldManager.h"
-#include "flow/Players.h"
+#include "match/Players.h"
 
 namespace {
 // Steps a marker lasts when its sprite is missing.

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "TraceWriter.h"
+#include "trace/TraceWriter.h"
 #include "cpu/ComputerKeys.h"
 #include "cpu/ComputerSettings.h"
 #include "df/Config.h"
@@ -14,7 +14,7 @@
 #include "df/LogManager.h"
 #include "df/WorldManager.h"
 #include "flow/GameStart.h"
-#include "flow/Startup.h"
+#include "app/Startup.h"
 #include "web/WebFrontEnd.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include "df/GameManager.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
-#include "flow/CommandLine.h"
+#include "app/CommandLine.h"
 #include "flow/GameStart.h"
-#include "flow/PlayerNotes.h"
-#include "flow/Startup.h"
+#include "app/PlayerNotes.h"
+#include "app/Startup.h"
 #ifdef POUNCE_ONLINE
-#include "net/OnlineGame.h"
+#include "app/OnlineGame.h"
 #endif
 
 namespace {

@@ -2,7 +2,7 @@
 // audio in front of its sound, then a frame every frame time on the front end's clock, the link
 // serviced while waiting. Local keys of either key set drive the local cat; the title shows the
 // connection and F4 a status line of the link's figures, drawn over the game.
-#include "net/OnlineGame.h"
+#include "app/OnlineGame.h"
 
 #include <ifaddrs.h>
 #include <netdb.h>
@@ -25,8 +25,8 @@
 #include "df/LogManager.h"
 #include "df/platform/FrontEnd.h"
 #include "flow/GameStart.h"
-#include "flow/PlayerNotes.h"
-#include "flow/Startup.h"
+#include "app/PlayerNotes.h"
+#include "app/Startup.h"
 #include "net/DataDigest.h"
 #include "net/MatchSettings.h"
 #include "net/NetLink.h"

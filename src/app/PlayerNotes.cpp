@@ -1,6 +1,6 @@
 // Writes the player's lines to stderr now or after the terminal is given back, and words the
 // reason of a start without data.
-#include "flow/PlayerNotes.h"
+#include "app/PlayerNotes.h"
 
 void PlayerNotes::add(const std::string& line) {
   if (m_held) {

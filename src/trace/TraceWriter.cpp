@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "JsonText.h"
-#include "arena/DeathEffect.h"
-#include "arena/Laser.h"
-#include "arena/Respawn.h"
+#include "character/DeathEffect.h"
+#include "character/Laser.h"
+#include "character/Respawn.h"
 #include "arena/Terrain.h"
 #include "character/Character.h"
 #include "df/Box.h"

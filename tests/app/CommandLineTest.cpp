@@ -10,7 +10,7 @@
 
 #include "TempDir.h"
 #include "df/Config.h"
-#include "flow/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace {
 
