@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The match the rules guard plays: its keys, its seed and its length.
-const char* const kMatchKeys = POUNCE_BENCH_DIR "/busy-match.txt";
-const unsigned int kMatchSeed = 4;
-const long kMatchFrames = 3000;
+const char* const MATCH_KEYS = POUNCE_BENCH_DIR "/busy-match.txt";
+const unsigned int MATCH_SEED = 4;
+const long MATCH_FRAMES = 3000;
 
 // A temporary working folder holding copies of the real data files, removed at the end.
 class DataFolder {
@@ -58,7 +58,7 @@ class DataFolder {
 void BM_RecordedMatch(benchmark::State& state) {
   std::vector<sim::InputEvent> keys;
   std::string error;
-  if (!sim::loadInputScript(kMatchKeys, "busy-match.txt", keys, error)) {
+  if (!sim::loadInputScript(MATCH_KEYS, "busy-match.txt", keys, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -75,7 +75,7 @@ void BM_RecordedMatch(benchmark::State& state) {
     df::Config config;
     config.frontend = "headless";
     config.has_random_seed = true;
-    config.random_seed = kMatchSeed;
+    config.random_seed = MATCH_SEED;
     df::HeadlessParts parts{};
     if (game.startUp(config, df::makeHeadlessFrontEnd(&parts)) != 0) {
       state.SkipWithError("the engine did not start");
@@ -87,7 +87,7 @@ void BM_RecordedMatch(benchmark::State& state) {
     for (const sim::InputEvent& key : keys) parts.keys->schedule(key.frame, key.key, key.action);
     state.ResumeTiming();
 
-    for (long i = 0; i < kMatchFrames && !game.getGameOver(); ++i) {
+    for (long i = 0; i < MATCH_FRAMES && !game.getGameOver(); ++i) {
       game.step();
       parts.audio->clearActions();
       ++frames;

@@ -11,12 +11,12 @@
 
 namespace {
 
-const std::string kSprite = std::string(POUNCE_SOURCE_DIR) + "/sprites/gamestart-spr.txt";
+const std::string SPRITE = std::string(POUNCE_SOURCE_DIR) + "/sprites/gamestart-spr.txt";
 
 void BM_CheckFile(benchmark::State& state) {
   std::string reason;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(df::checkFile(kSprite, df::MAX_SPRITE_FILE_BYTES, reason));
+    benchmark::DoNotOptimize(df::checkFile(SPRITE, df::MAX_SPRITE_FILE_BYTES, reason));
   }
 }
 BENCHMARK(BM_CheckFile);
@@ -25,7 +25,7 @@ void BM_ReadCheckedFile(benchmark::State& state) {
   std::string text;
   std::string reason;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(df::readCheckedFile(kSprite, df::MAX_SPRITE_FILE_BYTES, text, reason));
+    benchmark::DoNotOptimize(df::readCheckedFile(SPRITE, df::MAX_SPRITE_FILE_BYTES, text, reason));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -34,10 +34,10 @@ BENCHMARK(BM_ReadCheckedFile);
 void BM_ParseSpriteFromMemory(benchmark::State& state) {
   std::string text;
   std::string reason;
-  df::readCheckedFile(kSprite, df::MAX_SPRITE_FILE_BYTES, text, reason);
+  df::readCheckedFile(SPRITE, df::MAX_SPRITE_FILE_BYTES, text, reason);
   std::string error;
   for (auto _ : state) {
-    std::unique_ptr<df::Sprite> sprite = df::SpriteFile::parse(text, kSprite, error);
+    std::unique_ptr<df::Sprite> sprite = df::SpriteFile::parse(text, SPRITE, error);
     benchmark::DoNotOptimize(sprite.get());
   }
 }
@@ -46,7 +46,7 @@ BENCHMARK(BM_ParseSpriteFromMemory);
 void BM_LoadSpriteFile(benchmark::State& state) {
   std::string error;
   for (auto _ : state) {
-    std::unique_ptr<df::Sprite> sprite = df::SpriteFile::load(kSprite, error);
+    std::unique_ptr<df::Sprite> sprite = df::SpriteFile::load(SPRITE, error);
     benchmark::DoNotOptimize(sprite.get());
   }
 }

@@ -9,7 +9,7 @@
 namespace simbench {
 
 std::string busyMatchScript(long frames, unsigned int seed) {
-  static const char* const kKeys[2][8] = {{"W", "A", "D", "S", "Q", "E", "F", "LEFTSHIFT"},
+  static const char* const KEYS[2][8] = {{"W", "A", "D", "S", "Q", "E", "F", "LEFTSHIFT"},
                                           {"I", "J", "L", "K", "U", "O", "H", "SEMICOLON"}};
   // mt19937's output is fixed by the standard; its distributions are not, so none is used.
   std::mt19937 random(seed);
@@ -24,7 +24,7 @@ std::string busyMatchScript(long frames, unsigned int seed) {
       if (draw % 5 != 0) continue;
       const int key = static_cast<int>((draw / 5) % 8);
       held[player][key] = !held[player][key];
-      script += at + (held[player][key] ? " press " : " release ") + kKeys[player][key] + "\n";
+      script += at + (held[player][key] ? " press " : " release ") + KEYS[player][key] + "\n";
     }
   }
   return script;

@@ -27,10 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const long kFrames = 100000;
-const unsigned int kScriptSeed = 12;
-const unsigned int kGameSeed = 7;
-const double kFrameSeconds = 0.033;
+const long FRAMES = 100000;
+const unsigned int SCRIPT_SEED = 12;
+const unsigned int GAME_SEED = 7;
+const double FRAME_SECONDS = 0.033;
 
 // A temporary folder with the data, the key script and room for the log and trace.
 class RunFolder {
@@ -45,7 +45,7 @@ class RunFolder {
       fs::copy(source / data, m_path / data, fs::copy_options::recursive, ec);
       if (ec) return;
     }
-    std::ofstream(m_path / "busy.txt") << simbench::busyMatchScript(kFrames, kScriptSeed);
+    std::ofstream(m_path / "busy.txt") << simbench::busyMatchScript(FRAMES, SCRIPT_SEED);
     m_ready = fs::exists(m_path / "busy.txt");
   }
   ~RunFolder() {
@@ -89,8 +89,8 @@ void simMatch(benchmark::State& state, bool with_trace) {
     return;
   }
   const std::string dir = folder.path().string();
-  std::vector<std::string> arguments = {"--data", dir, "--frames", std::to_string(kFrames),
-                                        "--seed", std::to_string(kGameSeed), "--input", dir + "/busy.txt"};
+  std::vector<std::string> arguments = {"--data", dir, "--frames", std::to_string(FRAMES),
+                                        "--seed", std::to_string(GAME_SEED), "--input", dir + "/busy.txt"};
   if (with_trace) {
     arguments.push_back("--trace");
     arguments.push_back(dir + "/trace.jsonl");
@@ -108,8 +108,8 @@ void simMatch(benchmark::State& state, bool with_trace) {
     total += took.count();
   }
   const double per_run = total / static_cast<double>(state.iterations());
-  state.counters["x_real_time"] = static_cast<double>(kFrames) * kFrameSeconds / per_run;
-  state.counters["frames_per_s"] = static_cast<double>(kFrames) / per_run;
+  state.counters["x_real_time"] = static_cast<double>(FRAMES) * FRAME_SECONDS / per_run;
+  state.counters["frames_per_s"] = static_cast<double>(FRAMES) / per_run;
 }
 
 void BM_SimBusyMatch(benchmark::State& state) { simMatch(state, false); }
@@ -122,9 +122,9 @@ BENCHMARK(BM_SimBusyMatchTraced)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--write-script") == 0) {
-    const long frames = argc >= 4 ? std::atol(argv[3]) : kFrames;
+    const long frames = argc >= 4 ? std::atol(argv[3]) : FRAMES;
     std::ofstream out(argv[2]);
-    out << simbench::busyMatchScript(frames > 0 ? frames : kFrames, kScriptSeed);
+    out << simbench::busyMatchScript(frames > 0 ? frames : FRAMES, SCRIPT_SEED);
     return out ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);

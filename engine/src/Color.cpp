@@ -5,12 +5,12 @@
 namespace df {
 
 namespace {
-const char* const kColorNames[] = {"black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"};
+const char* const COLOR_NAMES[] = {"black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"};
 }
 
 Color colorFromName(const std::string& name) {
   for (int i = 0; i < 8; ++i) {
-    if (name == kColorNames[i]) return static_cast<Color>(i);
+    if (name == COLOR_NAMES[i]) return static_cast<Color>(i);
   }
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '7') return static_cast<Color>(name[0] - '0');
   return UNDEFINED_COLOR;
@@ -19,7 +19,7 @@ Color colorFromName(const std::string& name) {
 std::string colorName(Color color) {
   int code = static_cast<int>(color);
   if (code < 0 || code > 7) return "undefined";
-  return kColorNames[code];
+  return COLOR_NAMES[code];
 }
 
 }  // namespace df

@@ -20,7 +20,7 @@ namespace df {
 
 namespace {
 // A run more than this many frames late starts its deadlines afresh instead of catching up.
-const int kMaxFramesBehind = 3;
+const int MAX_FRAMES_BEHIND = 3;
 }  // namespace
 
 GameManager::GameManager()
@@ -207,7 +207,7 @@ void GameManager::runDue() {
     const std::int64_t frame = static_cast<std::int64_t>(m_config.frame_time) * 1000;
     m_next_deadline += frame;
     const std::int64_t now = clock.now();
-    if (now - m_next_deadline > frame * kMaxFramesBehind) m_next_deadline = now;
+    if (now - m_next_deadline > frame * MAX_FRAMES_BEHIND) m_next_deadline = now;
   }
 }
 

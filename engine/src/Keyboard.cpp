@@ -8,7 +8,7 @@ namespace df {
 namespace Keyboard {
 
 namespace {
-const char* const kKeyNames[] = {
+const char* const KEY_NAMES[] = {
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
     "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
     "NUM0", "NUM1", "NUM2", "NUM3", "NUM4", "NUM5", "NUM6", "NUM7", "NUM8", "NUM9",
@@ -21,24 +21,24 @@ const char* const kKeyNames[] = {
     "INSERT", "DELETE", "HOME", "END", "PAGEUP", "PAGEDOWN", "PAUSE",
     "FOCUSLOST",
 };
-static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == KEY_COUNT, "one name per key code");
+static_assert(sizeof(KEY_NAMES) / sizeof(KEY_NAMES[0]) == KEY_COUNT, "one name per key code");
 }  // namespace
 
 std::string keyName(Key key) {
   int code = static_cast<int>(key);
   if (code < 0 || code >= KEY_COUNT) return "UNDEFINED";
-  return kKeyNames[code];
+  return KEY_NAMES[code];
 }
 
 Key keyFromName(const std::string& name) {
   // Built once: a key script of tens of thousands of lines looks a name up on each.
-  static const std::unordered_map<std::string, Key> kByName = [] {
+  static const std::unordered_map<std::string, Key> BY_NAME = [] {
     std::unordered_map<std::string, Key> by_name;
-    for (int i = 0; i < KEY_COUNT; ++i) by_name.emplace(kKeyNames[i], static_cast<Key>(i));
+    for (int i = 0; i < KEY_COUNT; ++i) by_name.emplace(KEY_NAMES[i], static_cast<Key>(i));
     return by_name;
   }();
-  const auto found = kByName.find(name);
-  return found == kByName.end() ? UNDEFINED_KEY : found->second;
+  const auto found = BY_NAME.find(name);
+  return found == BY_NAME.end() ? UNDEFINED_KEY : found->second;
 }
 
 }  // namespace Keyboard

@@ -9,11 +9,11 @@
 namespace df {
 
 namespace {
-const long kMaxCellsPerBox = 256;
+const long MAX_CELLS_PER_BOX = 256;
 // Past this the float arithmetic of the cell index is no longer worth trusting.
-const float kFarAway = 1.0e7f;
+const float FAR_AWAY = 1.0e7f;
 
-bool usable(float v) { return std::isfinite(v) && std::fabs(v) < kFarAway; }
+bool usable(float v) { return std::isfinite(v) && std::fabs(v) < FAR_AWAY; }
 }  // namespace
 
 SpatialGrid::SpatialGrid(float cell_size) : m_cell(cell_size) { setArea(Box(Vector(0, 0), 0, 0)); }
@@ -61,7 +61,7 @@ SpatialGrid::Range SpatialGrid::rangeOf(float x0, float y0, float x1, float y1) 
   r.x1 = column(x1);
   r.y1 = row(y1);
   const long cells = static_cast<long>(r.x1 - r.x0 + 1) * static_cast<long>(r.y1 - r.y0 + 1);
-  r.wide = cells > kMaxCellsPerBox;
+  r.wide = cells > MAX_CELLS_PER_BOX;
   return r;
 }
 

@@ -18,7 +18,7 @@ namespace df {
 
 namespace {
 // Deletions at shut-down before giving up on destructors that keep creating objects.
-const long kShutDownDeleteCap = 1000000;
+const long SHUT_DOWN_DELETE_CAP = 1000000;
 
 bool byId(const Object* a, int id) { return a->getId() < id; }
 }  // namespace
@@ -73,7 +73,7 @@ void WorldManager::shutDown() {
   s.shutting_down = true;
   long deleted = 0;
   // Each delete removes the object from its list (the destructor calls removeObject).
-  while ((!s.objects.empty() || !s.limbo.empty()) && deleted < kShutDownDeleteCap) {
+  while ((!s.objects.empty() || !s.limbo.empty()) && deleted < SHUT_DOWN_DELETE_CAP) {
     Object* p_o = !s.objects.empty() ? s.objects.front() : s.limbo.front();
     delete p_o;
     ++deleted;

@@ -20,7 +20,7 @@
 namespace {
 
 // The keys of the session, in the match runner's input format; the page offers it for download.
-const char* const kRecordingPath = "/pounce-recording.txt";
+const char* const RECORDING_PATH = "/pounce-recording.txt";
 
 df::WebParts s_parts{};
 bool s_tracing = false;
@@ -58,7 +58,7 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_take_trace() {
   return s_taken.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* pounce_web_recording_path() { return kRecordingPath; }
+EMSCRIPTEN_KEEPALIVE const char* pounce_web_recording_path() { return RECORDING_PATH; }
 
 EMSCRIPTEN_KEEPALIVE long pounce_web_frame() { return df::GameManager::getInstance().getStepCount(); }
 }
@@ -66,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE long pounce_web_frame() { return df::GameManager::getInstan
 int main() {
   df::Config config = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
   config.frontend = "auto";
-  config.record_file = kRecordingPath;
+  config.record_file = RECORDING_PATH;
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
   std::string reason;

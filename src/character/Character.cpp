@@ -81,20 +81,20 @@ enum Pose { POSE_RUNNING, POSE_STANDING, POSE_RUNNING_DISABLED, POSE_STANDING_DI
             POSE_STOMPING, POSE_FALLING, POSE_FIRING, POSE_WALL, POSE_COUNT };
 
 const std::string& spriteLabel(int player, int facing, Pose pose) {
-  static const char* const kPoseNames[POSE_COUNT] = {"running",  "standing", "running_disabled",
+  static const char* const POSE_NAMES[POSE_COUNT] = {"running",  "standing", "running_disabled",
                                                      "standing_disabled", "jumping",  "stomping",
                                                      "falling",  "firing",   "wall"};
-  static const std::vector<std::string> kLabels = [] {
+  static const std::vector<std::string> LABELS = [] {
     std::vector<std::string> labels;
     for (const char* word : {playerWord(1), playerWord(2)}) {
       for (const char* side : {"left", "right"}) {
-        for (const char* name : kPoseNames) labels.push_back(std::string(word) + "_character_" + side + "_" + name);
+        for (const char* name : POSE_NAMES) labels.push_back(std::string(word) + "_character_" + side + "_" + name);
       }
     }
     return labels;
   }();
   const size_t index = (static_cast<size_t>(player - 1) * 2 + (facing == 0 ? 0 : 1)) * POSE_COUNT + pose;
-  return kLabels[index];
+  return LABELS[index];
 }
 
 }  // namespace

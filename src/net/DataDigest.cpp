@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::uintmax_t kMaxDataFile = 64u << 20;
+const std::uintmax_t MAX_DATA_FILE = 64u << 20;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ std::uint64_t dataDigest(const std::string& folder) {
     const std::uintmax_t size = fs::file_size(path, ec);
     digest.add(name);
     digest.add(static_cast<std::int64_t>(ec ? 0 : size));
-    if (ec || size > kMaxDataFile) continue;
+    if (ec || size > MAX_DATA_FILE) continue;
     std::ifstream in(path, std::ios::binary);
     while (in) {
       in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));

@@ -11,8 +11,8 @@
 
 namespace {
 
-const int kChannels = 2;
-const std::size_t kMaxQueuedInputs = 256;  // a flood beyond this is dropped, not kept
+const int CHANNELS = 2;
+const std::size_t MAX_QUEUED_INPUTS = 256;  // a flood beyond this is dropped, not kept
 
 void startENet() {
   static std::once_flag once;
@@ -25,10 +25,10 @@ void startENet() {
 // has gone unanswered for TIMEOUT_MS and been sent ENet's default limit of times, or for this long
 // at most. With the maximum at TIMEOUT_MS, a few pings lost in a row on a lossy link ended a match
 // whose inputs were still arriving; a peer whose inputs stop is lost after TIMEOUT_MS by the match.
-const int kGiveUpMs = 3 * NetLink::TIMEOUT_MS;
+const int GIVE_UP_MS = 3 * NetLink::TIMEOUT_MS;
 
 void tune(ENetPeer* p_peer) {
-  enet_peer_timeout(p_peer, 0, NetLink::TIMEOUT_MS, kGiveUpMs);
+  enet_peer_timeout(p_peer, 0, NetLink::TIMEOUT_MS, GIVE_UP_MS);
   // Never throttle: lost inputs are sent again in the next packet anyway.
   enet_peer_throttle_configure(p_peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
 }
@@ -46,7 +46,7 @@ int NetLink::host(std::uint16_t port, std::uint32_t seed, std::string& error) {
   address.host = ENET_HOST_ANY;
   address.port = port;
   // Room for a second guest, only so it can be told no.
-  m_p_host = enet_host_create(&address, 2, kChannels, 0, 0);
+  m_p_host = enet_host_create(&address, 2, CHANNELS, 0, 0);
   if (m_p_host == nullptr) {
     error = "cannot listen on port " + std::to_string(port) + " (in use?)";
     return -1;
@@ -65,13 +65,13 @@ int NetLink::join(const std::string& name, std::uint16_t port, std::string& erro
     return -1;
   }
   address.port = port;
-  m_p_host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+  m_p_host = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
   if (m_p_host == nullptr) {
     error = "cannot open a network socket";
     return -1;
   }
   m_p_host->checksum = enet_crc32;
-  m_p_peer = enet_host_connect(m_p_host, &address, kChannels, 0);
+  m_p_peer = enet_host_connect(m_p_host, &address, CHANNELS, 0);
   if (m_p_peer == nullptr) {
     error = "cannot connect to '" + name + "'";
     return -1;
@@ -184,7 +184,7 @@ void NetLink::onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size_
       finish(CLOSE_REFUSED, "refused: " + refuseText(m.refuse));
       break;
     case NetType::INPUTS:
-      if (m_state != LinkState::CONNECTED || m_inputs.size() >= kMaxQueuedInputs) {
+      if (m_state != LinkState::CONNECTED || m_inputs.size() >= MAX_QUEUED_INPUTS) {
         ++m_dropped;
       } else {
         m_inputs.push_back(m.inputs);

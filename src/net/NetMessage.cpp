@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::uint8_t kMagic[4] = {'P', 'N', 'C', 'E'};
+const std::uint8_t MAGIC[4] = {'P', 'N', 'C', 'E'};
 
 class Writer {
  public:
@@ -72,7 +72,7 @@ bool fail(std::string& reason, const char* text) {
 
 std::vector<std::uint8_t> encodeMessage(const NetMessage& m) {
   Writer w;
-  for (std::uint8_t b : kMagic) w.u8(b);
+  for (std::uint8_t b : MAGIC) w.u8(b);
   w.u8(static_cast<std::uint8_t>(m.type));
   switch (m.type) {
     case NetType::HELLO: {
@@ -111,7 +111,7 @@ std::vector<std::uint8_t> encodeMessage(const NetMessage& m) {
 bool decodeMessage(const std::uint8_t* p_data, std::size_t size, NetMessage& out, std::string& reason) {
   if (p_data == nullptr && size != 0) return fail(reason, "no data");
   Reader r(p_data, size);
-  for (std::uint8_t b : kMagic) {
+  for (std::uint8_t b : MAGIC) {
     std::uint8_t got;
     if (!r.u8(got) || got != b) return fail(reason, "not a Pounce message");
   }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::size_t kKeptChecksums = 256;
+const std::size_t KEPT_CHECKSUMS = 256;
 
 std::int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -96,7 +96,7 @@ void OnlineMatch::confirmed(const ConfirmedFrame& frame) {
   m_last_checked = frame.frame;
   m_last_checksum = frame.checksum;
   m_mine[frame.frame] = frame.checksum;
-  while (m_mine.size() > kKeptChecksums) m_mine.erase(m_mine.begin());
+  while (m_mine.size() > KEPT_CHECKSUMS) m_mine.erase(m_mine.begin());
   auto theirs = m_theirs.find(frame.frame);
   if (theirs != m_theirs.end()) {
     const std::uint64_t value = theirs->second;
@@ -110,7 +110,7 @@ void OnlineMatch::compare(long frame, std::uint64_t theirs) {
   auto mine = m_mine.find(frame);
   if (mine == m_mine.end()) {
     // Not confirmed here yet; older frames than we keep are past checking.
-    if (frame > m_session.confirmedFrame() && m_theirs.size() < kKeptChecksums) m_theirs[frame] = theirs;
+    if (frame > m_session.confirmedFrame() && m_theirs.size() < KEPT_CHECKSUMS) m_theirs[frame] = theirs;
     return;
   }
   if (mine->second == theirs || m_end != MatchEnd::NONE) return;

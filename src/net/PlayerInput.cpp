@@ -13,7 +13,7 @@ struct KeyPair {
 };
 
 // Match keys by button: player one's, player two's (the shared buttons have one key).
-const KeyPair kMatchKeys[BUTTON_COUNT] = {
+const KeyPair MATCH_KEYS[BUTTON_COUNT] = {
     {df::Keyboard::W, df::Keyboard::I},     {df::Keyboard::A, df::Keyboard::J},
     {df::Keyboard::D, df::Keyboard::L},     {df::Keyboard::S, df::Keyboard::K},
     {df::Keyboard::Q, df::Keyboard::U},     {df::Keyboard::E, df::Keyboard::O},
@@ -37,7 +37,7 @@ void emit(Key key, bool before, bool now, bool tap, std::vector<df::KeyInput>& o
 
 int buttonOfKey(df::Keyboard::Key key) {
   for (int b = 0; b < BUTTON_COUNT; ++b) {
-    if (kMatchKeys[b].one == key || kMatchKeys[b].two == key) return b;
+    if (MATCH_KEYS[b].one == key || MATCH_KEYS[b].two == key) return b;
   }
   if (key == df::Keyboard::LEFTSHIFT || key == df::Keyboard::SEMICOLON) return BUTTON_FIRE;
   return -1;
@@ -45,7 +45,7 @@ int buttonOfKey(df::Keyboard::Key key) {
 
 df::Keyboard::Key keyOfButton(int player, int button) {
   if (button < 0 || button >= BUTTON_COUNT) return df::Keyboard::UNDEFINED_KEY;
-  return player == 2 ? kMatchKeys[button].two : kMatchKeys[button].one;
+  return player == 2 ? MATCH_KEYS[button].two : MATCH_KEYS[button].one;
 }
 
 void matchKeys(const PlayerInput& one_before, const PlayerInput& one, const PlayerInput& two_before,
@@ -72,7 +72,7 @@ LocalKeys::LocalKeys() : m_button_of_key(df::Keyboard::KEY_COUNT, -1) {
 
 LocalKeys::LocalKeys(const std::vector<Key>& one, const std::vector<Key>& two) : LocalKeys() {
   // The buttons of the configuration's roles, in its order.
-  const int kRoles[8] = {BUTTON_JUMP,       BUTTON_STOMP, BUTTON_DASH_LEFT, BUTTON_DASH_RIGHT,
+  const int ROLES[8] = {BUTTON_JUMP,       BUTTON_STOMP, BUTTON_DASH_LEFT, BUTTON_DASH_RIGHT,
                          BUTTON_FIRE,       BUTTON_FIRE,  BUTTON_LEFT,      BUTTON_RIGHT};
   const std::vector<Key>* lists[2] = {&one, &two};
   for (int p = 0; p < 2; ++p) {
@@ -91,7 +91,7 @@ LocalKeys::LocalKeys(const std::vector<Key>& one, const std::vector<Key>& two) :
     if (lists[p]->size() != 8) continue;
     for (int role = 0; role < 8; ++role) {
       const int k = static_cast<int>((*lists[p])[static_cast<size_t>(role)]);
-      if (k >= 0 && k < df::Keyboard::KEY_COUNT) m_button_of_key[static_cast<size_t>(k)] = kRoles[role];
+      if (k >= 0 && k < df::Keyboard::KEY_COUNT) m_button_of_key[static_cast<size_t>(k)] = ROLES[role];
     }
   }
 }

@@ -11,7 +11,7 @@
 #include "net/FeedKeys.h"
 
 namespace {
-const int kRing = RollbackSession::MAX_PREDICTION + 2;
+const int RING = RollbackSession::MAX_PREDICTION + 2;
 }
 
 RollbackSession::RollbackSession(int local_player, int input_delay, RollbackAudio* p_audio)
@@ -19,8 +19,8 @@ RollbackSession::RollbackSession(int local_player, int input_delay, RollbackAudi
       m_input_delay(std::max(0, std::min(MAX_INPUT_DELAY, input_delay))),
       m_p_audio(p_audio),
       m_p_feed(std::make_unique<FeedKeys>()),
-      m_runs(kRing),
-      m_states(kRing) {}
+      m_runs(RING),
+      m_states(RING) {}
 
 RollbackSession::~RollbackSession() { stop(); }
 
@@ -156,12 +156,12 @@ PlayerInput RollbackSession::remoteFor(long frame) const {
 }
 
 const PlayerInput& RollbackSession::usedRemote(long frame) const {
-  return m_runs[static_cast<size_t>(frame % kRing)].remote_used;
+  return m_runs[static_cast<size_t>(frame % RING)].remote_used;
 }
 
-RollbackSession::Run& RollbackSession::runOf(long frame) { return m_runs[static_cast<size_t>(frame % kRing)]; }
+RollbackSession::Run& RollbackSession::runOf(long frame) { return m_runs[static_cast<size_t>(frame % RING)]; }
 
-df::SavedState& RollbackSession::stateAfter(long frame) { return m_states[static_cast<size_t>(frame % kRing)]; }
+df::SavedState& RollbackSession::stateAfter(long frame) { return m_states[static_cast<size_t>(frame % RING)]; }
 
 void RollbackSession::handOutConfirmed() {
   while (m_confirmed < m_frame && m_confirmed + 1 <= m_remote_known) {

@@ -29,9 +29,9 @@ void appendEscape(std::string& out, char c) {
     case '\t': out += "\\t"; return;
     default: break;
   }
-  static const char kHex[] = "0123456789abcdef";
+  static const char HEX[] = "0123456789abcdef";
   const unsigned char byte = static_cast<unsigned char>(c);
-  const char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xf]};
+  const char escape[6] = {'\\', 'u', '0', '0', HEX[byte >> 4], HEX[byte & 0xf]};
   out.append(escape, sizeof escape);
 }
 

@@ -16,7 +16,7 @@ namespace {
 using enginetest::EngineTest;
 using enginetest::TestObject;
 
-const std::int64_t kFrame = 33000;  // the default frame time, in microseconds
+const std::int64_t FRAME = 33000;  // the default frame time, in microseconds
 
 class FramePacingTest : public EngineTest {
  protected:
@@ -43,22 +43,22 @@ TEST_F(FramePacingTest, DeadlinesAreAbsoluteAndOneFrameApart) {
   // Frames of uneven length, all shorter than a frame: each starts exactly on its deadline.
   runFrames(6, [](long n) { return 1000 * n * 3; });
   ASSERT_EQ(6u, starts.size());
-  for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(t0 + kFrame * static_cast<std::int64_t>(i), starts[i]) << i;
+  for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(t0 + FRAME * static_cast<std::int64_t>(i), starts[i]) << i;
   const std::vector<std::int64_t>& sleeps = parts.clock->getSleeps();
   ASSERT_EQ(5u, sleeps.size());  // no sleep after the frame that ended the game
-  for (size_t i = 0; i < sleeps.size(); ++i) EXPECT_EQ(t0 + kFrame * static_cast<std::int64_t>(i + 1), sleeps[i]);
+  for (size_t i = 0; i < sleeps.size(); ++i) EXPECT_EQ(t0 + FRAME * static_cast<std::int64_t>(i + 1), sleeps[i]);
 }
 
 TEST_F(FramePacingTest, ALateFrameIsCaughtUpWithoutShiftingTheRest) {
   const std::int64_t t0 = parts.clock->now();
   // Frame 2 takes 2.5 frames: frames 3 and 4 follow at once, frame 5 is back on its deadline.
-  runFrames(6, [](long n) { return n == 2 ? kFrame * 5 / 2 : 100; });
+  runFrames(6, [](long n) { return n == 2 ? FRAME * 5 / 2 : 100; });
   const std::vector<std::int64_t> want = {t0,
-                                          t0 + kFrame,
-                                          t0 + kFrame * 7 / 2,
-                                          t0 + kFrame * 7 / 2 + 100,
-                                          t0 + kFrame * 4,
-                                          t0 + kFrame * 5};
+                                          t0 + FRAME,
+                                          t0 + FRAME * 7 / 2,
+                                          t0 + FRAME * 7 / 2 + 100,
+                                          t0 + FRAME * 4,
+                                          t0 + FRAME * 5};
   EXPECT_EQ(want, starts);
 }
 
@@ -71,8 +71,8 @@ TEST_F(FramePacingTest, ARunMoreThanThreeFramesBehindStartsAfresh) {
     std::int64_t frame3_at;
   };
   const Case cases[] = {
-      {kFrame * 4, t0 + kFrame * 4, t0 + kFrame * 4},  // 3 frames behind: caught up at once
-      {kFrame * 4 + 1, t0 + kFrame * 4 + 1, t0 + kFrame * 5 + 1},  // just past: afresh from now
+      {FRAME * 4, t0 + FRAME * 4, t0 + FRAME * 4},  // 3 frames behind: caught up at once
+      {FRAME * 4 + 1, t0 + FRAME * 4 + 1, t0 + FRAME * 5 + 1},  // just past: afresh from now
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stall);
@@ -95,8 +95,8 @@ TEST_F(FramePacingTest, ANewFrameTimeSpacesTheFollowingDeadlines) {
     if (n == 2) df::GameManager::getInstance().setFrameTime(50);
     return 0;
   });
-  const std::vector<std::int64_t> want = {t0, t0 + kFrame, t0 + kFrame + 50000, t0 + kFrame + 100000,
-                                          t0 + kFrame + 150000};
+  const std::vector<std::int64_t> want = {t0, t0 + FRAME, t0 + FRAME + 50000, t0 + FRAME + 100000,
+                                          t0 + FRAME + 150000};
   EXPECT_EQ(want, starts);
   df::GameManager::getInstance().setFrameTime(0);  // refused
   EXPECT_EQ(50, df::GameManager::getInstance().getFrameTime());
@@ -107,14 +107,14 @@ TEST_F(FramePacingTest, RunDueRunsOnlyTheFramesWhoseDeadlinesHaveCome) {
   const std::int64_t t0 = parts.clock->now();
   game.runDue();  // the first call runs the first frame at once
   EXPECT_EQ(1, game.getStepCount());
-  EXPECT_EQ(t0 + kFrame, game.getNextDeadline());
-  parts.clock->advance(kFrame - 1);
+  EXPECT_EQ(t0 + FRAME, game.getNextDeadline());
+  parts.clock->advance(FRAME - 1);
   game.runDue();
   EXPECT_EQ(1, game.getStepCount());
-  parts.clock->advance(1 + 2 * kFrame);  // now exactly three deadlines on: frames 2, 3 and 4
+  parts.clock->advance(1 + 2 * FRAME);  // now exactly three deadlines on: frames 2, 3 and 4
   game.runDue();
   EXPECT_EQ(4, game.getStepCount());
-  EXPECT_EQ(t0 + 4 * kFrame, game.getNextDeadline());
+  EXPECT_EQ(t0 + 4 * FRAME, game.getNextDeadline());
   EXPECT_TRUE(parts.clock->getSleeps().empty());  // runDue never waits
 }
 

@@ -10,10 +10,10 @@ namespace {
 
 // Seeds where a slip shows: 0 (taken as 1), small ones, one past 2^31 (a negative word),
 // the largest, and a clock-like one.
-const unsigned int kSeeds[] = {0u, 1u, 2u, 4u, 42u, 2147483647u, 2147483648u, 4294967295u, 1798000123u};
+const unsigned int SEEDS[] = {0u, 1u, 2u, 4u, 42u, 2147483647u, 2147483648u, 4294967295u, 1798000123u};
 
 TEST(RandomTest, GivesTheSequenceOfTheCLibrarysRandForEverySeed) {
-  for (unsigned int seed : kSeeds) {
+  for (unsigned int seed : SEEDS) {
     df::Random random(seed);
     std::srand(seed);
     for (int i = 0; i < 5000; ++i) {

@@ -16,13 +16,13 @@
 
 namespace {
 
-const char* const kTwoFrames = "frames 2\nwidth 3\nheight 1\ncolor red\nframe\n-o-\nframe\n=o=\nend\n";
-const std::string kOgg = testsupport::oggSound();
+const char* const TWO_FRAMES = "frames 2\nwidth 3\nheight 1\ncolor red\nframe\n-o-\nframe\n=o=\nend\n";
+const std::string OGG = testsupport::oggSound();
 
 using enginetest::ResourceTest;
 
 TEST_F(ResourceTest, LoadsASpriteUnderItsLabel) {
-  dir.write("sprites/one_laser-spr.txt", kTwoFrames);
+  dir.write("sprites/one_laser-spr.txt", TWO_FRAMES);
   ASSERT_EQ(0, resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"));
   df::Sprite* laser = resources().getSprite("one_laser");
   ASSERT_NE(nullptr, laser);
@@ -34,7 +34,7 @@ TEST_F(ResourceTest, LoadsASpriteUnderItsLabel) {
 }
 
 TEST_F(ResourceTest, LookupIsExactAndAMissWritesNoLogLine) {
-  dir.write("sprites/one_laser-spr.txt", kTwoFrames);
+  dir.write("sprites/one_laser-spr.txt", TWO_FRAMES);
   ASSERT_EQ(0, resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"));
   EXPECT_EQ(nullptr, resources().getSprite("One_laser"));
   EXPECT_EQ(nullptr, resources().getSprite("one_laser "));
@@ -60,7 +60,7 @@ TEST_F(ResourceTest, RefusesSpritesWithALogLineNamingFileAndReason) {
 }
 
 TEST_F(ResourceTest, ADuplicateLabelIsRefusedAndTheFirstSpriteKept) {
-  dir.write("a-spr.txt", kTwoFrames);
+  dir.write("a-spr.txt", TWO_FRAMES);
   dir.write("b-spr.txt", "frames 1\nwidth 1\nheight 1\nframe\nb\nend\n");
   ASSERT_EQ(0, resources().loadSprite("a-spr.txt", "same"));
   EXPECT_EQ(-1, resources().loadSprite("b-spr.txt", "same"));
@@ -70,7 +70,7 @@ TEST_F(ResourceTest, ADuplicateLabelIsRefusedAndTheFirstSpriteKept) {
 }
 
 TEST_F(ResourceTest, HoldsAtMostMaxSpritesAndUnloadingMakesRoom) {
-  dir.write("s-spr.txt", kTwoFrames);
+  dir.write("s-spr.txt", TWO_FRAMES);
   for (int i = 0; i < df::MAX_SPRITES; ++i) {
     ASSERT_EQ(0, resources().loadSprite("s-spr.txt", "s" + std::to_string(i))) << i;
   }
@@ -88,7 +88,7 @@ TEST_F(ResourceTest, HoldsAtMostMaxSpritesAndUnloadingMakesRoom) {
 }
 
 TEST_F(ResourceTest, LoadsEachSoundFileUnderTwoLabelsAsTwoSounds) {
-  dir.write("sounds/meow_1.ogg", kOgg);
+  dir.write("sounds/meow_1.ogg", OGG);
   ASSERT_EQ(0, resources().loadSound("sounds/meow_1.ogg", "one_meow_1"));
   ASSERT_EQ(0, resources().loadSound("sounds/meow_1.ogg", "two_meow_1"));
   df::Sound* one = resources().getSound("one_meow_1");
@@ -103,7 +103,7 @@ TEST_F(ResourceTest, LoadsEachSoundFileUnderTwoLabelsAsTwoSounds) {
 
 TEST_F(ResourceTest, RefusesSoundsAndMusicWithTheReason) {
   dir.write("sounds/noise.wav", "RIFF....WAVE");
-  dir.write("sounds/meow_1.ogg", kOgg);
+  dir.write("sounds/meow_1.ogg", OGG);
   struct Case {
     int (*load)(const std::string&, const std::string&);
     const char* file;
@@ -136,7 +136,7 @@ TEST_F(ResourceTest, RefusesSoundsAndMusicWithTheReason) {
 TEST_F(ResourceTest, WithoutAnAudioOutputSoundAndMusicLoadsFail) {
   resources().shutDown();
   ASSERT_EQ(0, resources().startUp());
-  dir.write("sounds/meow_1.ogg", kOgg);
+  dir.write("sounds/meow_1.ogg", OGG);
   EXPECT_EQ(-1, resources().loadSound("sounds/meow_1.ogg", "one_meow_1"));
   EXPECT_EQ("ResourceManager::loadSound(): cannot load 'sounds/meow_1.ogg': no audio output", lastLogLine());
   EXPECT_EQ(-1, resources().loadMusic("sounds/meow_1.ogg", "bgm music"));
@@ -144,7 +144,7 @@ TEST_F(ResourceTest, WithoutAnAudioOutputSoundAndMusicLoadsFail) {
 }
 
 TEST_F(ResourceTest, HoldsAtMostMaxSoundsAndMaxMusic) {
-  dir.write("a.ogg", kOgg);
+  dir.write("a.ogg", OGG);
   for (int i = 0; i < df::MAX_SOUNDS; ++i) ASSERT_EQ(0, resources().loadSound("a.ogg", "s" + std::to_string(i)));
   EXPECT_EQ(-1, resources().loadSound("a.ogg", "extra"));
   EXPECT_EQ("ResourceManager::loadSound(): cannot load 'a.ogg': 128 sounds are loaded, the most there can be",
@@ -160,14 +160,14 @@ TEST_F(ResourceTest, MissingSoundOrMusicLookupsWriteALogLine) {
   EXPECT_EQ("ResourceManager::getSound(): Sound 'one_meow_99' not found", lastLogLine());
   EXPECT_EQ(nullptr, resources().getMusic("x"));
   EXPECT_EQ("ResourceManager::getMusic(): Music 'x' not found", lastLogLine());
-  dir.write("t.ogg", kOgg);
+  dir.write("t.ogg", OGG);
   ASSERT_EQ(0, resources().loadMusic("t.ogg", "title music"));
   EXPECT_EQ(nullptr, resources().getMusic("Title music"));
   EXPECT_EQ("ResourceManager::getMusic(): Music 'Title music' not found", lastLogLine());
 }
 
 TEST_F(ResourceTest, UnloadingTellsTheAudioOutput) {
-  dir.write("a.ogg", kOgg);
+  dir.write("a.ogg", OGG);
   ASSERT_EQ(0, resources().loadSound("a.ogg", "one_jump_1"));
   ASSERT_EQ(0, resources().loadMusic("a.ogg", "bgm music"));
   resources().getSound("one_jump_1")->play(true);
@@ -191,8 +191,8 @@ TEST_F(ResourceTest, UnloadingTellsTheAudioOutput) {
 }
 
 TEST_F(ResourceTest, ShutDownStopsAndFreesEverything) {
-  dir.write("a.ogg", kOgg);
-  dir.write("s-spr.txt", kTwoFrames);
+  dir.write("a.ogg", OGG);
+  dir.write("s-spr.txt", TWO_FRAMES);
   ASSERT_EQ(0, resources().loadSprite("s-spr.txt", "s"));
   ASSERT_EQ(0, resources().loadSound("a.ogg", "one_dash_1"));
   ASSERT_EQ(0, resources().loadMusic("a.ogg", "title music"));

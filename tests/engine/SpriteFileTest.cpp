@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kCat =
+const char* const CAT =
     "# A cat that blinks.\n"
     "frames 2\n"
     "width 7\n"
@@ -37,7 +37,7 @@ std::vector<std::string> frameStrings(const df::Sprite& sprite) {
 
 TEST(SpriteFileTest, ReadsTheExampleCat) {
   std::string error;
-  std::unique_ptr<df::Sprite> cat = df::SpriteFile::parse(kCat, "cat-spr.txt", error);
+  std::unique_ptr<df::Sprite> cat = df::SpriteFile::parse(CAT, "cat-spr.txt", error);
   ASSERT_TRUE(cat) << error;
   EXPECT_EQ("", error);
   EXPECT_EQ(7, cat->getWidth());
@@ -215,7 +215,7 @@ TEST(SpriteFileTest, RoundTripsEveryColourAndShape) {
 // Every cut and every single damaged byte of a good file either loads a whole, consistent sprite
 // or is refused with a message naming the file; nothing in between.
 TEST(SpriteFileTest, DamagedFilesNeverHalfLoad) {
-  const std::string good = kCat;
+  const std::string good = CAT;
   // Only the cut that drops the final newline still holds the whole file.
   for (size_t cut = 0; cut < good.size(); ++cut) {
     std::string error;
@@ -251,7 +251,7 @@ TEST(SpriteFileTest, DamagedFilesNeverHalfLoad) {
 
 TEST(SpriteFileTest, LoadReadsFilesAndNamesTheUnreadable) {
   testsupport::TempDir dir;
-  dir.write("sprites/cat-spr.txt", kCat);
+  dir.write("sprites/cat-spr.txt", CAT);
   std::string error;
   std::unique_ptr<df::Sprite> cat = df::SpriteFile::load("sprites/cat-spr.txt", error);
   ASSERT_TRUE(cat) << error;

@@ -82,7 +82,7 @@ std::vector<std::uint8_t> bytesOfEmpty(NetType type) {
   return bytesOf(m);
 }
 
-const Damage kDamages[] = {
+const Damage DAMAGES[] = {
     {"empty", [] { return std::vector<std::uint8_t>{}; }, "not a Pounce message"},
     {"wrong magic", [] { auto b = good(); b[0] = 'X'; return b; }, "not a Pounce message"},
     {"unknown type", [] { auto b = good(); b[4] = 99; return b; }, "unknown message type"},
@@ -125,7 +125,7 @@ TEST_P(DamagedMessage, IsRefusedWithItsReason) {
   EXPECT_EQ(out.seed, 7u) << "a refused message leaves the output alone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wire, DamagedMessage, ::testing::ValuesIn(kDamages),
+INSTANTIATE_TEST_SUITE_P(Wire, DamagedMessage, ::testing::ValuesIn(DAMAGES),
                          [](const ::testing::TestParamInfo<Damage>& info) {
                            std::string name;
                            for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';

@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 using nettest::LinkProfile;
 using testsupport::readFile;
 
-const int kDeadlineSeconds = 60;
+const int DEADLINE_SECONDS = 60;
 
 class Peer {
  public:
@@ -50,15 +50,15 @@ class Peer {
     }
   }
   ~Peer() {
-    if (m_pid > 0 && m_status == kRunning) {
+    if (m_pid > 0 && m_status == RUNNING) {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
     }
   }
   // The exit status, or -1 when it had to be killed at the deadline (or died of a signal).
-  int wait(int seconds = kDeadlineSeconds) {
+  int wait(int seconds = DEADLINE_SECONDS) {
     const Clock::time_point until = Clock::now() + std::chrono::seconds(seconds);
-    while (m_status == kRunning) {
+    while (m_status == RUNNING) {
       int status = 0;
       pid_t got = waitpid(m_pid, &status, WNOHANG);
       if (got == m_pid) {
@@ -81,10 +81,10 @@ class Peer {
   std::string err() const { return readFile(m_name + "-err.txt"); }
 
  private:
-  static const int kRunning = -2;
+  static const int RUNNING = -2;
   std::string m_name;
   pid_t m_pid = -1;
-  int m_status = kRunning;
+  int m_status = RUNNING;
 };
 
 // Random play of one player with one key set: keys held and let go, some tapped within a frame,

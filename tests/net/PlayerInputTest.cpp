@@ -25,10 +25,10 @@ std::string text(const std::vector<df::KeyInput>& keys) {
   return out;
 }
 
-const std::uint16_t kJump = 1u << BUTTON_JUMP;
-const std::uint16_t kLeft = 1u << BUTTON_LEFT;
-const std::uint16_t kFire = 1u << BUTTON_FIRE;
-const std::uint16_t kStart = 1u << BUTTON_START;
+const std::uint16_t JUMP = 1u << BUTTON_JUMP;
+const std::uint16_t LEFT = 1u << BUTTON_LEFT;
+const std::uint16_t FIRE = 1u << BUTTON_FIRE;
+const std::uint16_t START = 1u << BUTTON_START;
 
 TEST(LocalKeys, EitherKeySetDrivesTheSameButtons) {
   struct Case {
@@ -38,20 +38,20 @@ TEST(LocalKeys, EitherKeySetDrivesTheSameButtons) {
   };
   // Each case follows the one before it on the same keyboard.
   const std::vector<Case> cases = {
-      {"W pressed", events({{'+', df::Keyboard::W}}), {kJump, 0}},
-      {"I pressed too: still one jump button", events({{'+', df::Keyboard::I}}), {kJump, 0}},
-      {"W let go, I still down", events({{'-', df::Keyboard::W}}), {kJump, 0}},
+      {"W pressed", events({{'+', df::Keyboard::W}}), {JUMP, 0}},
+      {"I pressed too: still one jump button", events({{'+', df::Keyboard::I}}), {JUMP, 0}},
+      {"W let go, I still down", events({{'-', df::Keyboard::W}}), {JUMP, 0}},
       {"I let go", events({{'-', df::Keyboard::I}}), {0, 0}},
-      {"J tapped within the frame", events({{'+', df::Keyboard::J}, {'-', df::Keyboard::J}}), {0, kLeft}},
+      {"J tapped within the frame", events({{'+', df::Keyboard::J}, {'-', df::Keyboard::J}}), {0, LEFT}},
       {"Semicolon and Left Shift are fire", events({{'+', df::Keyboard::SEMICOLON}, {'+', df::Keyboard::LEFTSHIFT}}),
-       {kFire, 0}},
+       {FIRE, 0}},
       {"fire let go and pressed again", events({{'-', df::Keyboard::SEMICOLON}, {'-', df::Keyboard::LEFTSHIFT},
                                                {'+', df::Keyboard::H}}),
-       {kFire, kFire}},
-      {"keys of no button are left out", events({{'+', df::Keyboard::Z}, {'+', df::Keyboard::F4}}), {kFire, 0}},
+       {FIRE, FIRE}},
+      {"keys of no button are left out", events({{'+', df::Keyboard::Z}, {'+', df::Keyboard::F4}}), {FIRE, 0}},
       {"F1 pressed, pressed, let go, pressed", events({{'+', df::Keyboard::F1}, {'-', df::Keyboard::F1},
                                                         {'+', df::Keyboard::F1}}),
-       {kFire | kStart, 0}},
+       {FIRE | START, 0}},
   };
   LocalKeys keys;
   for (const Case& c : cases) {
@@ -71,13 +71,13 @@ TEST(LocalKeys, RemappedSetsReplaceThatPlayersDefaultsOnly) {
     std::uint16_t held;
   };
   const Case cases[] = {
-      {K::UPARROW, kJump},   {K::DOWNARROW, 1u << BUTTON_STOMP}, {K::N, 1u << BUTTON_DASH_LEFT},
-      {K::M, 1u << BUTTON_DASH_RIGHT}, {K::SPACE, kFire}, {K::B, kFire}, {K::LEFTARROW, kLeft},
+      {K::UPARROW, JUMP},   {K::DOWNARROW, 1u << BUTTON_STOMP}, {K::N, 1u << BUTTON_DASH_LEFT},
+      {K::M, 1u << BUTTON_DASH_RIGHT}, {K::SPACE, FIRE}, {K::B, FIRE}, {K::LEFTARROW, LEFT},
       {K::RIGHTARROW, 1u << BUTTON_RIGHT},
       {K::W, 0},  // player one's default jump no longer counts
       {K::LEFTSHIFT, 0},
-      {K::I, kJump},  // player two's defaults still do
-      {K::F1, kStart},
+      {K::I, JUMP},  // player two's defaults still do
+      {K::F1, START},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keys.sample(events({{'+', c.key}})).held, c.held) << df::Keyboard::keyName(c.key);
@@ -93,13 +93,13 @@ TEST(MatchKeys, BothPlayersMergeIntoOneKeyboard) {
   };
   const std::vector<Case> cases = {
       {"nothing", {}, {}, {}, {}, ""},
-      {"each player's jump is their own key", {}, {kJump, 0}, {}, {kJump, 0}, "+W +I "},
-      {"releases", {kJump | kLeft, 0}, {kJump, 0}, {kLeft, 0}, {}, "-A -J "},
-      {"a tap from up is press then release", {}, {0, kFire}, {}, {}, "+F -F "},
-      {"a tap from down is release then press", {}, {}, {kFire, 0}, {kFire, kFire}, "-H +H "},
-      {"F1 from either is one F1", {}, {kStart, 0}, {}, {kStart, 0}, "+F1 "},
-      {"F1 stays down while the other still holds it", {kStart, 0}, {}, {kStart, 0}, {kStart, 0}, ""},
-      {"shared keys come after both players", {}, {kStart, 0}, {}, {kLeft, 0}, "+J +F1 "},
+      {"each player's jump is their own key", {}, {JUMP, 0}, {}, {JUMP, 0}, "+W +I "},
+      {"releases", {JUMP | LEFT, 0}, {JUMP, 0}, {LEFT, 0}, {}, "-A -J "},
+      {"a tap from up is press then release", {}, {0, FIRE}, {}, {}, "+F -F "},
+      {"a tap from down is release then press", {}, {}, {FIRE, 0}, {FIRE, FIRE}, "-H +H "},
+      {"F1 from either is one F1", {}, {START, 0}, {}, {START, 0}, "+F1 "},
+      {"F1 stays down while the other still holds it", {START, 0}, {}, {START, 0}, {START, 0}, ""},
+      {"shared keys come after both players", {}, {START, 0}, {}, {LEFT, 0}, "+J +F1 "},
   };
   for (const Case& c : cases) {
     std::vector<df::KeyInput> out;
@@ -109,8 +109,8 @@ TEST(MatchKeys, BothPlayersMergeIntoOneKeyboard) {
 }
 
 TEST(PlayerInput, PredictionHoldsWhatWasHeldAndTapsNothing) {
-  PlayerInput last{kJump | kLeft, kFire};
-  EXPECT_EQ(last.predictedNext(), (PlayerInput{kJump | kLeft, 0}));
+  PlayerInput last{JUMP | LEFT, FIRE};
+  EXPECT_EQ(last.predictedNext(), (PlayerInput{JUMP | LEFT, 0}));
   EXPECT_TRUE(last.valid());
   EXPECT_FALSE((PlayerInput{static_cast<std::uint16_t>(1u << BUTTON_COUNT), 0}).valid());
   EXPECT_FALSE((PlayerInput{0, 0x8000}).valid());

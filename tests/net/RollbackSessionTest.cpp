@@ -28,7 +28,7 @@ namespace {
 using testsupport::GameWorld;
 using testsupport::GameWorldOptions;
 
-const long kFrames = 420;
+const long FRAMES = 420;
 
 // Both players' keys, frame by frame: F1 starts the match, then each player runs, jumps,
 // stomps, dashes and fires in bursts; taps within a frame included.
@@ -39,12 +39,12 @@ struct Script {
 Script makeScript(unsigned seed) {
   std::mt19937 random(seed);
   Script script;
-  script.one.assign(kFrames + 1, PlayerInput{});
-  script.two.assign(kFrames + 1, PlayerInput{});
+  script.one.assign(FRAMES + 1, PlayerInput{});
+  script.two.assign(FRAMES + 1, PlayerInput{});
   for (std::vector<PlayerInput>* p_keys : {&script.one, &script.two}) {
     PlayerInput held;
     // The first frames pass before anyone's keys act, whatever the input delay.
-    for (long f = RollbackSession::MAX_INPUT_DELAY + 1; f <= kFrames; ++f) {
+    for (long f = RollbackSession::MAX_INPUT_DELAY + 1; f <= FRAMES; ++f) {
       PlayerInput now{held.held, 0};
       if (random() % 5 == 0) now.held = static_cast<std::uint16_t>(now.held ^ (1u << (random() % 7)));
       if (random() % 40 == 0) now.taps = static_cast<std::uint16_t>(1u << (random() % 7));
@@ -114,7 +114,7 @@ Outcome plainRun(GameWorld& world, RollbackAudio* p_audio, const Script& script)
   world.clearAudio();
   nettest::ScriptKeys keys;
   Outcome outcome;
-  for (long f = 1; f <= kFrames; ++f) {
+  for (long f = 1; f <= FRAMES; ++f) {
     std::vector<df::KeyInput> frame_keys;
     const size_t i = static_cast<size_t>(f);
     matchKeys(script.one[i - 1], script.one[i], script.two[i - 1], script.two[i], frame_keys);
@@ -123,7 +123,7 @@ Outcome plainRun(GameWorld& world, RollbackAudio* p_audio, const Script& script)
   }
   df::InputManager::getInstance().setKeySource(&keys);
   p_audio->takeNotes();
-  for (long f = 1; f <= kFrames; ++f) {
+  for (long f = 1; f <= FRAMES; ++f) {
     world.step();
     std::vector<AudioNote> notes = p_audio->takeNotes();
     outcome.trace.push_back(describe(f, notes));
@@ -158,7 +158,7 @@ Outcome onlineRun(GameWorld& world, RollbackAudio* p_audio, const Script& script
   const std::vector<PlayerInput>& remote = link.local_player == 1 ? script.two : script.one;
   std::mt19937 random(seed);
   std::multimap<long, long> arrivals;  // tick -> frame of the other player's keys
-  for (long f = 1; f <= kFrames; ++f) {
+  for (long f = 1; f <= FRAMES; ++f) {
     // The other player sends frame f's keys at about tick f - its input delay.
     long tick = f + link.latency + (link.jitter ? static_cast<long>(random() % (link.jitter + 1)) : 0);
     arrivals.emplace(tick, f);
@@ -185,14 +185,14 @@ Outcome onlineRun(GameWorld& world, RollbackAudio* p_audio, const Script& script
     outcome.keys.push_back(c.keys);
   };
   EXPECT_EQ(session.start(), 0);
-  for (long tick = 1; session.confirmedFrame() < kFrames && tick < 20 * kFrames; ++tick) {
+  for (long tick = 1; session.confirmedFrame() < FRAMES && tick < 20 * FRAMES; ++tick) {
     for (auto it = arrivals.begin(); it != arrivals.end() && it->first <= tick; it = arrivals.erase(it)) {
       EXPECT_TRUE(session.addRemoteInput(it->second, remote[static_cast<size_t>(it->second)]));
     }
-    while (session.localFrame() < std::min(kFrames, session.frame() + 1)) {
+    while (session.localFrame() < std::min(FRAMES, session.frame() + 1)) {
       session.addLocalInput(local[static_cast<size_t>(session.localFrame() + 1)]);
     }
-    if (session.frame() < kFrames && session.canAdvance()) {
+    if (session.frame() < FRAMES && session.canAdvance()) {
       session.advance();
     } else {
       session.correct();
@@ -242,7 +242,7 @@ TEST_P(RollbackSessionTest, ConfirmedFramesAreThoseOfTheSameKeyboardMatch) {
     ASSERT_EQ(title.load(), 0);
     const Outcome online = onlineRun(world, p_audio, script, link, seed);
 
-    ASSERT_EQ(online.trace.size(), static_cast<size_t>(kFrames));
+    ASSERT_EQ(online.trace.size(), static_cast<size_t>(FRAMES));
     for (size_t i = 0; i < online.trace.size(); ++i) {
       ASSERT_EQ(online.trace[i], plain.trace[i]) << "frame " << i + 1;
       ASSERT_EQ(online.checksums[i], plain.checksums[i]) << "frame " << i + 1;

@@ -11,14 +11,14 @@ namespace sim {
 
 namespace {
 
-const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP};
-const int kSignalCount = sizeof kSignals / sizeof kSignals[0];
-struct sigaction s_previous[kSignalCount];
+const int SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP};
+const int SIGNAL_COUNT = sizeof SIGNALS / sizeof SIGNALS[0];
+struct sigaction s_previous[SIGNAL_COUNT];
 
 void onFatalSignal(int signal_number, siginfo_t* info, void*) {
   df::LogManager::getInstance().flushFromSignal();
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (kSignals[i] == signal_number) sigaction(signal_number, &s_previous[i], nullptr);
+  for (int i = 0; i < SIGNAL_COUNT; ++i) {
+    if (SIGNALS[i] == signal_number) sigaction(signal_number, &s_previous[i], nullptr);
   }
   const bool is_fault = signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
                         signal_number == SIGILL;
@@ -37,7 +37,7 @@ void installCrashFlush() {
   action.sa_sigaction = onFatalSignal;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &s_previous[i]);
+  for (int i = 0; i < SIGNAL_COUNT; ++i) sigaction(SIGNALS[i], &action, &s_previous[i]);
 }
 
 }  // namespace sim

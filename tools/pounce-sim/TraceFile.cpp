@@ -14,9 +14,9 @@ namespace {
 
 // The browser build's node runner has no threads: there the run writes its blocks itself.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kWriterThread = false;
+constexpr bool WRITER_THREAD = false;
 #else
-constexpr bool kWriterThread = true;
+constexpr bool WRITER_THREAD = true;
 #endif
 
 // Writes the whole block, retrying short writes; false when a write failed.
@@ -60,7 +60,7 @@ bool TraceFile::open(const std::string& path, std::string& error) {
   m_pending = false;
   m_stop = false;
   m_failed = false;
-  if (kWriterThread) m_thread = std::thread(&TraceFile::writeLoop, this);
+  if (WRITER_THREAD) m_thread = std::thread(&TraceFile::writeLoop, this);
   return true;
 }
 
@@ -97,7 +97,7 @@ TraceFile::int_type TraceFile::overflow(int_type c) {
 }
 
 void TraceFile::handOver() {
-  if (!kWriterThread) {
+  if (!WRITER_THREAD) {
     if (!writeAll(m_fd, m_filling)) m_failed = true;
     m_filling.clear();
     return;

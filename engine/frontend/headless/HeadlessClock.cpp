@@ -5,13 +5,13 @@ namespace df {
 
 namespace {
 // A long headless run sleeps millions of times; only the start is of interest to a test.
-const std::size_t kKeptSleeps = 10000;
+const std::size_t KEPT_SLEEPS = 10000;
 }  // namespace
 
 std::int64_t HeadlessClock::now() { return m_now; }
 
 void HeadlessClock::sleepUntil(std::int64_t deadline) {
-  if (m_sleeps.size() < kKeptSleeps) m_sleeps.push_back(deadline);
+  if (m_sleeps.size() < KEPT_SLEEPS) m_sleeps.push_back(deadline);
   if (deadline > m_now) m_now = deadline;
 }
 

@@ -19,15 +19,15 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-const bool kSanitized = true;
+const bool SANITIZED = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-const bool kSanitized = true;
+const bool SANITIZED = true;
 #else
-const bool kSanitized = false;
+const bool SANITIZED = false;
 #endif
 #else
-const bool kSanitized = false;
+const bool SANITIZED = false;
 #endif
 
 void writeToReadOnlyPage() {
@@ -81,7 +81,7 @@ TEST(CrashFlushTest, GatheredLinesReachTheLogWhenAFatalSignalEndsTheRun) {
     const int status = waitForChild(child);
     // Under a sanitizer the fault reaches its handler after the log was written, which reports
     // it and exits with a failure, or aborts (abort_on_error).
-    const bool sanitizer_ends_it = kSanitized && c.signal_number == SIGSEGV;
+    const bool sanitizer_ends_it = SANITIZED && c.signal_number == SIGSEGV;
     const bool died = WIFSIGNALED(status)
                           ? WTERMSIG(status) == c.signal_number ||
                                 (sanitizer_ends_it && WTERMSIG(status) == SIGABRT)
