@@ -1,6 +1,7 @@
 # make play: install what playing needs, build the game and pounce-sim quietly, start the game.
-# make test: install everything, build everything with warnings as errors, run every test, then
-# again under ASan and UBSan, a short run of each fuzz program and the browser tests.
+# make test: install everything, build everything with warnings as errors, run every test and
+# clang-tidy, then the tests again under ASan and UBSan, a short run of each fuzz program and the
+# browser tests.
 # make test-thread: the tests of the code that runs on several threads, under ThreadSanitizer.
 # make fuzz: build the fuzz programs with clang and run each for FUZZ_SECONDS.
 # make install [PREFIX=/usr/local], make package: the game installed, or as a Debian package
@@ -73,7 +74,7 @@ web-test-deps:
 test-web: web build web-test-deps
 	node web/tests/run-tests.mjs $(WEB_BUILD) $(BUILD)/pounce-sim $(WEB_BUILD)/pounce-sim.js
 
-test: test-plain test-sanitize fuzz-smoke test-web
+test: test-plain tidy test-sanitize fuzz-smoke test-web
 
 # The tests of code that runs on more than one thread (the log), under ThreadSanitizer.
 test-thread: deps

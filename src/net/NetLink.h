@@ -10,8 +10,9 @@
 
 #include "net/NetMessage.h"
 
-struct _ENetHost;
-struct _ENetPeer;
+// ENet's own names for its host and peer (its headers stay out of this one).
+struct _ENetHost;  // NOLINT(bugprone-reserved-identifier)
+struct _ENetPeer;  // NOLINT(bugprone-reserved-identifier)
 
 // Why a link closed, as the closing side tells the other.
 enum CloseCode : std::uint32_t {
