@@ -68,6 +68,89 @@ int loadAudio(AudioOutput& audio, AudioLoad load, const std::string& path, const
   }
 }
 
+// What sets sounds and music apart here: their names in log lines, how many may be loaded, how
+// large a file may be, and which calls of the audio output are theirs. The code is shared.
+struct AudioKind {
+  const char* name;    // "Sound": ResourceManager::loadSound(), "Sound 'x' not found"
+  const char* plural;  // "sounds": "128 sounds are loaded"
+  int max_items;
+  std::uintmax_t max_file_bytes;
+  AudioLoad load;
+  void (AudioOutput::*stop)(const std::string&);
+  void (AudioOutput::*unload)(const std::string&);
+};
+
+const AudioKind SOUNDS = {"Sound", "sounds", MAX_SOUNDS, MAX_SOUND_FILE_BYTES,
+                          &AudioOutput::loadSound, &AudioOutput::stopSound, &AudioOutput::unloadSound};
+const AudioKind MUSICS = {"Music", "music", MAX_MUSICS, MAX_MUSIC_FILE_BYTES,
+                          &AudioOutput::loadMusic, &AudioOutput::stopMusic, &AudioOutput::unloadMusic};
+
+template <typename T, typename Shelf>
+int loadAudioItem(AudioOutput* p_audio, Shelf& shelf, const AudioKind& kind, const std::string& filename,
+                  const std::string& label) {
+  LogManager& log = LogManager::getInstance();
+  if (p_audio == nullptr) {
+    log.writeLog("ResourceManager::load%s(): cannot load '%s': no audio output", kind.name, filename.c_str());
+    return -1;
+  }
+  if (find(shelf, label) != nullptr) {
+    log.writeLog("ResourceManager::load%s(): cannot load '%s': label '%s' is already in use", kind.name,
+                 filename.c_str(), label.c_str());
+    return -1;
+  }
+  if (static_cast<int>(shelf.items.size()) >= kind.max_items) {
+    log.writeLog("ResourceManager::load%s(): cannot load '%s': %d %s are loaded, the most there can be", kind.name,
+                 filename.c_str(), kind.max_items, kind.plural);
+    return -1;
+  }
+  std::string error;
+  if (!audioFileAcceptable(filename, kind.max_file_bytes, error) ||
+      loadAudio(*p_audio, kind.load, filename, label, error) != 0) {
+    log.writeLog("ResourceManager::load%s(): cannot load '%s': %s", kind.name, filename.c_str(), error.c_str());
+    return -1;
+  }
+  add(shelf, std::make_unique<T>(label));
+  return 0;
+}
+
+template <typename Shelf>
+int unloadAudioItem(AudioOutput* p_audio, Shelf& shelf, const AudioKind& kind, const std::string& label) {
+  if (find(shelf, label) == nullptr) {
+    LogManager::getInstance().writeLog("ResourceManager::unload%s(): %s '%s' not found", kind.name, kind.name,
+                                       label.c_str());
+    return -1;
+  }
+  if (p_audio != nullptr) {
+    (p_audio->*kind.stop)(label);
+    (p_audio->*kind.unload)(label);
+  }
+  erase(shelf, label);
+  return 0;
+}
+
+template <typename Shelf>
+auto getAudioItem(const Shelf& shelf, const AudioKind& kind, const std::string& label)
+    -> decltype(find(shelf, label)) {
+  auto p_item = find(shelf, label);
+  if (p_item == nullptr) {
+    LogManager::getInstance().writeLog("ResourceManager::get%s(): %s '%s' not found", kind.name, kind.name,
+                                       label.c_str());
+  }
+  return p_item;
+}
+
+// At shut-down every item is stopped and unloaded in the audio output, which may hold it still.
+template <typename Shelf>
+void releaseAll(AudioOutput* p_audio, Shelf& shelf, const AudioKind& kind) {
+  if (p_audio != nullptr) {
+    for (const auto& item : shelf.items) {
+      (p_audio->*kind.stop)(item->getLabel());
+      (p_audio->*kind.unload)(item->getLabel());
+    }
+  }
+  clear(shelf);
+}
+
 }  // namespace
 
 ResourceManager::ResourceManager() : m_p_audio(nullptr), m_sprites(), m_sounds(), m_musics() {
@@ -90,18 +173,8 @@ int ResourceManager::startUp(AudioOutput* p_audio) {
 int ResourceManager::startUp() { return startUp(nullptr); }
 
 void ResourceManager::shutDown() {
-  if (m_p_audio != nullptr) {
-    for (const std::unique_ptr<Sound>& sound : m_sounds.items) {
-      m_p_audio->stopSound(sound->getLabel());
-      m_p_audio->unloadSound(sound->getLabel());
-    }
-    for (const std::unique_ptr<Music>& music : m_musics.items) {
-      m_p_audio->stopMusic(music->getLabel());
-      m_p_audio->unloadMusic(music->getLabel());
-    }
-  }
-  clear(m_sounds);
-  clear(m_musics);
+  releaseAll(m_p_audio, m_sounds, SOUNDS);
+  releaseAll(m_p_audio, m_musics, MUSICS);
   clear(m_sprites);
   m_p_audio = nullptr;
   Manager::shutDown();
@@ -141,97 +214,23 @@ int ResourceManager::unloadSprite(const std::string& label) {
 Sprite* ResourceManager::getSprite(const std::string& label) const { return find(m_sprites, label); }
 
 int ResourceManager::loadSound(const std::string& filename, const std::string& label) {
-  LogManager& log = LogManager::getInstance();
-  if (m_p_audio == nullptr) {
-    log.writeLog("ResourceManager::loadSound(): cannot load '%s': no audio output", filename.c_str());
-    return -1;
-  }
-  if (find(m_sounds, label) != nullptr) {
-    log.writeLog("ResourceManager::loadSound(): cannot load '%s': label '%s' is already in use", filename.c_str(),
-                 label.c_str());
-    return -1;
-  }
-  if (static_cast<int>(m_sounds.items.size()) >= MAX_SOUNDS) {
-    log.writeLog("ResourceManager::loadSound(): cannot load '%s': %d sounds are loaded, the most there can be",
-                 filename.c_str(), MAX_SOUNDS);
-    return -1;
-  }
-  std::string error;
-  if (!audioFileAcceptable(filename, MAX_SOUND_FILE_BYTES, error) ||
-      loadAudio(*m_p_audio, &AudioOutput::loadSound, filename, label, error) != 0) {
-    log.writeLog("ResourceManager::loadSound(): cannot load '%s': %s", filename.c_str(), error.c_str());
-    return -1;
-  }
-  add(m_sounds, std::make_unique<Sound>(label));
-  return 0;
+  return loadAudioItem<Sound>(m_p_audio, m_sounds, SOUNDS, filename, label);
 }
 
 int ResourceManager::unloadSound(const std::string& label) {
-  if (find(m_sounds, label) == nullptr) {
-    LogManager::getInstance().writeLog("ResourceManager::unloadSound(): Sound '%s' not found", label.c_str());
-    return -1;
-  }
-  if (m_p_audio != nullptr) {
-    m_p_audio->stopSound(label);
-    m_p_audio->unloadSound(label);
-  }
-  erase(m_sounds, label);
-  return 0;
+  return unloadAudioItem(m_p_audio, m_sounds, SOUNDS, label);
 }
 
-Sound* ResourceManager::getSound(const std::string& label) const {
-  Sound* p_sound = find(m_sounds, label);
-  if (p_sound == nullptr) {
-    LogManager::getInstance().writeLog("ResourceManager::getSound(): Sound '%s' not found", label.c_str());
-  }
-  return p_sound;
-}
+Sound* ResourceManager::getSound(const std::string& label) const { return getAudioItem(m_sounds, SOUNDS, label); }
 
 int ResourceManager::loadMusic(const std::string& filename, const std::string& label) {
-  LogManager& log = LogManager::getInstance();
-  if (m_p_audio == nullptr) {
-    log.writeLog("ResourceManager::loadMusic(): cannot load '%s': no audio output", filename.c_str());
-    return -1;
-  }
-  if (find(m_musics, label) != nullptr) {
-    log.writeLog("ResourceManager::loadMusic(): cannot load '%s': label '%s' is already in use", filename.c_str(),
-                 label.c_str());
-    return -1;
-  }
-  if (static_cast<int>(m_musics.items.size()) >= MAX_MUSICS) {
-    log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %d music are loaded, the most there can be",
-                 filename.c_str(), MAX_MUSICS);
-    return -1;
-  }
-  std::string error;
-  if (!audioFileAcceptable(filename, MAX_MUSIC_FILE_BYTES, error) ||
-      loadAudio(*m_p_audio, &AudioOutput::loadMusic, filename, label, error) != 0) {
-    log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %s", filename.c_str(), error.c_str());
-    return -1;
-  }
-  add(m_musics, std::make_unique<Music>(label));
-  return 0;
+  return loadAudioItem<Music>(m_p_audio, m_musics, MUSICS, filename, label);
 }
 
 int ResourceManager::unloadMusic(const std::string& label) {
-  if (find(m_musics, label) == nullptr) {
-    LogManager::getInstance().writeLog("ResourceManager::unloadMusic(): Music '%s' not found", label.c_str());
-    return -1;
-  }
-  if (m_p_audio != nullptr) {
-    m_p_audio->stopMusic(label);
-    m_p_audio->unloadMusic(label);
-  }
-  erase(m_musics, label);
-  return 0;
+  return unloadAudioItem(m_p_audio, m_musics, MUSICS, label);
 }
 
-Music* ResourceManager::getMusic(const std::string& label) const {
-  Music* p_music = find(m_musics, label);
-  if (p_music == nullptr) {
-    LogManager::getInstance().writeLog("ResourceManager::getMusic(): Music '%s' not found", label.c_str());
-  }
-  return p_music;
-}
+Music* ResourceManager::getMusic(const std::string& label) const { return getAudioItem(m_musics, MUSICS, label); }
 
 }  // namespace df
