@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <random>
@@ -240,9 +241,18 @@ struct Pair {
 
 TEST(OnlineEnd, AKilledGuestIsALostConnectionForTheHost) {
   Pair pair;
-  Peer host("host", pair.host(900));
+  std::vector<std::string> host_args = pair.host(900);
+  host_args.insert(host_args.end(), {"--trace", "host-trace.txt"});
+  Peer host("host", host_args);
   Peer guest("guest", pair.guest(900));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The guest is killed in the match: once the host has traced 30 frames both keys confirmed.
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(DEADLINE_SECONDS);
+  const auto traced = [] {
+    const std::string trace = readFile("host-trace.txt");
+    return std::count(trace.begin(), trace.end(), '\n');
+  };
+  while (traced() < 30 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_LT(Clock::now(), until) << "the match never got under way: " << host.err();
   guest.killNow();
   const Clock::time_point killed = Clock::now();
   EXPECT_EQ(host.wait(20), 4) << host.err();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "ChildProgram.h"
 #include "OggWriter.h"
 #include "TempDir.h"
 #include "df/Config.h"
@@ -157,7 +158,8 @@ TEST_F(SfmlAudioTest, MusicPausesResumesAndStops) {
   EXPECT_EQ(audio.musicStatus("title_music"), Status::Stopped);
   audio.playMusic("title_music", true);
   EXPECT_EQ(audio.musicStatus("title_music"), Status::Playing);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the stream move on
+  // The stream moves on by itself, on SFML's own thread.
+  ASSERT_TRUE(testsupport::eventually(10, [&] { return audio.musicOffset("title_music") > 0.f; }));
   audio.pauseMusic("title_music");
   EXPECT_EQ(audio.musicStatus("title_music"), Status::Paused);
   const float paused_at = audio.musicOffset("title_music");

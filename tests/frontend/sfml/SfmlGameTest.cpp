@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -50,18 +51,22 @@ class SfmlGameTest : public ::testing::Test {
 bool isCyan(Rgb p) { return p.r < 60 && p.g > 120 && p.b > 120; }
 
 // Player one is the cyan cat. Returns the mean column of cyan pixels below the top three rows of
-// cells (where the score displays are), and how many there are.
-double cyanColumn(const Screenshot& shot, const WindowRect& window, int& count) {
+// cells (where the score displays are), and how many there are; `row`, when given, gets their
+// mean row.
+double cyanColumn(const Screenshot& shot, const WindowRect& window, int& count, double* row = nullptr) {
   double sum = 0;
+  double sum_y = 0;
   count = 0;
   for (int y = window.y + 3 * 32; y < window.y + window.height; ++y) {
     for (int x = window.x; x < window.x + window.width; ++x) {
       if (isCyan(shot.at(x, y))) {
         sum += x;
+        sum_y += y;
         ++count;
       }
     }
   }
+  if (row != nullptr) *row = count ? sum_y / count : 0;
   return count ? sum / count : 0;
 }
 
@@ -102,7 +107,17 @@ TEST_F(SfmlGameTest, TitleThenMatchThenPlayerOneRunsLeftThenTheWindowCloses) {
   EXPECT_GT(match.countDifferent(title), 1000);
 
   // Holding A runs player one left by more than two cells.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the cat land
+  // The cat starts in the air: it has landed once three captures in a row (at least 50 ms
+  // apart) find it at the same height. Falling, it drops 0.8 of a cell, 25 pixels, every frame.
+  double last_row = -1;
+  int still_for = 0;
+  ASSERT_TRUE(eventually(10, [&] {
+    double row = 0;
+    cyanColumn(x.capture(), rect, cyan, &row);
+    still_for = cyan > 50 && std::abs(row - last_row) < 4 ? still_for + 1 : 0;
+    last_row = row;
+    return still_for >= 2;
+  })) << "player one never came to rest";
   const double start_column = cyanColumn(x.capture(), rect, cyan);
   ASSERT_EQ(testsupport::xdotool("keydown a"), 0);
   double column = start_column;

@@ -109,9 +109,16 @@ TEST_F(OnlineInTerminal, TheHostsF3InAMatchStillLetsItSayTheGuestLeft) {
                                "160 press RETURN\n161 release RETURN\n200 press F3\n201 release F3\n",
                                "400"));
   EXPECT_TRUE(terminal.waitForText("Player 1:", WAIT_MS)) << terminal.screen().text();
-  // F3 held in the match for a few frames.
+  // F3 held in the match until the knocked-out cats' death effects or respawn markers show, so
+  // its press and its release come in different frames.
   terminal.send("\x1b[13~");
-  usleep(200 * 1000);
+  EXPECT_TRUE(terminal.waitFor(
+      [&] {
+        const testsupport::ScreenModel& screen = terminal.screen();
+        return screen.contains("*1*") || screen.contains("o1o") || screen.contains("O1O");
+      },
+      WAIT_MS))
+      << terminal.screen().text();
   terminal.send("\x1b[13;1:3~");
 
   EXPECT_TRUE(endedWithZero(bothEnd()));
