@@ -7,6 +7,7 @@
 
 #include "df/DisplayManager.h"
 #include "df/EventView.h"
+#include "df/FieldSink.h"
 #include "df/WorldManager.h"
 
 namespace df {
@@ -95,5 +96,15 @@ void ViewObject::setDrawValue(bool draw_value) { m_draw_value = draw_value; }
 bool ViewObject::getDrawValue() const { return m_draw_value; }
 void ViewObject::setViewString(std::string view_string) { m_view_string = std::move(view_string); }
 std::string ViewObject::getViewString() const { return m_view_string; }
+
+void ViewObject::fields(FieldSink& sink) const {
+  sink.number("value", m_value);
+  sink.text("label", m_view_string);
+  sink.text("color", colorName(m_color));
+  sink.number("location", m_location);
+  FieldSink::Hidden hidden(sink);
+  sink.flag("draw_value", m_draw_value);
+  sink.flag("border", m_border);
+}
 
 }  // namespace df

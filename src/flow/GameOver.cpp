@@ -3,6 +3,7 @@
 #include "flow/GameOver.h"
 
 #include "character/Character.h"
+#include "df/FieldSink.h"
 #include "df/EventStep.h"
 #include "df/LogManager.h"
 #include "df/ObjectListIterator.h"
@@ -83,4 +84,11 @@ int GameOver::eventHandler(const df::Event* p_e) {
 void GameOver::step() {
   time_to_live--;
   if (time_to_live <= 0) df::WorldManager::getInstance().markForDelete(this);
+}
+
+void GameOver::fields(df::FieldSink& sink) const {
+  sink.number("time_to_live", time_to_live);
+  sink.number("winner", winner);
+  df::FieldSink::Hidden hidden(sink);
+  ViewObject::fields(sink);
 }

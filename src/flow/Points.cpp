@@ -2,6 +2,7 @@
 // from the winning score on, starts a game-over screen with its player as the winner.
 #include "flow/Points.h"
 
+#include "df/FieldSink.h"
 #include "df/LogManager.h"
 #include "flow/EventScore.h"
 #include "flow/GameOver.h"
@@ -43,4 +44,10 @@ int Points::eventHandler(const df::Event* p_e) {
     new GameOver(player);  // the world owns it
   }
   return 0;
+}
+
+void Points::fields(df::FieldSink& sink) const {
+  sink.number("player", player);
+  sink.number("winning_score", winning_score);
+  ViewObject::fields(sink);
 }

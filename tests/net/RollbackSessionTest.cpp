@@ -21,7 +21,7 @@
 #include "net/PlayerInput.h"
 #include "net/RollbackAudio.h"
 #include "net/RollbackSession.h"
-#include "net/SavedTypes.h"
+#include "flow/SavedTypes.h"
 
 namespace {
 

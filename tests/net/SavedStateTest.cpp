@@ -17,7 +17,7 @@
 #include "df/ResourceManager.h"
 #include "df/SavedState.h"
 #include "df/WorldManager.h"
-#include "net/SavedTypes.h"
+#include "flow/SavedTypes.h"
 
 namespace {
 

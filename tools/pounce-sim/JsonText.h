@@ -4,7 +4,9 @@
 #define POUNCE_SIM_JSON_TEXT_H
 
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -37,6 +39,8 @@ class JsonWriter {
     literalKey(name, N - 1);
   }
   void key(const std::string& name) { keyText(name.data(), name.size()); }
+  // A member name that is one of the program's own, plain text, given as a C string.
+  void programKey(const char* name) { literalKey(name, std::strlen(name)); }
 
   void value(long long number);
   void value(int number) { value(static_cast<long long>(number)); }
@@ -44,6 +48,7 @@ class JsonWriter {
   void value(float number);
   void value(bool flag);
   void value(const std::string& text) { stringText(text.data(), text.size()); }
+  void value(std::string_view text) { stringText(text.data(), text.size()); }
   void value(const char* text);
   void null();
   // A member: its name, then its value.

@@ -40,9 +40,6 @@ class TraceWriter {
   std::vector<const df::Object*> m_objects;
 };
 
-// "HARD", "SOFT" or "SPECTRAL".
-const char* solidnessName(int solidness);
-
 }  // namespace sim
 
 #endif
