@@ -37,6 +37,8 @@ int ViewObject::eventHandler(const Event* p_e) {
 }
 
 int ViewObject::draw() {
+  DisplayManager& display = DisplayManager::getInstance();
+  if (!display.isDrawing()) return 0;  // the text is only for the grid
   // " label value " (or " label " without the value), and a line of '-' as long above and below.
   m_text.assign(1, ' ');
   m_text += m_view_string;
@@ -46,7 +48,6 @@ int ViewObject::draw() {
     m_text.append(digits, std::to_chars(digits, digits + sizeof digits, m_value).ptr);
     m_text += ' ';
   }
-  DisplayManager& display = DisplayManager::getInstance();
   Vector pos = getPosition();
   display.drawString(pos, m_text, CENTER_JUSTIFIED, m_color);
   if (m_border) {
