@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "df/Digest.h"
+#include "df/Event.h"
 #include "df/GameManager.h"
 #include "df/InputManager.h"
 #include "df/LogManager.h"
@@ -256,7 +257,7 @@ int SavedState::load() const {
   WorldManager::getInstance().replaceAll(objects, marked);
 
   for (const Contents::InterestIds& saved : m_contents->interests) {
-    Manager::Interest interest{saved.event_type, {}};
+    Manager::Interest interest{saved.event_type, &Event::canonicalType(saved.event_type), {}};
     interest.objects.reserve(saved.ids.size());
     for (int id : saved.ids) {
       auto found = by_id.find(id);

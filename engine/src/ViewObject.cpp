@@ -29,7 +29,7 @@ ViewObject::~ViewObject() = default;
 void ViewObject::setPosition(Vector new_pos) { Object::setPosition(new_pos); }
 
 int ViewObject::eventHandler(const Event* p_e) {
-  if (p_e == nullptr || p_e->getType() != VIEW_EVENT) return 0;
+  if (p_e == nullptr || !p_e->isType(VIEW_EVENT)) return 0;
   const EventView* p_view = static_cast<const EventView*>(p_e);
   if (p_view->getTag() != m_view_string) return 0;
   m_value = p_view->getDelta() ? m_value + p_view->getValue() : p_view->getValue();

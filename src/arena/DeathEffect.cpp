@@ -36,7 +36,7 @@ DeathEffect::~DeathEffect() {
 }
 
 int DeathEffect::eventHandler(const df::Event* p_e) {
-  if (p_e->getType() == df::STEP_EVENT) {
+  if (p_e->isType(df::STEP_EVENT)) {
     step();
     return 1;
   }

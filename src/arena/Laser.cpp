@@ -63,11 +63,11 @@ Character* Laser::getOwner() const {
 }
 
 int Laser::eventHandler(const df::Event* p_e) {
-  if (p_e->getType() == df::STEP_EVENT) {
+  if (p_e->isType(df::STEP_EVENT)) {
     step();
     return 1;
   }
-  if (p_e->getType() == df::COLLISION_EVENT) {
+  if (p_e->isType(df::COLLISION_EVENT)) {
     handleCollision(static_cast<const df::EventCollision*>(p_e));
     return 1;
   }

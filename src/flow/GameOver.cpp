@@ -74,7 +74,7 @@ GameOver::~GameOver() {
 int GameOver::draw() { return df::Object::draw(); }  // NOLINT(bugprone-parent-virtual-call)
 
 int GameOver::eventHandler(const df::Event* p_e) {
-  if (p_e->getType() == df::STEP_EVENT) {
+  if (p_e->isType(df::STEP_EVENT)) {
     step();
     return 1;
   }

@@ -53,7 +53,7 @@ int GameStart::draw() {
 }
 
 int GameStart::eventHandler(const df::Event* p_e) {
-  if (p_e->getType() != df::KEYBOARD_EVENT) return 0;
+  if (!p_e->isType(df::KEYBOARD_EVENT)) return 0;
   // Pressed, held and released all act: start() makes this screen inactive, so one press
   // starts one match.
   const df::EventKeyboard* p_key = static_cast<const df::EventKeyboard*>(p_e);

@@ -33,7 +33,7 @@ int Points::setPlayer(int player) {
 
 int Points::eventHandler(const df::Event* p_e) {
   if (df::ViewObject::eventHandler(p_e)) return 1;
-  if (p_e->getType() != SCORE_EVENT) return 0;
+  if (!p_e->isType(SCORE_EVENT)) return 0;
   // Only EventScore carries the "score" type.
   const EventScore* p_score = static_cast<const EventScore*>(p_e);
   if (p_score->getPlayer() != player) return 0;
