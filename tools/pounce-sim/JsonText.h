@@ -51,6 +51,12 @@ class JsonWriter {
   void value(std::string_view text) { stringText(text.data(), text.size()); }
   void value(const char* text);
   void null();
+  // A whole value already written as JSON (by another writer), copied as it is.
+  void raw(const char* text, size_t size) {
+    separate();
+    std::memcpy(room(size), text, size);
+    m_size += size;
+  }
   // A member: its name, then its value.
   template <class T, size_t N>
   void field(const char (&name)[N], const T& v) {

@@ -3,6 +3,8 @@
 #include "TraceWriter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "JsonText.h"
@@ -58,6 +60,76 @@ class JsonSink : public df::FieldSink {
   JsonWriter& m_json;
 };
 
+// The traced fields of an object as bytes: each field's name (by address: the names are the
+// program's own literals), its kind and its value's bits. Objects with equal records have the
+// same text.
+class RecordSink : public df::FieldSink {
+ public:
+  explicit RecordSink(std::vector<unsigned char>& out) : m_out(out) {
+    if (m_out.size() < 4096) m_out.resize(4096);
+    m_p_next = m_out.data();
+  }
+  void number(const char* name, long long value) override {
+    if (hidden()) return;
+    head(name, 'n');
+    fixed(value);
+  }
+  void flag(const char* name, bool value) override {
+    if (hidden()) return;
+    head(name, value ? 't' : 'f');
+  }
+  void real(const char* name, float value) override {
+    if (hidden()) return;
+    head(name, 'r');
+    fixed(value);
+  }
+  void text(const char* name, std::string_view value) override {
+    if (hidden()) return;
+    head(name, 's');
+    fixed(value.size());
+    room(value.size());
+    std::memcpy(m_p_next, value.data(), value.size());
+    m_p_next += value.size();
+  }
+  void none(const char* name) override {
+    if (hidden()) return;
+    head(name, '0');
+  }
+  void reals(const char* name, const float* values, int count) override {
+    if (hidden()) return;
+    head(name, 'a');
+    fixed(count);
+    const std::size_t size = sizeof(float) * static_cast<std::size_t>(count);
+    room(size);
+    std::memcpy(m_p_next, values, size);
+    m_p_next += size;
+  }
+  std::size_t used() const { return static_cast<std::size_t>(m_p_next - m_out.data()); }
+
+ private:
+  // Room for `size` more bytes; the buffer grows only for an object larger than any before.
+  void room(std::size_t size) {
+    if (static_cast<std::size_t>(m_out.data() + m_out.size() - m_p_next) >= size) return;
+    const std::size_t at = used();
+    m_out.resize(2 * (at + size));
+    m_p_next = m_out.data() + at;
+  }
+  template <class T>
+  void fixed(const T& value) {
+    room(sizeof value);
+    std::memcpy(m_p_next, &value, sizeof value);  // a fixed size: a plain store
+    m_p_next += sizeof value;
+  }
+  void head(const char* name, char kind) {
+    room(sizeof name + 1);
+    std::memcpy(m_p_next, static_cast<const void*>(&name), sizeof name);
+    m_p_next[sizeof name] = static_cast<unsigned char>(kind);
+    m_p_next += sizeof name + 1;
+  }
+  std::vector<unsigned char>& m_out;
+  unsigned char* m_p_next;
+};
+
 // The lists of the game's classes, once, before the first line.
 void declareOnce() {
   static const bool declared = (declareSavedTypes(), true);
@@ -75,15 +147,43 @@ void TraceWriter::writeObject(JsonWriter& json, const df::Object& object) {
   json.endObject();
 }
 
+void TraceWriter::ObjectTexts::write(JsonWriter& json, const df::Object& object, long frame) {
+  RecordSink record(m_record);
+  df::SavedState::fields(object, record);
+  const std::size_t size = record.used();
+  Written& written = m_texts[object.getId()];
+  written.frame = frame;
+  // A new object has no record yet: an empty one, which no object's fields give.
+  if (written.record.size() != size || std::memcmp(written.record.data(), m_record.data(), size) != 0) {
+    m_one.clear();
+    writeObject(m_one, object);
+    written.text.assign(m_one.data(), m_one.size());
+    written.record.assign(m_record.data(), m_record.data() + size);
+  }
+  json.raw(written.text.data(), written.text.size());
+}
+
+void TraceWriter::ObjectTexts::forgetBefore(long frame) {
+  for (auto it = m_texts.begin(); it != m_texts.end();) {
+    it = it->second.frame < frame ? m_texts.erase(it) : std::next(it);
+  }
+}
+
 void TraceWriter::writeLine(JsonWriter& json, long frame, std::vector<const df::Object*>& objects,
-                            const std::vector<df::AudioAction>& actions) {
+                            const std::vector<df::AudioAction>& actions, ObjectTexts* p_texts) {
   std::sort(objects.begin(), objects.end(),
             [](const df::Object* a, const df::Object* b) { return a->getId() < b->getId(); });
   json.beginObject();
   json.field("frame", frame);
   json.key("objects");
   json.beginArray();
-  for (const df::Object* object : objects) writeObject(json, *object);
+  for (const df::Object* object : objects) {
+    if (p_texts) {
+      p_texts->write(json, *object, frame);
+    } else {
+      writeObject(json, *object);
+    }
+  }
   json.endArray();
   json.key("sounds");
   json.beginArray();
@@ -108,7 +208,7 @@ std::string TraceWriter::frameLine(long frame, std::vector<const df::Object*> ob
                                    const std::vector<df::AudioAction>& actions) {
   declareOnce();
   JsonWriter json;
-  writeLine(json, frame, objects, actions);
+  writeLine(json, frame, objects, actions, nullptr);
   return json.text();
 }
 
@@ -118,7 +218,9 @@ void TraceWriter::writeFrame(long frame, const std::vector<df::AudioAction>& act
   for (int i = 0; i < all.getCount(); ++i) m_objects.push_back(all.at(i));
   // One writer for the whole run: its text keeps its storage from line to line.
   m_json.clear();
-  writeLine(m_json, frame, m_objects, actions);
+  writeLine(m_json, frame, m_objects, actions, &m_texts);
+  // Now and then, the texts of objects gone from the world go.
+  if (frame % 256 == 0) m_texts.forgetBefore(frame);
   m_json.newline();
   m_out.write(m_json.data(), static_cast<std::streamsize>(m_json.size()));
 }
