@@ -4,6 +4,7 @@
 #define POUNCE_SIM_JSON_TEXT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -103,9 +104,20 @@ class JsonWriter {
   }
   // text as a JSON string, escaped where it must be, and a ':' after it when it is a key.
   void quoted(const char* text, size_t size, bool colon);
+  void writeFloat(float number);  // a finite float's shortest text
   void keyText(const char* name, size_t size);
   void literalKey(const char* name, size_t size);
   void stringText(const char* text, size_t size);
+
+  // The texts of recent floats, by their bits: a trace writes the same speeds and places over
+  // and over, and the shortest text of a float is the slowest thing it writes.
+  struct FloatText {
+    std::uint32_t bits = 0;
+    std::uint8_t size = 0;  // 0: empty
+    char text[19] = {};
+  };
+  static const size_t FLOAT_TEXTS = 512;
+  std::vector<FloatText> m_float_texts;
 
   std::vector<char> m_data;
   size_t m_size = 0;
