@@ -17,7 +17,7 @@
 #include "df/WorldManager.h"
 #include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
-#include "net/SavedTypes.h"
+#include "flow/SavedTypes.h"
 
 namespace {
 

@@ -47,12 +47,14 @@ Vector toView(Vector world_pos) {
 }  // namespace
 
 int DisplayManager::drawCh(Vector world_pos, char ch, Color color) {
+  if (!m_drawing) return 0;
   Vector v = toView(world_pos);
   m_grid.set(toCell(v.getX()), toCell(v.getY()), Cell{ch, color});
   return 0;
 }
 
 int DisplayManager::drawString(Vector world_pos, const std::string& str, Justification just, Color color) {
+  if (!m_drawing) return 0;
   Vector v = toView(world_pos);
   float len = static_cast<float>(str.size());
   float start = v.getX();
@@ -68,6 +70,7 @@ int DisplayManager::drawFrame(Vector world_pos, const Frame& frame, Color color,
   int w = frame.getWidth();
   int h = frame.getHeight();
   if (w <= 0 || h <= 0) return -1;
+  if (!m_drawing) return 0;
   Vector v = toView(world_pos);
   int left = toCell(v.getX() - static_cast<float>(w) / 2.0f);
   int top = toCell(v.getY() - static_cast<float>(h) / 2.0f);
@@ -96,7 +99,12 @@ int DisplayManager::getVertical() const { return m_grid.getHeight(); }
 const CellGrid& DisplayManager::getGrid() const { return m_grid; }
 const CellGrid& DisplayManager::getShownGrid() const { return m_shown; }
 
-void DisplayManager::allowFrontEndNotices() { m_notices_allowed = true; }
+void DisplayManager::allowFrontEndNotices() {
+  if (m_drawing) m_notices_allowed = true;
+}
+
+void DisplayManager::setDrawing(bool drawing) { m_drawing = drawing; }
+bool DisplayManager::isDrawing() const { return m_drawing; }
 
 void DisplayManager::swapBuffers() {
   // The drawn grid becomes the shown one by exchange, not by copy.

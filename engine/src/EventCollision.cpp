@@ -4,6 +4,8 @@
 
 namespace df {
 
+const std::string COLLISION_EVENT = "df::collision";
+
 EventCollision::EventCollision() : Event(COLLISION_EVENT), m_pos(), m_p_obj1(nullptr), m_p_obj2(nullptr) {}
 
 EventCollision::EventCollision(Object* p_o1, Object* p_o2, Vector position)

@@ -4,6 +4,8 @@
 
 namespace df {
 
+const std::string KEYBOARD_EVENT = "df::keyboard";
+
 EventKeyboard::EventKeyboard()
     : Event(KEYBOARD_EVENT), m_key_val(Keyboard::UNDEFINED_KEY), m_keyboard_action(UNDEFINED_KEYBOARD_ACTION) {}
 

@@ -4,6 +4,8 @@
 
 namespace df {
 
+const std::string OUT_EVENT = "df::out";
+
 EventOut::EventOut() : Event(OUT_EVENT) {}
 
 }  // namespace df

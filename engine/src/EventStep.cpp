@@ -4,6 +4,8 @@
 
 namespace df {
 
+const std::string STEP_EVENT = "df::step";
+
 EventStep::EventStep() : Event(STEP_EVENT), m_step_count(0) {}
 EventStep::EventStep(long step_count) : Event(STEP_EVENT), m_step_count(step_count) {}
 

@@ -6,6 +6,8 @@
 
 namespace df {
 
+const std::string VIEW_EVENT = "df::view";
+
 EventView::EventView() : m_tag(), m_value(0), m_delta(false) { setType(VIEW_EVENT); }
 
 EventView::EventView(std::string tag, int value, bool delta) : m_tag(std::move(tag)), m_value(value), m_delta(delta) {

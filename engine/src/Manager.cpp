@@ -40,10 +40,11 @@ bool Manager::isValid(const std::string&) const { return true; }
 
 int Manager::onEvent(const Event* p_event) const {
   if (p_event == nullptr) return 0;
-  const std::string& type = p_event->getType();
+  // Both sides are canonical copies of their type's text: the addresses tell.
+  const std::string* p_type = &p_event->getType();
   const Interest* found = nullptr;
   for (const Interest& interest : m_interests) {
-    if (interest.event_type == type) found = &interest;
+    if (interest.p_type == p_type) found = &interest;
   }
   if (found == nullptr) return 0;
 
@@ -66,7 +67,7 @@ int Manager::onEvent(const Event* p_event) const {
       // A handler withdrew interests (or deleted objects): check this one is still registered.
       const Interest* now = nullptr;
       for (const Interest& interest : m_interests) {
-        if (interest.event_type == type) now = &interest;
+        if (interest.p_type == p_type) now = &interest;
       }
       if (now == nullptr) break;
       if (std::find(now->objects.begin(), now->objects.end(), p_o) == now->objects.end()) continue;
@@ -97,7 +98,7 @@ int Manager::registerInterest(Object* p_o, const std::string& event_type) {
                                        m_type.c_str(), event_type.c_str(), MAX_EVENTS);
     return -1;
   }
-  m_interests.push_back(Interest{event_type, {p_o}});
+  m_interests.push_back(Interest{event_type, &Event::canonicalType(event_type), {p_o}});
   return 0;
 }
 

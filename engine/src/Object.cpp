@@ -8,6 +8,7 @@
 #include "df/DisplayManager.h"
 #include "df/EventKeyboard.h"
 #include "df/EventStep.h"
+#include "df/FieldSink.h"
 #include "df/GameManager.h"
 #include "df/InputManager.h"
 #include "df/LogManager.h"
@@ -16,9 +17,9 @@
 
 namespace df {
 
-namespace {
-int s_next_id = 0;  // ids are never reused within a process
+int Object::s_next_id = 0;
 
+namespace {
 Manager& managerFor(const std::string& event_type) {
   if (event_type == STEP_EVENT) return GameManager::getInstance();
   if (event_type == KEYBOARD_EVENT) return InputManager::getInstance();
@@ -185,7 +186,33 @@ int Object::unregisterInterest(const std::string& event_type) {
 
 bool Object::isInWorld() const { return m_in_world; }
 
-int Object::nextId() { return s_next_id; }
-void Object::setNextId(int id) { s_next_id = id; }
+void Object::fields(FieldSink& sink) const {
+  sink.number("id", m_id);
+  sink.text("type", m_type);
+  sink.real("x", m_position.getX());
+  sink.real("y", m_position.getY());
+  sink.real("vx", m_velocity.getX());
+  sink.real("vy", m_velocity.getY());
+  sink.flag("active", m_active);
+  sink.text("solid", solidnessName(m_solidness));
+  sink.number("altitude", m_altitude);
+  if (m_p_sprite) {
+    sink.text("sprite", m_p_sprite->getLabel());
+  } else {
+    sink.none("sprite");
+  }
+  sink.number("frame_index", m_sprite_index);
+  sink.number("slowdown", m_sprite_slowdown);
+  const float box[4] = {m_box.getCorner().getX(), m_box.getCorner().getY(), m_box.getHorizontal(),
+                        m_box.getVertical()};
+  sink.reals("box", box, 4);
+  sink.flag("marked", m_marked);
+  FieldSink::Hidden hidden(sink);
+  sink.number("slowdown_count", m_sprite_slowdown_count);
+  sink.flag("centered", m_centered);
+  sink.number("transparency", m_transparency);
+  sink.number("interests", static_cast<long long>(m_interests.size()));
+  for (const std::string& interest : m_interests) sink.text("interest", interest);
+}
 
 }  // namespace df

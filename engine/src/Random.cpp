@@ -2,6 +2,8 @@
 // then each output is the sum of the words 31 and 3 places back, shifted right by one.
 #include "df/Random.h"
 
+#include "df/Digest.h"
+
 namespace df {
 
 Random::Random(unsigned int seed) : m_state(), m_front(0), m_rear(0) { this->seed(seed); }
@@ -30,6 +32,12 @@ int Random::next() {
   m_front = (m_front + 1) % DEGREE;
   m_rear = (m_rear + 1) % DEGREE;
   return static_cast<int>(sum >> 1);
+}
+
+void Random::addTo(Digest& digest) const {
+  for (std::int32_t word : m_state) digest.add(static_cast<std::int64_t>(word));
+  digest.add(static_cast<std::int64_t>(m_front));
+  digest.add(static_cast<std::int64_t>(m_rear));
 }
 
 bool Random::operator==(const Random& other) const {

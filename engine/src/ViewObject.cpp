@@ -7,6 +7,7 @@
 
 #include "df/DisplayManager.h"
 #include "df/EventView.h"
+#include "df/FieldSink.h"
 #include "df/WorldManager.h"
 
 namespace df {
@@ -28,7 +29,7 @@ ViewObject::~ViewObject() = default;
 void ViewObject::setPosition(Vector new_pos) { Object::setPosition(new_pos); }
 
 int ViewObject::eventHandler(const Event* p_e) {
-  if (p_e == nullptr || p_e->getType() != VIEW_EVENT) return 0;
+  if (p_e == nullptr || !p_e->isType(VIEW_EVENT)) return 0;
   const EventView* p_view = static_cast<const EventView*>(p_e);
   if (p_view->getTag() != m_view_string) return 0;
   m_value = p_view->getDelta() ? m_value + p_view->getValue() : p_view->getValue();
@@ -36,6 +37,8 @@ int ViewObject::eventHandler(const Event* p_e) {
 }
 
 int ViewObject::draw() {
+  DisplayManager& display = DisplayManager::getInstance();
+  if (!display.isDrawing()) return 0;  // the text is only for the grid
   // " label value " (or " label " without the value), and a line of '-' as long above and below.
   m_text.assign(1, ' ');
   m_text += m_view_string;
@@ -45,7 +48,6 @@ int ViewObject::draw() {
     m_text.append(digits, std::to_chars(digits, digits + sizeof digits, m_value).ptr);
     m_text += ' ';
   }
-  DisplayManager& display = DisplayManager::getInstance();
   Vector pos = getPosition();
   display.drawString(pos, m_text, CENTER_JUSTIFIED, m_color);
   if (m_border) {
@@ -95,5 +97,15 @@ void ViewObject::setDrawValue(bool draw_value) { m_draw_value = draw_value; }
 bool ViewObject::getDrawValue() const { return m_draw_value; }
 void ViewObject::setViewString(std::string view_string) { m_view_string = std::move(view_string); }
 std::string ViewObject::getViewString() const { return m_view_string; }
+
+void ViewObject::fields(FieldSink& sink) const {
+  sink.number("value", m_value);
+  sink.text("label", m_view_string);
+  sink.text("color", colorName(m_color));
+  sink.number("location", m_location);
+  FieldSink::Hidden hidden(sink);
+  sink.flag("draw_value", m_draw_value);
+  sink.flag("border", m_border);
+}
 
 }  // namespace df

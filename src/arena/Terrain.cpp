@@ -2,6 +2,7 @@
 // and a type string by which the cats tell what they touched.
 #include "arena/Terrain.h"
 
+#include "df/FieldSink.h"
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
 
@@ -34,3 +35,5 @@ Terrain::Terrain(const std::string& kind) : kind(0) {
 Terrain::~Terrain() {}
 
 int Terrain::eventHandler(const df::Event*) { return 0; }
+
+void Terrain::fields(df::FieldSink& sink) const { sink.number("kind", kind); }

@@ -13,6 +13,9 @@ class Terrain : public df::Object {
   explicit Terrain(const std::string& kind);  // "wall" a wall, anything else a platform
   ~Terrain() override;
   int eventHandler(const df::Event* p_e) override;
+  // Its own fields under their trace names, after the engine's: for a frame's checksum and
+  // the trace.
+  void fields(df::FieldSink& sink) const;
 
   int kind;  // 0 platform, 1 wall
 };

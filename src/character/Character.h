@@ -15,6 +15,7 @@ namespace df {
 class Event;
 class EventCollision;
 class EventKeyboard;
+class FieldSink;
 class Sound;
 }  // namespace df
 
@@ -46,6 +47,10 @@ class Character : public df::Object {
 
   // The sound for an action, for this cat's player; nullptr when there is none.
   df::Sound* pickSound(int action);
+
+  // Every field below under its own name, in this order: the cat's part of a frame's checksum
+  // and of its trace line.
+  void fields(df::FieldSink& sink) const;
 
   int32_t jump_duration;
   int32_t jump_countdown;

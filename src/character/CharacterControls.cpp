@@ -19,21 +19,20 @@ using df::Keyboard::Key;
 }  // namespace
 
 int Character::eventHandler(const df::Event* p_e) {
-  const std::string& type = p_e->getType();
-  if (type == df::KEYBOARD_EVENT) {
+  if (p_e->isType(df::KEYBOARD_EVENT)) {
     handleKeyboard(static_cast<const df::EventKeyboard*>(p_e));
     return 1;
   }
-  if (type == df::STEP_EVENT) {
+  if (p_e->isType(df::STEP_EVENT)) {
     handleStep();
     return 1;
   }
-  if (type == df::COLLISION_EVENT) {
+  if (p_e->isType(df::COLLISION_EVENT)) {
     df::LogManager::getInstance().writeLog("COLLISION EVENT~!!!");
     handleCollision(static_cast<const df::EventCollision*>(p_e));
     return 1;
   }
-  if (type == df::OUT_EVENT) {
+  if (p_e->isType(df::OUT_EVENT)) {
     df::WorldManager::getInstance().markForDelete(this);
     return 1;
   }

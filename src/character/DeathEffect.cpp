@@ -3,6 +3,7 @@
 #include "character/DeathEffect.h"
 
 #include "character/Respawn.h"
+#include "df/FieldSink.h"
 #include "df/EventStep.h"
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
@@ -35,7 +36,7 @@ DeathEffect::~DeathEffect() {
 }
 
 int DeathEffect::eventHandler(const df::Event* p_e) {
-  if (p_e->getType() == df::STEP_EVENT) {
+  if (p_e->isType(df::STEP_EVENT)) {
     step();
     return 1;
   }
@@ -45,4 +46,9 @@ int DeathEffect::eventHandler(const df::Event* p_e) {
 void DeathEffect::step() {
   time_to_live--;
   if (time_to_live <= 0) df::WorldManager::getInstance().markForDelete(this);
+}
+
+void DeathEffect::fields(df::FieldSink& sink) const {
+  sink.number("time_to_live", time_to_live);
+  sink.number("player", player);
 }

@@ -11,6 +11,9 @@ class DeathEffect : public df::Object {
   ~DeathEffect() override;
   int eventHandler(const df::Event* p_e) override;
   void step();
+  // Its own fields under their trace names, after the engine's: for a frame's checksum and
+  // the trace.
+  void fields(df::FieldSink& sink) const;
 
   int time_to_live;
   int player;

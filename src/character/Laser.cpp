@@ -5,6 +5,7 @@
 #include <string>
 
 #include "character/Character.h"
+#include "df/FieldSink.h"
 #include "df/EventCollision.h"
 #include "df/EventStep.h"
 #include "df/LogManager.h"
@@ -62,11 +63,11 @@ Character* Laser::getOwner() const {
 }
 
 int Laser::eventHandler(const df::Event* p_e) {
-  if (p_e->getType() == df::STEP_EVENT) {
+  if (p_e->isType(df::STEP_EVENT)) {
     step();
     return 1;
   }
-  if (p_e->getType() == df::COLLISION_EVENT) {
+  if (p_e->isType(df::COLLISION_EVENT)) {
     handleCollision(static_cast<const df::EventCollision*>(p_e));
     return 1;
   }
@@ -95,4 +96,18 @@ void Laser::handleCollision(const df::EventCollision* p_e) {
     log.writeLog("LASER COLLISION EVENT~!!!");
     if (p_still->getId() != owner_id) static_cast<Character*>(p_still)->hitByLaser();
   }
+}
+
+void Laser::fields(df::FieldSink& sink) const {
+  sink.real("x_offset", x_offset);
+  sink.real("y_offset", y_offset);
+  sink.number("time_to_live", time_to_live);
+  if (const Character* p_owner = getOwner()) {
+    sink.number("owner", p_owner->getId());
+  } else {
+    sink.none("owner");
+  }
+  df::FieldSink::Hidden hidden(sink);
+  sink.number("owner_id", owner_id);
+  sink.flag("had_owner", owner != nullptr);
 }

@@ -23,6 +23,9 @@ class Laser : public df::Object {
   Character* getOwner() const;
   void step();
   void handleCollision(const df::EventCollision* p_e);
+  // Its own fields under their trace names, after the engine's: for a frame's checksum and
+  // the trace (the owner by id, or null once gone).
+  void fields(df::FieldSink& sink) const;
 
   float x_offset;
   float y_offset;

@@ -3,6 +3,7 @@
 #include "character/Respawn.h"
 
 #include "character/Character.h"
+#include "df/FieldSink.h"
 #include "df/EventStep.h"
 #include "df/LogManager.h"
 #include "df/ResourceManager.h"
@@ -40,7 +41,7 @@ Respawn::~Respawn() {
 }
 
 int Respawn::eventHandler(const df::Event* p_e) {
-  if (p_e->getType() == df::STEP_EVENT) {
+  if (p_e->isType(df::STEP_EVENT)) {
     step();
     return 1;
   }
@@ -50,4 +51,9 @@ int Respawn::eventHandler(const df::Event* p_e) {
 void Respawn::step() {
   time_to_live--;
   if (time_to_live <= 0) df::WorldManager::getInstance().markForDelete(this);
+}
+
+void Respawn::fields(df::FieldSink& sink) const {
+  sink.number("time_to_live", time_to_live);
+  sink.number("player", player);
 }

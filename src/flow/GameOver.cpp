@@ -3,6 +3,7 @@
 #include "flow/GameOver.h"
 
 #include "character/Character.h"
+#include "df/FieldSink.h"
 #include "df/EventStep.h"
 #include "df/LogManager.h"
 #include "df/ObjectListIterator.h"
@@ -73,7 +74,7 @@ GameOver::~GameOver() {
 int GameOver::draw() { return df::Object::draw(); }  // NOLINT(bugprone-parent-virtual-call)
 
 int GameOver::eventHandler(const df::Event* p_e) {
-  if (p_e->getType() == df::STEP_EVENT) {
+  if (p_e->isType(df::STEP_EVENT)) {
     step();
     return 1;
   }
@@ -83,4 +84,11 @@ int GameOver::eventHandler(const df::Event* p_e) {
 void GameOver::step() {
   time_to_live--;
   if (time_to_live <= 0) df::WorldManager::getInstance().markForDelete(this);
+}
+
+void GameOver::fields(df::FieldSink& sink) const {
+  sink.number("time_to_live", time_to_live);
+  sink.number("winner", winner);
+  df::FieldSink::Hidden hidden(sink);
+  ViewObject::fields(sink);
 }

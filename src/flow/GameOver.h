@@ -14,6 +14,9 @@ class GameOver : public df::ViewObject {
   int eventHandler(const df::Event* p_e) override;
   int draw() override;
   void step();
+  // time_to_live and winner (the display's own fields only in the checksum): its part of a
+  // frame's checksum and of the trace.
+  void fields(df::FieldSink& sink) const;
 
   int32_t time_to_live;
   int32_t winner;

@@ -2,6 +2,7 @@
 // against the computer) and quits on F3. It owns the music, so set-up and game over switch it here.
 #include "flow/GameStart.h"
 
+#include "df/FieldSink.h"
 #include "df/DisplayManager.h"
 #include "df/EventKeyboard.h"
 #include "df/GameManager.h"
@@ -52,7 +53,7 @@ int GameStart::draw() {
 }
 
 int GameStart::eventHandler(const df::Event* p_e) {
-  if (p_e->getType() != df::KEYBOARD_EVENT) return 0;
+  if (!p_e->isType(df::KEYBOARD_EVENT)) return 0;
   // Pressed, held and released all act: start() makes this screen inactive, so one press
   // starts one match.
   const df::EventKeyboard* p_key = static_cast<const df::EventKeyboard*>(p_e);
@@ -82,4 +83,22 @@ void GameStart::playBgmMusic() {
 
 void GameStart::stopBgmMusic() {
   if (bgm_music) bgm_music->stop();
+}
+
+void GameStart::fields(df::FieldSink& sink) const {
+  df::FieldSink::Hidden hidden(sink);
+  ViewObject::fields(sink);
+  sink.flag("title_music", title_music != nullptr);
+  sink.flag("bgm_music", bgm_music != nullptr);
+  for (const Seat& seat : seats) {
+    sink.flag("seat_computer", seat.computer);
+    sink.number("seat_level", static_cast<long long>(seat.level));
+  }
+  sink.number("cpu_level", static_cast<long long>(cpu_level));
+  for (const Seat& seat : playing) {
+    sink.flag("playing_computer", seat.computer);
+    sink.number("playing_level", static_cast<long long>(seat.level));
+  }
+  sink.flag("demo_enabled", demo_enabled);
+  sink.flag("demo_running", demo_running);
 }

@@ -31,6 +31,9 @@ class GameStart : public df::ViewObject {
   void playTitleMusic();
   void playBgmMusic();
   void stopBgmMusic();
+  // Its fields and the display's, all for the checksum only: the trace shows the title screen
+  // with the engine's fields alone.
+  void fields(df::FieldSink& sink) const;
 
   df::Music* title_music;
   df::Music* bgm_music;

@@ -2,6 +2,7 @@
 // from the winning score on, starts a game-over screen with its player as the winner.
 #include "flow/Points.h"
 
+#include "df/FieldSink.h"
 #include "df/LogManager.h"
 #include "match/EventScore.h"
 #include "flow/GameOver.h"
@@ -32,7 +33,7 @@ int Points::setPlayer(int player) {
 
 int Points::eventHandler(const df::Event* p_e) {
   if (df::ViewObject::eventHandler(p_e)) return 1;
-  if (p_e->getType() != SCORE_EVENT) return 0;
+  if (!p_e->isType(SCORE_EVENT)) return 0;
   // Only EventScore carries the "score" type.
   const EventScore* p_score = static_cast<const EventScore*>(p_e);
   if (p_score->getPlayer() != player) return 0;
@@ -43,4 +44,10 @@ int Points::eventHandler(const df::Event* p_e) {
     new GameOver(player);  // the world owns it
   }
   return 0;
+}
+
+void Points::fields(df::FieldSink& sink) const {
+  sink.number("player", player);
+  sink.number("winning_score", winning_score);
+  ViewObject::fields(sink);
 }

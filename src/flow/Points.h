@@ -12,6 +12,9 @@ class Points : public df::ViewObject {
   int eventHandler(const df::Event* p_e) override;
   // Places, labels and colours the display for player 1 or 2 (1); -1 for any other number.
   int setPlayer(int player);
+  // player and winning_score, then the display's (value, label, color, location): its part of
+  // a frame's checksum and of the trace.
+  void fields(df::FieldSink& sink) const;
 
   int player;
   int winning_score;

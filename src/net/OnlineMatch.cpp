@@ -40,6 +40,12 @@ bool OnlineMatch::tick(const std::function<PlayerInput()>& sample, long last_fra
     m_session.correct();
     if (next <= last_frame) m_session.noteWaited();
   }
+  if (m_session.failed()) {
+    // The world can no longer be put back: playing on would run frames on a wrong world.
+    fail(MatchEnd::DESYNC, m_session.failure());
+    m_link.close(CLOSE_DESYNC, 200);
+    return ran;
+  }
   send();
 
   const bool all_keys_here = m_session.remoteFrame() >= last_frame;

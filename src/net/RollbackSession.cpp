@@ -82,7 +82,7 @@ bool RollbackSession::addRemoteInput(long frame, const PlayerInput& input) {
 }
 
 bool RollbackSession::canAdvance() const {
-  return m_started && localFrame() >= m_frame + 1 && m_frame + 1 - m_remote_known <= MAX_PREDICTION;
+  return m_started && !failed() && localFrame() >= m_frame + 1 && m_frame + 1 - m_remote_known <= MAX_PREDICTION;
 }
 
 void RollbackSession::advance() {
@@ -90,28 +90,48 @@ void RollbackSession::advance() {
   if (!canAdvance()) return;
   runFrame(m_frame + 1, true);
   ++m_frame;
+  if (failed()) return;
   handOutConfirmed();
 }
 
 void RollbackSession::correct() {
-  if (!m_started) return;
+  if (!m_started || failed()) return;
   if (m_first_wrong != 0) {
     const long wrong = m_first_wrong;
     m_first_wrong = 0;
-    stateAfter(wrong - 1).load();
+    if (stateAfter(wrong - 1).load() != 0) {
+      fail("frame " + std::to_string(wrong - 1) + " could not be loaded again to correct a prediction");
+      return;
+    }
     df::LogManager::getInstance().discardLines(wrong);
     const int again = static_cast<int>(m_frame - wrong + 1);
     ++m_stats.rollbacks;
     m_stats.frames_rolled_back += again;
     m_stats.last_rollback = again;
     m_stats.max_rollback = std::max(m_stats.max_rollback, again);
-    for (long f = wrong; f <= m_frame; ++f) runFrame(f, f == m_frame);
+    for (long f = wrong; f <= m_frame && !failed(); ++f) runFrame(f, f == m_frame);
+    if (failed()) return;
     if (m_p_audio) m_p_audio->settleMusic();
   }
   handOutConfirmed();
 }
 
 void RollbackSession::noteWaited() { ++m_stats.frames_waited; }
+
+bool RollbackSession::failed() const { return !m_failure.empty(); }
+const std::string& RollbackSession::failure() const { return m_failure; }
+
+void RollbackSession::fail(const std::string& why) {
+  if (failed()) return;
+  m_failure = why + " (the game's fault, see dragonfly.log)";
+  // The lines of frames not yet confirmed would be dropped when the session stops; at a failure
+  // they are what tells what went wrong (the saved state names the object it could not copy).
+  df::LogManager& log = df::LogManager::getInstance();
+  log.releaseLines(df::GameManager::getInstance().getStepCount());
+  log.holdLines(false);
+  log.writeLog("RollbackSession: Error! %s; the match ends", m_failure.c_str());
+  log.holdLines(true);
+}
 
 void RollbackSession::runFrame(long frame, bool show) {
   const PlayerInput& local_before = m_local[static_cast<size_t>(frame - 1)];
@@ -144,7 +164,10 @@ void RollbackSession::runFrame(long frame, bool show) {
   }
   run.result.checksum = df::SavedState::checksumOfWorld();
   if (describe_frame) run.result.description = describe_frame(frame, run.result.audio);
-  stateAfter(frame).save();
+  if (stateAfter(frame).save() != 0) {
+    fail("frame " + std::to_string(frame) + " could not be saved for correcting predictions");
+    return;
+  }
   m_max_run = std::max(m_max_run, frame);
 }
 

@@ -59,7 +59,8 @@ class RollbackSession {
   // with other keys, or one further ahead than either player may run.
   bool addRemoteInput(long frame, const PlayerInput& input);
 
-  // The next frame's keys are known locally, and running it predicts at most MAX_PREDICTION.
+  // The next frame's keys are known locally, running it predicts at most MAX_PREDICTION, and
+  // the session has not failed.
   bool canAdvance() const;
   // Corrects predictions found wrong, then runs the next frame (shown).
   void advance();
@@ -68,6 +69,11 @@ class RollbackSession {
   void correct();
   // Counts one frame time spent waiting.
   void noteWaited();
+
+  // A frame could not be saved or a saved frame not loaded: the world can no longer be put
+  // back, so the session runs no more frames. failure() says why, for the player.
+  bool failed() const;
+  const std::string& failure() const;
 
   long frame() const;           // the last frame run
   long localFrame() const;      // the last frame the local player's keys are known for
@@ -102,6 +108,7 @@ class RollbackSession {
   Run& runOf(long frame);
   df::SavedState& stateAfter(long frame);
   void handOutConfirmed();
+  void fail(const std::string& why);
 
   int m_local_player;
   int m_input_delay;
@@ -118,6 +125,7 @@ class RollbackSession {
   std::vector<Run> m_runs;                   // ring by frame
   std::vector<df::SavedState> m_states;      // ring: the state after each frame
   SessionStats m_stats;
+  std::string m_failure;  // empty while the session works
 };
 
 #endif

@@ -201,6 +201,26 @@ void JsonWriter::value(float number) {
     m_size += 4;
     return;
   }
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &number, sizeof bits);
+  if (m_float_texts.empty()) m_float_texts.resize(FLOAT_TEXTS);
+  FloatText& known = m_float_texts[(bits ^ (bits >> 9) ^ (bits >> 18)) % FLOAT_TEXTS];
+  if (known.size == 0 || known.bits != bits) {
+    const size_t at = m_size;
+    writeFloat(number);
+    const size_t size = m_size - at;
+    if (size <= sizeof known.text) {
+      known.bits = bits;
+      known.size = static_cast<std::uint8_t>(size);
+      std::memcpy(known.text, m_data.data() + at, size);
+    }
+    return;
+  }
+  std::memcpy(room(known.size), known.text, known.size);
+  m_size += known.size;
+}
+
+void JsonWriter::writeFloat(float number) {
 #if defined(__cpp_lib_to_chars)
   // Without a format or precision, to_chars gives the shortest text that round-trips.
   char* out = room(64);

@@ -4,7 +4,10 @@
 #define POUNCE_SIM_JSON_TEXT_H
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -37,6 +40,8 @@ class JsonWriter {
     literalKey(name, N - 1);
   }
   void key(const std::string& name) { keyText(name.data(), name.size()); }
+  // A member name that is one of the program's own, plain text, given as a C string.
+  void programKey(const char* name) { literalKey(name, std::strlen(name)); }
 
   void value(long long number);
   void value(int number) { value(static_cast<long long>(number)); }
@@ -44,8 +49,15 @@ class JsonWriter {
   void value(float number);
   void value(bool flag);
   void value(const std::string& text) { stringText(text.data(), text.size()); }
+  void value(std::string_view text) { stringText(text.data(), text.size()); }
   void value(const char* text);
   void null();
+  // A whole value already written as JSON (by another writer), copied as it is.
+  void raw(const char* text, size_t size) {
+    separate();
+    std::memcpy(room(size), text, size);
+    m_size += size;
+  }
   // A member: its name, then its value.
   template <class T, size_t N>
   void field(const char (&name)[N], const T& v) {
@@ -92,9 +104,20 @@ class JsonWriter {
   }
   // text as a JSON string, escaped where it must be, and a ':' after it when it is a key.
   void quoted(const char* text, size_t size, bool colon);
+  void writeFloat(float number);  // a finite float's shortest text
   void keyText(const char* name, size_t size);
   void literalKey(const char* name, size_t size);
   void stringText(const char* text, size_t size);
+
+  // The texts of recent floats, by their bits: a trace writes the same speeds and places over
+  // and over, and the shortest text of a float is the slowest thing it writes.
+  struct FloatText {
+    std::uint32_t bits = 0;
+    std::uint8_t size = 0;  // 0: empty
+    char text[19] = {};
+  };
+  static const size_t FLOAT_TEXTS = 512;
+  std::vector<FloatText> m_float_texts;
 
   std::vector<char> m_data;
   size_t m_size = 0;

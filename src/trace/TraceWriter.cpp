@@ -1,148 +1,189 @@
-// Turns the world after one frame into a trace line. Game classes are recognised with
-// dynamic_cast, and each adds its own fields under their own names.
+// Turns the world after one frame into a trace line. Each object's members are the one list
+// of its fields that the checksum reads too: the engine's, then its class's own.
 #include "TraceWriter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "JsonText.h"
-#include "character/DeathEffect.h"
-#include "character/Laser.h"
-#include "character/Respawn.h"
-#include "arena/Terrain.h"
-#include "character/Character.h"
-#include "df/Box.h"
-#include "df/Color.h"
+#include "df/FieldSink.h"
 #include "df/Object.h"
 #include "df/ObjectList.h"
-#include "df/Sprite.h"
+#include "df/SavedState.h"
 #include "df/WorldManager.h"
-#include "flow/GameOver.h"
-#include "flow/Points.h"
+#include "flow/SavedTypes.h"
 
 namespace sim {
 
 namespace {
 
-void writeCharacter(JsonWriter& json, const Character& c) {
-  json.field("jump_duration", c.jump_duration);
-  json.field("jump_countdown", c.jump_countdown);
-  json.field("charge_duration", c.charge_duration);
-  json.field("charge_countdown", c.charge_countdown);
-  json.field("dash_duration", c.dash_duration);
-  json.field("dash_countdown", c.dash_countdown);
-  json.field("disabled_duration", c.disabled_duration);
-  json.field("disabled_countdown", c.disabled_countdown);
-  json.field("airborne", c.airborne);
-  json.field("can_jump", c.can_jump);
-  json.field("fall_speed", c.fall_speed);
-  json.field("stomp_speed", c.stomp_speed);
-  json.field("jump_speed", c.jump_speed);
-  json.field("base_run_speed", c.base_run_speed);
-  json.field("run_speed", c.run_speed);
-  json.field("charge_run_speed", c.charge_run_speed);
-  json.field("dash_speed", c.dash_speed);
-  json.field("leaves_death_effect", c.leaves_death_effect);
-  json.field("state", c.state);
-  json.field("facing", c.facing);
-  json.field("saved_state", c.saved_state);
-  json.field("power", c.power);
-  json.field("wall_side", c.wall_side);
-  json.field("running", c.running);
-  json.field("player", c.player);
-}
-
-// The game classes are unrelated to one another, so at most one cast succeeds; the arena's
-// blocks, most of the objects of a frame, are tried first.
-void writeGameFields(JsonWriter& json, const df::Object& object) {
-  if (const auto* t = dynamic_cast<const Terrain*>(&object)) {
-    json.field("kind", t->kind);
-  } else if (const auto* c = dynamic_cast<const Character*>(&object)) {
-    writeCharacter(json, *c);
-  } else if (const auto* p = dynamic_cast<const Points*>(&object)) {
-    json.field("player", p->player);
-    json.field("winning_score", p->winning_score);
-    json.field("value", p->getValue());
-    json.field("label", p->getViewString());
-    json.field("color", df::colorName(p->getColor()));
-    json.field("location", p->getLocation());
-  } else if (const auto* l = dynamic_cast<const Laser*>(&object)) {
-    json.field("x_offset", l->x_offset);
-    json.field("y_offset", l->y_offset);
-    json.field("time_to_live", l->time_to_live);
-    json.key("owner");
-    if (const Character* owner = l->getOwner()) {
-      json.value(owner->getId());
-    } else {
-      json.null();
-    }
-  } else if (const auto* d = dynamic_cast<const DeathEffect*>(&object)) {
-    json.field("time_to_live", d->time_to_live);
-    json.field("player", d->player);
-  } else if (const auto* r = dynamic_cast<const Respawn*>(&object)) {
-    json.field("time_to_live", r->time_to_live);
-    json.field("player", r->player);
-  } else if (const auto* g = dynamic_cast<const GameOver*>(&object)) {
-    json.field("time_to_live", g->time_to_live);
-    json.field("winner", g->winner);
+// The fields of an object's one list, as JSON members; hidden ones are left out.
+class JsonSink : public df::FieldSink {
+ public:
+  explicit JsonSink(JsonWriter& json) : m_json(json) {}
+  void number(const char* name, long long value) override {
+    if (hidden()) return;
+    m_json.programKey(name);
+    m_json.value(value);
   }
+  void flag(const char* name, bool value) override {
+    if (hidden()) return;
+    m_json.programKey(name);
+    m_json.value(value);
+  }
+  void real(const char* name, float value) override {
+    if (hidden()) return;
+    m_json.programKey(name);
+    m_json.value(value);
+  }
+  void text(const char* name, std::string_view value) override {
+    if (hidden()) return;
+    m_json.programKey(name);
+    m_json.value(value);
+  }
+  void none(const char* name) override {
+    if (hidden()) return;
+    m_json.programKey(name);
+    m_json.null();
+  }
+  void reals(const char* name, const float* values, int count) override {
+    if (hidden()) return;
+    m_json.programKey(name);
+    m_json.beginArray();
+    for (int i = 0; i < count; ++i) m_json.value(values[i]);
+    m_json.endArray();
+  }
+
+ private:
+  JsonWriter& m_json;
+};
+
+// The traced fields of an object as bytes: each field's name (by address: the names are the
+// program's own literals), its kind and its value's bits. Objects with equal records have the
+// same text.
+class RecordSink : public df::FieldSink {
+ public:
+  explicit RecordSink(std::vector<unsigned char>& out) : m_out(out) {
+    if (m_out.size() < 4096) m_out.resize(4096);
+    m_p_next = m_out.data();
+  }
+  void number(const char* name, long long value) override {
+    if (hidden()) return;
+    head(name, 'n');
+    fixed(value);
+  }
+  void flag(const char* name, bool value) override {
+    if (hidden()) return;
+    head(name, value ? 't' : 'f');
+  }
+  void real(const char* name, float value) override {
+    if (hidden()) return;
+    head(name, 'r');
+    fixed(value);
+  }
+  void text(const char* name, std::string_view value) override {
+    if (hidden()) return;
+    head(name, 's');
+    fixed(value.size());
+    room(value.size());
+    std::memcpy(m_p_next, value.data(), value.size());
+    m_p_next += value.size();
+  }
+  void none(const char* name) override {
+    if (hidden()) return;
+    head(name, '0');
+  }
+  void reals(const char* name, const float* values, int count) override {
+    if (hidden()) return;
+    head(name, 'a');
+    fixed(count);
+    const std::size_t size = sizeof(float) * static_cast<std::size_t>(count);
+    room(size);
+    std::memcpy(m_p_next, values, size);
+    m_p_next += size;
+  }
+  std::size_t used() const { return static_cast<std::size_t>(m_p_next - m_out.data()); }
+
+ private:
+  // Room for `size` more bytes; the buffer grows only for an object larger than any before.
+  void room(std::size_t size) {
+    if (static_cast<std::size_t>(m_out.data() + m_out.size() - m_p_next) >= size) return;
+    const std::size_t at = used();
+    m_out.resize(2 * (at + size));
+    m_p_next = m_out.data() + at;
+  }
+  template <class T>
+  void fixed(const T& value) {
+    room(sizeof value);
+    std::memcpy(m_p_next, &value, sizeof value);  // a fixed size: a plain store
+    m_p_next += sizeof value;
+  }
+  void head(const char* name, char kind) {
+    room(sizeof name + 1);
+    std::memcpy(m_p_next, static_cast<const void*>(&name), sizeof name);
+    m_p_next[sizeof name] = static_cast<unsigned char>(kind);
+    m_p_next += sizeof name + 1;
+  }
+  std::vector<unsigned char>& m_out;
+  unsigned char* m_p_next;
+};
+
+// The lists of the game's classes, once, before the first line.
+void declareOnce() {
+  static const bool declared = (declareSavedTypes(), true);
+  (void)declared;
 }
 
 }  // namespace
 
-const char* solidnessName(int solidness) {
-  switch (solidness) {
-    case df::HARD: return "HARD";
-    case df::SOFT: return "SOFT";
-    case df::SPECTRAL: return "SPECTRAL";
-  }
-  return "UNKNOWN";
-}
-
-TraceWriter::TraceWriter(std::ostream& out) : m_out(out) {}
+TraceWriter::TraceWriter(std::ostream& out) : m_out(out) { declareOnce(); }
 
 void TraceWriter::writeObject(JsonWriter& json, const df::Object& object) {
   json.beginObject();
-  json.field("id", object.getId());
-  json.field("type", object.getType());
-  df::Vector position = object.getPosition();
-  df::Vector velocity = object.getVelocity();
-  json.field("x", position.getX());
-  json.field("y", position.getY());
-  json.field("vx", velocity.getX());
-  json.field("vy", velocity.getY());
-  json.field("active", object.isActive());
-  json.field("solid", solidnessName(object.getSolidness()));
-  json.field("altitude", object.getAltitude());
-  json.key("sprite");
-  if (const df::Sprite* sprite = object.getSprite()) {
-    json.value(sprite->getLabel());
-  } else {
-    json.null();
-  }
-  json.field("frame_index", object.getSpriteIndex());
-  json.field("slowdown", object.getSpriteSlowdown());
-  df::Box box = object.getBox();
-  json.key("box");
-  json.beginArray();
-  json.value(box.getCorner().getX());
-  json.value(box.getCorner().getY());
-  json.value(box.getHorizontal());
-  json.value(box.getVertical());
-  json.endArray();
-  json.field("marked", df::WorldManager::getInstance().isMarked(&object));
-  writeGameFields(json, object);
+  JsonSink sink(json);
+  df::SavedState::fields(object, sink);
   json.endObject();
 }
 
+void TraceWriter::ObjectTexts::write(JsonWriter& json, const df::Object& object, long frame) {
+  RecordSink record(m_record);
+  df::SavedState::fields(object, record);
+  const std::size_t size = record.used();
+  Written& written = m_texts[object.getId()];
+  written.frame = frame;
+  // A new object has no record yet: an empty one, which no object's fields give.
+  if (written.record.size() != size || std::memcmp(written.record.data(), m_record.data(), size) != 0) {
+    m_one.clear();
+    writeObject(m_one, object);
+    written.text.assign(m_one.data(), m_one.size());
+    written.record.assign(m_record.data(), m_record.data() + size);
+  }
+  json.raw(written.text.data(), written.text.size());
+}
+
+void TraceWriter::ObjectTexts::forgetBefore(long frame) {
+  for (auto it = m_texts.begin(); it != m_texts.end();) {
+    it = it->second.frame < frame ? m_texts.erase(it) : std::next(it);
+  }
+}
+
 void TraceWriter::writeLine(JsonWriter& json, long frame, std::vector<const df::Object*>& objects,
-                            const std::vector<df::AudioAction>& actions) {
+                            const std::vector<df::AudioAction>& actions, ObjectTexts* p_texts) {
   std::sort(objects.begin(), objects.end(),
             [](const df::Object* a, const df::Object* b) { return a->getId() < b->getId(); });
   json.beginObject();
   json.field("frame", frame);
   json.key("objects");
   json.beginArray();
-  for (const df::Object* object : objects) writeObject(json, *object);
+  for (const df::Object* object : objects) {
+    if (p_texts) {
+      p_texts->write(json, *object, frame);
+    } else {
+      writeObject(json, *object);
+    }
+  }
   json.endArray();
   json.key("sounds");
   json.beginArray();
@@ -165,8 +206,9 @@ void TraceWriter::writeLine(JsonWriter& json, long frame, std::vector<const df::
 
 std::string TraceWriter::frameLine(long frame, std::vector<const df::Object*> objects,
                                    const std::vector<df::AudioAction>& actions) {
+  declareOnce();
   JsonWriter json;
-  writeLine(json, frame, objects, actions);
+  writeLine(json, frame, objects, actions, nullptr);
   return json.text();
 }
 
@@ -176,7 +218,9 @@ void TraceWriter::writeFrame(long frame, const std::vector<df::AudioAction>& act
   for (int i = 0; i < all.getCount(); ++i) m_objects.push_back(all.at(i));
   // One writer for the whole run: its text keeps its storage from line to line.
   m_json.clear();
-  writeLine(m_json, frame, m_objects, actions);
+  writeLine(m_json, frame, m_objects, actions, &m_texts);
+  // Now and then, the texts of objects gone from the world go.
+  if (frame % 256 == 0) m_texts.forgetBefore(frame);
   m_json.newline();
   m_out.write(m_json.data(), static_cast<std::streamsize>(m_json.size()));
 }

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "JsonText.h"
@@ -33,15 +34,33 @@ class TraceWriter {
   static void writeObject(JsonWriter& json, const df::Object& object);
 
  private:
+  // An object's text as last written, and the record of the fields it was written from.
+  struct Written {
+    std::vector<unsigned char> record;
+    std::string text;
+    long frame = 0;  // the last frame it was in
+  };
+  class ObjectTexts {
+   public:
+    // The object's text into json: the one written before when none of its traced fields has
+    // changed since (most of the arena stands still), else written afresh and kept.
+    void write(JsonWriter& json, const df::Object& object, long frame);
+    // Forgets objects that have left the world.
+    void forgetBefore(long frame);
+
+   private:
+    std::unordered_map<int, Written> m_texts;
+    std::vector<unsigned char> m_record;
+    JsonWriter m_one;
+  };
+
   static void writeLine(JsonWriter& json, long frame, std::vector<const df::Object*>& objects,
-                        const std::vector<df::AudioAction>& actions);
+                        const std::vector<df::AudioAction>& actions, ObjectTexts* p_texts);
   std::ostream& m_out;
   JsonWriter m_json;
   std::vector<const df::Object*> m_objects;
+  ObjectTexts m_texts;
 };
-
-// "HARD", "SOFT" or "SPECTRAL".
-const char* solidnessName(int solidness);
 
 }  // namespace sim
 

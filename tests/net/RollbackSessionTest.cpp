@@ -16,12 +16,13 @@
 #include "trace/TraceWriter.h"
 #include "df/GameManager.h"
 #include "df/InputManager.h"
+#include "df/ResourceManager.h"
 #include "df/ObjectListIterator.h"
 #include "df/WorldManager.h"
 #include "net/PlayerInput.h"
 #include "net/RollbackAudio.h"
 #include "net/RollbackSession.h"
-#include "net/SavedTypes.h"
+#include "flow/SavedTypes.h"
 
 namespace {
 
@@ -319,6 +320,76 @@ TEST(RollbackSessionRefusals, StartsOnlyAtFrameZero) {
   RollbackSession session(2, 1, nullptr);
   EXPECT_EQ(session.start(), -1);
   EXPECT_EQ(world.logCount("is at frame 2, not 0"), 1);
+}
+
+// With the other player's keys missing the session runs eight frames ahead of them, no more, and
+// each frame of theirs that arrives lets it run one further.
+TEST(RollbackSessionWindow, RunsEightFramesAheadOfTheOtherPlayersKeys) {
+  GameWorld world(GameWorldOptions::title());
+  declareSavedTypes();
+  RollbackSession session(1, 0, nullptr);
+  ASSERT_EQ(session.start(), 0);
+  for (int f = 1; f <= 20; ++f) session.addLocalInput(PlayerInput{});
+  while (session.canAdvance()) session.advance();
+  EXPECT_EQ(session.frame(), 8);
+  for (long f = 1; f <= 3; ++f) {
+    ASSERT_TRUE(session.addRemoteInput(f, PlayerInput{}));
+    ASSERT_TRUE(session.canAdvance());
+    session.advance();
+    EXPECT_FALSE(session.canAdvance());
+    EXPECT_EQ(session.frame(), 8 + f);
+  }
+}
+
+// An object no one declared for saving: the world cannot be saved, so it cannot be put back.
+class NotDeclared : public df::Object {};
+
+// A frame that cannot be saved, or a saved frame that cannot be loaded, ends the session: no
+// frame runs after it, and the player and the log are told why.
+TEST(RollbackSessionFailures, AFrameThatCannotBeSavedEndsTheSession) {
+  GameWorld world(GameWorldOptions::title());
+  declareSavedTypes();
+  RollbackSession session(1, 0, nullptr);
+  ASSERT_EQ(session.start(), 0);
+  for (int f = 1; f <= 6; ++f) session.addLocalInput(PlayerInput{});
+  session.advance();
+  session.advance();
+  ASSERT_FALSE(session.failed());
+  new NotDeclared();
+  session.advance();
+  EXPECT_TRUE(session.failed());
+  EXPECT_NE(session.failure().find("frame 3 could not be saved"), std::string::npos) << session.failure();
+  EXPECT_FALSE(session.canAdvance());
+  session.advance();
+  session.correct();
+  EXPECT_EQ(session.frame(), 3);
+  EXPECT_EQ(world.frame(), 3);
+  session.stop();
+  // Both lines reach the log, although their frame was never confirmed.
+  EXPECT_EQ(world.logCount("of type 'Object' cannot be saved"), 1);
+  EXPECT_EQ(world.logCount("; the match ends"), 1);
+}
+
+TEST(RollbackSessionFailures, ASavedFrameThatCannotBeLoadedEndsTheSession) {
+  GameWorld world(GameWorldOptions::title());
+  declareSavedTypes();
+  RollbackSession session(1, 0, nullptr);
+  ASSERT_EQ(session.start(), 0);
+  for (int f = 1; f <= 6; ++f) session.addLocalInput(PlayerInput{});
+  for (int f = 1; f <= 4; ++f) session.advance();
+  // A music loaded since the frames were saved: the saved statuses no longer fit the engine.
+  ASSERT_EQ(df::ResourceManager::getInstance().loadMusic("sounds/bgm_music.ogg", "another music"), 0);
+  // The other player jumped in frame 2, not as predicted: frame 1 must be loaded again.
+  ASSERT_TRUE(session.addRemoteInput(1, PlayerInput{}));
+  ASSERT_TRUE(session.addRemoteInput(2, PlayerInput{1u << BUTTON_JUMP, 0}));
+  session.advance();
+  EXPECT_TRUE(session.failed());
+  EXPECT_NE(session.failure().find("frame 1 could not be loaded"), std::string::npos) << session.failure();
+  EXPECT_FALSE(session.canAdvance());
+  EXPECT_EQ(session.frame(), 4);
+  EXPECT_EQ(session.stats().rollbacks, 0);
+  session.stop();
+  EXPECT_EQ(world.logCount("; the match ends"), 1);
 }
 
 }  // namespace

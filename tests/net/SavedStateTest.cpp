@@ -17,7 +17,7 @@
 #include "df/ResourceManager.h"
 #include "df/SavedState.h"
 #include "df/WorldManager.h"
-#include "net/SavedTypes.h"
+#include "flow/SavedTypes.h"
 
 namespace {
 
@@ -189,6 +189,26 @@ TEST_F(SavedStateTest, KeysDownAndRandomNumbersComeBack) {
   ASSERT_EQ(state.load(), 0);
   EXPECT_TRUE(df::InputManager::getInstance().isKeyDown(df::Keyboard::D));
   EXPECT_EQ(df::GameManager::getInstance().getRandom().next(), next_random);
+}
+
+TEST_F(SavedStateTest, AMovedStateLoadsAndTheOneMovedFromIsEmpty) {
+  world.step(60);
+  df::SavedState first;
+  ASSERT_EQ(first.save(), 0);
+  const std::uint64_t checksum = df::SavedState::checksumOfWorld();
+  df::SavedState moved(std::move(first));
+  EXPECT_TRUE(first.empty());  // NOLINT(bugprone-use-after-move): what is left is the point
+  EXPECT_EQ(first.load(), -1);
+  df::SavedState assigned;
+  world.step(5);
+  ASSERT_EQ(assigned.save(), 0);
+  assigned = std::move(moved);
+  EXPECT_TRUE(moved.empty());  // NOLINT(bugprone-use-after-move)
+  world.step(30);
+  ASSERT_EQ(assigned.load(), 0);
+  EXPECT_EQ(world.frame(), 60);
+  EXPECT_EQ(assigned.stepCount(), 60);
+  EXPECT_EQ(df::SavedState::checksumOfWorld(), checksum);
 }
 
 // An object of a class no one declared: saving it cannot be exact, so the save is refused.

@@ -25,7 +25,7 @@
 #include "net/OnlineMatch.h"
 #include "net/RollbackAudio.h"
 #include "net/RollbackSession.h"
-#include "net/SavedTypes.h"
+#include "flow/SavedTypes.h"
 
 namespace sim {
 

@@ -199,8 +199,12 @@ int main(int argc, char** argv) {
   parts.audio->clearActions();
 
   sim::TraceWriter trace(trace_out);
+  df::DisplayManager& display = df::DisplayManager::getInstance();
   for (long i = 0; i < options.frames && !game.getGameOver(); ++i) {
-    game.step();
+    // Only a frame whose screen is printed is drawn and shown; the others run all the same.
+    const bool seen = options.screens.count(game.getStepCount() + 1) != 0;
+    display.setDrawing(seen);
+    game.step(seen);
     long frame = game.getStepCount();
     if (trace_file.isOpen()) trace.writeFrame(frame, parts.audio->actions());
     parts.audio->clearActions();

@@ -52,11 +52,18 @@ class DisplayManager : public Manager {
   void allowFrontEndNotices();
   // Presents the grid to the screen, keeps it as the shown grid and starts a blank one.
   void swapBuffers();
+  // Off: the drawing calls put nothing in the grid and a frame carries no notices, while the
+  // rest of a frame runs as ever (sprites still animate as their objects draw). For frames no
+  // one sees, run without being shown (a headless run that prints only some screens). On at
+  // start-up.
+  void setDrawing(bool drawing);
+  bool isDrawing() const;
 
  private:
   DisplayManager();
   CellGrid m_grid;
   CellGrid m_shown;
+  bool m_drawing = true;
   bool m_notices_allowed = false;  // this frame's
   bool m_notices_shown = false;    // what the screen was last told
 };

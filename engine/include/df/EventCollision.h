@@ -10,7 +10,7 @@ namespace df {
 
 class Object;
 
-const std::string COLLISION_EVENT = "df::collision";
+extern const std::string COLLISION_EVENT;  // "df::collision"
 
 class EventCollision : public Event {
  public:

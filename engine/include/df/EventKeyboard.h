@@ -8,7 +8,7 @@
 
 namespace df {
 
-const std::string KEYBOARD_EVENT = "df::keyboard";
+extern const std::string KEYBOARD_EVENT;  // "df::keyboard"
 
 enum EventKeyboardAction {
   UNDEFINED_KEYBOARD_ACTION = -1,

@@ -7,7 +7,7 @@
 
 namespace df {
 
-const std::string OUT_EVENT = "df::out";
+extern const std::string OUT_EVENT;  // "df::out"
 
 class EventOut : public Event {
  public:

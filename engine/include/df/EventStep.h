@@ -7,7 +7,7 @@
 
 namespace df {
 
-const std::string STEP_EVENT = "df::step";
+extern const std::string STEP_EVENT;  // "df::step"
 
 class EventStep : public Event {
  public:

@@ -7,7 +7,7 @@
 
 namespace df {
 
-const std::string VIEW_EVENT = "df::view";
+extern const std::string VIEW_EVENT;  // "df::view"
 
 class EventView : public Event {
  public:

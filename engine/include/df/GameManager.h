@@ -83,8 +83,17 @@ class GameManager : public Manager {
 
   bool isValid(const std::string& event_type) const override;  // only "df::step"
 
+  // The loop's part of the world's state, as (name, field) pairs: what a saved state copies,
+  // loads back and puts into a frame's checksum.
+  template <class F>
+  void savedFields(F&& f) {
+    f("step_count", m_step_count);
+    f("game_over", m_game_over);
+    f("random", m_random);
+    f("paused", m_paused);
+  }
+
  private:
-  friend class SavedState;
   GameManager();
   // The engine cannot start without a front end: startUp(FrontEndOpener) names one.
   int startUp() override;

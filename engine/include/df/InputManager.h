@@ -40,8 +40,16 @@ class InputManager : public Manager {
 
   bool isValid(const std::string& event_type) const override;  // only "df::keyboard"
 
+  // The keys' part of the world's state, as (name, field) pairs: what a saved state copies,
+  // loads back and puts into a frame's checksum.
+  template <class F>
+  void savedFields(F&& f) {
+    f("keys_down", m_down);
+    f("keys_told", m_told);
+    f("keys_taken", m_taken);
+  }
+
  private:
-  friend class SavedState;
   InputManager();
   void deliver(Keyboard::Key key, EventKeyboardAction action);
   void catchUp();

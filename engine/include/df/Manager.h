@@ -41,6 +41,7 @@ class Manager {
   friend class SavedState;
   struct Interest {
     std::string event_type;
+    const std::string* p_type;  // Event::canonicalType(event_type): what deliveries compare
     std::vector<Object*> objects;
   };
   std::string m_type;

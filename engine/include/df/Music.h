@@ -24,8 +24,14 @@ class Music {
   void stop();
   MusicStatus getStatus() const;
 
+  // What of a music belongs to the world's state, as (name, field) pairs: what a saved state
+  // copies, loads back and puts into a frame's checksum.
+  template <class F>
+  void savedFields(F&& f) {
+    f("status", m_status);
+  }
+
  private:
-  friend class SavedState;
   std::string m_label;
   MusicStatus m_status;
 };

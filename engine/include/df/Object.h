@@ -13,6 +13,7 @@
 namespace df {
 
 class Event;
+class FieldSink;
 class Sprite;
 
 const int MAX_ALTITUDE = 4;
@@ -85,6 +86,16 @@ class Object {
   // False for an object created while the engine shuts down: the world never took it.
   bool isInWorld() const;
 
+  // The engine's fields of the object under their trace names, for a frame's checksum and the
+  // trace: everything a saved copy carries (the trace leaves some out: those come hidden).
+  void fields(FieldSink& sink) const;
+  // The part of the world's state kept here (the id the next object gets), as (name, field)
+  // pairs: what a saved state copies, loads back and puts into the checksum.
+  template <class F>
+  static void savedFields(F&& f) {
+    f("next_id", s_next_id);
+  }
+
  private:
   int m_id;
   std::string m_type;
@@ -105,10 +116,8 @@ class Object {
 
   friend class WorldManager;
   friend class SavedState;
-  // The id the next object made will get; saved and put back with the world.
-  static int nextId();
-  static void setNextId(int id);
-  bool m_marked;  // queued for deletion; kept by the world manager
+  static int s_next_id;  // ids are never reused within a process
+  bool m_marked;         // queued for deletion; kept by the world manager
 };
 
 }  // namespace df

@@ -8,6 +8,8 @@
 
 namespace df {
 
+class Digest;
+
 class Random {
  public:
   static const int MAX = 2147483647;  // the largest value next() returns, glibc's RAND_MAX
@@ -20,6 +22,8 @@ class Random {
 
   bool operator==(const Random& other) const;
   bool operator!=(const Random& other) const { return !(*this == other); }
+  // Its whole state into a checksum: two generators that differ anywhere give different sums.
+  void addTo(Digest& digest) const;
 
  private:
   static const int DEGREE = 31;  // words of state

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "df/Manager.h"
+#include "df/Music.h"
 
 namespace df {
 
 class AudioOutput;
-class Music;
 class Sound;
 class Sprite;
 
@@ -47,8 +47,14 @@ class ResourceManager : public Manager {
 
   AudioOutput* getAudio() const;
 
+  // The musics' part of the world's state (each one's status, in load order), as (name, field)
+  // pairs: what a saved state copies, loads back and puts into a frame's checksum.
+  template <class F>
+  void savedFields(F&& f) {
+    for (const std::unique_ptr<Music>& p_music : m_musics.items) p_music->savedFields(f);
+  }
+
  private:
-  friend class SavedState;
   ResourceManager();
   AudioOutput* m_p_audio;
   // Each kind in load order, with an index by label for the look-ups made every frame.

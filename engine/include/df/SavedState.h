@@ -3,18 +3,12 @@
 #ifndef DF_SAVED_STATE_H
 #define DF_SAVED_STATE_H
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <typeindex>
-#include <utility>
-#include <vector>
+#include <memory>
+#include <typeinfo>
 
-#include "df/Digest.h"
-#include "df/Keyboard.h"
-#include "df/Music.h"
-#include "df/Random.h"
+#include "df/FieldSink.h"
 
 namespace df {
 
@@ -22,23 +16,32 @@ class Object;
 
 class SavedState {
  public:
-  // How a class of object is copied (with its copy constructor) and folded into a checksum.
+  // How a class of object is copied (with its copy constructor) and how it lists its own
+  // fields, after the engine's: the one list a frame's checksum and the trace both read.
   using Copier = std::function<Object*(const Object&)>;
-  using Hasher = std::function<void(const Object&, Digest&)>;
+  using Lister = std::function<void(const Object&, FieldSink&)>;
   // Every class of object in the world must be declared before a save; a later declaration
-  // of the same class replaces the earlier one.
-  static void declare(std::type_index type, Copier copier, Hasher hasher);
+  // of the same class replaces the earlier one. A class without fields of its own lists none.
+  static void declare(const std::type_info& type, Copier copier, Lister lister);
   template <class T>
-  static void declare(void (*fields)(const T&, Digest&) = nullptr) {
-    Hasher hasher;
-    if (fields) hasher = [fields](const Object& o, Digest& d) { fields(static_cast<const T&>(o), d); };
-    declare(typeid(T), [](const Object& o) -> Object* { return new T(static_cast<const T&>(o)); }, hasher);
+  static void declare(void (*fields)(const T&, FieldSink&) = nullptr) {
+    Lister lister;
+    if (fields) lister = [fields](const Object& o, FieldSink& sink) { fields(static_cast<const T&>(o), sink); };
+    declare(typeid(T), [](const Object& o) -> Object* { return new T(static_cast<const T&>(o)); }, lister);
   }
+  template <class T>
+  static void declare(void (T::*fields)(FieldSink&) const) {
+    declare(typeid(T), [](const Object& o) -> Object* { return new T(static_cast<const T&>(o)); },
+            [fields](const Object& o, FieldSink& sink) { (static_cast<const T&>(o).*fields)(sink); });
+  }
+  // True when objects of exactly this class can be saved.
+  static bool isDeclared(const Object& object);
 
-  SavedState() = default;
+  SavedState();
   ~SavedState();
   SavedState(const SavedState&) = delete;
   SavedState& operator=(const SavedState&) = delete;
+  // The state moves with everything it holds; the one moved from is empty.
   SavedState(SavedState&& other) noexcept;
   SavedState& operator=(SavedState&& other) noexcept;
 
@@ -47,35 +50,22 @@ class SavedState {
   int save();
   // Puts the world back as saved: the objects there now are deleted without any of their
   // destructors' effects on the world, and copies of the saved ones take their places and ids.
-  // The saved copies stay, so one state may be loaded many times. -1 when nothing was saved.
+  // The saved copies stay, so one state may be loaded many times. -1 (with a log line) when
+  // nothing was saved or the engine's resources no longer match the save; then the world is
+  // left as it was.
   int load() const;
   bool empty() const;
   long stepCount() const;
 
-  // A checksum of the world as it is now: the same for two worlds that play on identically.
+  // Every field of one object: the engine's (Object::fields), then those its class declared.
+  static void fields(const Object& object, FieldSink& sink);
+  // A checksum of the world as it is now: the same for two worlds that play on identically,
+  // and different when any field of the state differs.
   static std::uint64_t checksumOfWorld();
 
  private:
-  struct InterestIds {
-    int manager;  // 0 game, 1 input, 2 world
-    std::string event_type;
-    std::vector<int> ids;
-  };
-  void clear();
-
-  bool m_saved = false;
-  std::vector<Object*> m_objects;  // copies, in id order, never in the world
-  std::vector<int> m_marked;       // ids queued for deletion, in queue order
-  std::vector<InterestIds> m_interests;
-  int m_next_id = 0;
-  long m_step_count = 0;
-  bool m_game_over = false;
-  Random m_random;
-  std::array<bool, Keyboard::KEY_COUNT> m_keys_down{};
-  std::array<bool, Keyboard::KEY_COUNT> m_keys_told{};   // what objects were told is down
-  std::array<bool, Keyboard::KEY_COUNT> m_keys_taken{};  // presses the key filter took
-  bool m_paused = false;
-  std::vector<std::pair<std::string, MusicStatus>> m_music;
+  struct Contents;
+  std::unique_ptr<Contents> m_contents;  // null: nothing saved
 };
 
 }  // namespace df

@@ -11,6 +11,9 @@ enum Solidness {
   SPECTRAL,
 };
 
+// "HARD", "SOFT" or "SPECTRAL" (the trace's words); "UNKNOWN" for any other value.
+const char* solidnessName(int solidness);
+
 }  // namespace df
 
 #endif

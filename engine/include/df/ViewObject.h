@@ -48,6 +48,10 @@ class ViewObject : public Object {
   void setViewString(std::string view_string);
   std::string getViewString() const;
 
+  // Its own fields under their trace names (value, label, color, location, then hidden the
+  // drawing flags), after the engine's: for a frame's checksum and the trace.
+  void fields(FieldSink& sink) const;
+
  private:
   std::string m_view_string;
   int m_value;

@@ -61,7 +61,7 @@ void expectEngineFields(const JsonValue& json, const df::Object& object) {
   EXPECT_EQ(json["vx"].asFloat(), object.getVelocity().getX());
   EXPECT_EQ(json["vy"].asFloat(), object.getVelocity().getY());
   EXPECT_EQ(json["active"].asBool(), object.isActive());
-  EXPECT_EQ(json["solid"].asString(), sim::solidnessName(object.getSolidness()));
+  EXPECT_EQ(json["solid"].asString(), df::solidnessName(object.getSolidness()));
   EXPECT_EQ(json["altitude"].asInt(), object.getAltitude());
   if (object.getSprite() == nullptr) {
     EXPECT_TRUE(json["sprite"].isNull());
