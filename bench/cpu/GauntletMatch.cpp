@@ -3,6 +3,8 @@
 #include "GauntletMatch.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "TimedComputer.h"
@@ -130,6 +132,10 @@ MatchStats playGauntletMatch(const MatchSpec& spec) {
     const CatView& me = field.cat(cpu);
     const CatView& other = field.cat(opp);
     if (other.present && !opp_was_present) last_respawn = frame;
+    if (std::getenv("GAUNTLET_DEBUG") && frame % 50 == 0) {
+      std::fprintf(stderr, "%ld cpu %.1f,%.1f s%d p%d | opp %.1f,%.1f v%.1f,%.1f w%.1f s%d p%d | %d-%d\n", frame, me.x, me.y, me.state,
+                   me.power, other.x, other.y, other.vx, other.vy, other.width, other.state, other.power, outcome.score[cpu], outcome.score[opp]);
+    }
     opp_was_present = other.present;
 
     // Near the other cat without scoring.

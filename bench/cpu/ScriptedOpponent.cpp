@@ -85,9 +85,10 @@ FieldView ScriptedOpponent::seen() {
   long back = m_delay;
   if (back > m_frames - 1) back = m_frames - 1;
   FieldView view = m_history[(m_frames - 1 - back) % HISTORY];
+  // A player leads a moving cat: where the old picture and its speed put it now, give or take.
   CatView& other = view.cats[m_player == 1 ? 2 : 1];
-  other.x += m_error_x;
-  other.y += m_error_y;
+  other.x += m_error_x + other.vx * static_cast<float>(back);
+  other.y += m_error_y + other.vy * static_cast<float>(back);
   // Its own cat it feels rather than sees: where the old picture and its speed put it now.
   CatView& me = view.cats[m_player == 1 ? 1 : 2];
   const CatView& now = m_history[(m_frames - 1) % HISTORY].cats[m_player == 1 ? 1 : 2];
@@ -118,6 +119,16 @@ void ScriptedOpponent::play(const FieldView& field, std::vector<KeyPress>& out) 
       const CatView& me = view.cat(m_player);
       const CatView& other = view.cat(m_player == 1 ? 2 : 1);
       if (me.present && me_now.present) in = fight(view, me, other);
+      // Steering into the other cat's side while falling would stop the fall too: the engine
+      // refuses the move whole, and the cat would hang there.
+      if (me_now.state == FALLING && other.present) {
+        const CatView& them = field.cat(m_player == 1 ? 2 : 1);
+        const int side = in.right ? 1 : (in.left ? -1 : 0);
+        const bool would_touch =
+            side != 0 && std::fabs(me_now.x + 1.6f * static_cast<float>(side) - them.x) <= (me_now.width + them.width) / 2 + 0.1f &&
+            std::fabs(me_now.y + 0.8f - them.y) <= (me_now.height + them.height) / 2 + 0.1f;
+        if (would_touch) in.left = in.right = false;
+      }
       break;
     }
   }
