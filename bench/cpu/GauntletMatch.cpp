@@ -17,6 +17,7 @@
 #include "df/GameManager.h"
 #include "df/ObjectList.h"
 #include "df/ObjectListIterator.h"
+#include "df/Box.h"
 #include "df/WorldManager.h"
 #include "flow/GameOver.h"
 #include "flow/GameStart.h"
@@ -132,7 +133,18 @@ MatchStats playGauntletMatch(const MatchSpec& spec) {
     const CatView& me = field.cat(cpu);
     const CatView& other = field.cat(opp);
     if (other.present && !opp_was_present) last_respawn = frame;
-    if (std::getenv("GAUNTLET_DEBUG") && frame % 50 == 0) {
+    if (std::getenv("GAUNTLET_DUMP") && frame == std::atol(std::getenv("GAUNTLET_DUMP"))) {
+      const df::ObjectList all = df::WorldManager::getInstance().getAllObjects(true);
+      for (df::ObjectListIterator it(&all); !it.isDone(); it.next()) {
+        const df::Object* p_o = it.currentObject();
+        const df::Box box = p_o->getWorldBox();
+        std::fprintf(stderr, "  %s at %.1f,%.1f box %.1f,%.1f %.1fx%.1f solid %d active %d\n", p_o->getType().c_str(),
+                     p_o->getPosition().getX(), p_o->getPosition().getY(), box.getCorner().getX(),
+                     box.getCorner().getY(), box.getHorizontal(), box.getVertical(),
+                     static_cast<int>(p_o->getSolidness()), p_o->isActive() ? 1 : 0);
+      }
+    }
+    if (std::getenv("GAUNTLET_DEBUG") && frame % std::atoi(std::getenv("GAUNTLET_DEBUG")) == 0) {
       std::fprintf(stderr, "%ld cpu %.1f,%.1f s%d p%d | opp %.1f,%.1f v%.1f,%.1f w%.1f s%d p%d | %d-%d\n", frame, me.x, me.y, me.state,
                    me.power, other.x, other.y, other.vx, other.vy, other.width, other.state, other.power, outcome.score[cpu], outcome.score[opp]);
     }
@@ -144,7 +156,13 @@ MatchStats playGauntletMatch(const MatchSpec& spec) {
                        std::fabs(me.y - other.y) <= (me.height + other.height) / 2 + NEAR;
     if (close && outcome.score[cpu] == computer_before) {
       ++near;
-      if (near == TEN_SECONDS + 1) ++stats.pins;
+      if (near == TEN_SECONDS + 1) {
+        ++stats.pins;
+        if (std::getenv("GAUNTLET_PINS")) {
+          std::fprintf(stderr, "pin at %ld: cpu %.1f,%.1f s%d p%d | opp %.1f,%.1f s%d p%d\n", frame, me.x, me.y, me.state,
+                       me.power, other.x, other.y, other.state, other.power);
+        }
+      }
     } else {
       near = 0;
     }

@@ -3,6 +3,7 @@
 #include "ScriptedOpponent.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "character/CharacterState.h"
 #include "character/PowerState.h"
@@ -78,6 +79,8 @@ FieldView ScriptedOpponent::seen() {
     } else if (m_script == Script::HUMAN) {
       m_delay = 6 + m_random.next() % 3;  // 200 to 260 ms
       spread = 2;
+      if (std::getenv("GD")) m_delay = std::atoi(std::getenv("GD"));
+      if (std::getenv("GE")) spread = static_cast<float>(std::atof(std::getenv("GE")));
     }
     m_error_x = (static_cast<float>(m_random.next() % 2001) / 1000.0f - 1.0f) * spread;
     m_error_y = (static_cast<float>(m_random.next() % 2001) / 1000.0f - 1.0f) * spread;
@@ -89,13 +92,9 @@ FieldView ScriptedOpponent::seen() {
   CatView& other = view.cats[m_player == 1 ? 2 : 1];
   other.x += m_error_x + other.vx * static_cast<float>(back);
   other.y += m_error_y + other.vy * static_cast<float>(back);
-  // Its own cat it feels rather than sees: where the old picture and its speed put it now.
-  CatView& me = view.cats[m_player == 1 ? 1 : 2];
-  const CatView& now = m_history[(m_frames - 1) % HISTORY].cats[m_player == 1 ? 1 : 2];
-  if (me.present && now.present) {
-    me.x += me.vx * static_cast<float>(back);
-    me.y += me.vy * static_cast<float>(back);
-  }
+  // Its own cat, under its own fingers, it follows as it goes: the lateness is in reacting to
+  // the other cat and its shots.
+  view.cats[m_player == 1 ? 1 : 2] = m_history[(m_frames - 1) % HISTORY].cats[m_player == 1 ? 1 : 2];
   return view;
 }
 

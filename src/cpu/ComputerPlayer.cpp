@@ -98,7 +98,21 @@ const MoveCounts& ComputerPlayer::moves() const { return m_moves; }
 bool ComputerPlayer::chance(int percent) { return m_random.next() % 100 < percent; }
 
 // The other cat as it looked a reaction time ago (or as early as it has been seen).
+// A cat that has kept to one column for as long as it remembers (standing, bobbing up and down,
+// clinging to a wall) does the same thing over and over: that it reads at once, as a player
+// reads a rhythm, rather than a reaction time late.
+bool ComputerPlayer::settled() const {
+  if (m_seen_frames < HISTORY) return false;
+  const CatView& last = m_history[(m_seen_frames - 1) % HISTORY];
+  for (int i = 0; i < HISTORY; ++i) {
+    const CatView& then = m_history[i];
+    if (!then.present || std::fabs(then.x - last.x) > 0.5f) return false;
+  }
+  return true;
+}
+
 long ComputerPlayer::seenIndex() const {
+  if (settled()) return (m_seen_frames - 1) % HISTORY;
   long back = m_tuning.reaction_frames;
   if (back > m_seen_frames - 1) back = m_seen_frames - 1;
   return (m_seen_frames - 1 - back) % HISTORY;
@@ -109,6 +123,13 @@ const CatView& ComputerPlayer::seenOther() const { return m_history[seenIndex()]
 int ComputerPlayer::chargeAge() const { return m_charge_age[seenIndex()]; }
 
 int ComputerPlayer::stunAge() const { return m_stun_age[seenIndex()]; }
+
+// How far off sideways a cat in the air is a danger: a level that leads its target counts in
+// the air dash that a cat high enough can still make before it dives.
+float ComputerPlayer::dangerReach(const CatView& other) const {
+  if (!m_tuning.predicts || other.state == STOMPING) return CLOSE;
+  return CLOSE + DASH_LENGTH * m_tuning.dash_reckoning;
+}
 
 bool ComputerPlayer::atWall(const FieldView& field, const CatView& other) const {
   return other.state == ON_WALL || roomOn(field, other, -1) < 1 || roomOn(field, other, 1) < 1;
@@ -130,7 +151,8 @@ bool ComputerPlayer::breakAway(KeyIntent& in, const FieldView& field, const CatV
   const float gap_x = std::fabs(me.x - other.x) - (me.width + other.width) / 2;
   const float gap_y = std::fabs(me.y - other.y) - (me.height + other.height) / 2;
   m_near_frames = gap_x <= NEAR_GAP && gap_y <= NEAR_GAP ? m_near_frames + 1 : 0;
-  const bool on_my_head = other.y < me.y && gap_x < -0.5f && gap_y < 0.3f && !me.airborne;
+  // Even a corner of it on a corner of this one holds it up.
+  const bool on_my_head = other.y < me.y && gap_x < 0 && gap_y < 0.3f && !me.airborne;
   m_rest_frames = on_my_head ? m_rest_frames + 1 : 0;
   if (m_back_off == 0 && (m_near_frames > NEAR_LIMIT || m_rest_frames > REST_LIMIT)) {
     int away = sideOf(me.x - other.x);
@@ -243,6 +265,9 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
     m_unstick_side = m_random.next() % 2 == 0 ? -1 : 1;
     m_still_frames = 0;
   }
+  // Stunned in the middle of a charge, a cat crawls until a charge of its own completes: it
+  // sees its cat crawl, and charges to run again.
+  const bool crawling = !me.airborne && std::fabs(me.vx) > 0.1f && std::fabs(me.vx) < 0.3f;
   KeyIntent intent;
   if (m_unstick > 0) {
     --m_unstick;
@@ -261,6 +286,7 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   } else if (!breakAway(intent, field, me, field.cat(other))) {
     intent = decide(field, me);
   }
+  if (crawling && me.power == READY) intent.charge = true;
   keepOffOther(intent, field.cat(other), me);
   keepClearOfDrop(intent, field, field.cat(other), me);
   const KeyHands::Pressed pressed = m_hands.apply(intent, out);
@@ -340,7 +366,7 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     oy += other.vy * m_tuning.reaction_frames;
   }
 
-  if (chance(m_tuning.hesitate_chance)) {
+  if (!me.airborne && chance(m_tuning.hesitate_chance)) {
     m_kept = KeyIntent();
     return m_kept;
   }
@@ -364,7 +390,7 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     m_kept.left = in.left;
     m_kept.right = in.right;
     return in;
-  } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < CLOSE && other.airborne) {
+  } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < dangerReach(other) && other.airborne) {
     if (!m_above_episode) {
       m_above_episode = true;
       m_above_dodge = chance(m_tuning.dodge_above_chance);

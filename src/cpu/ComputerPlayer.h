@@ -26,12 +26,14 @@ class ComputerPlayer : public Controller {
   KeyIntent decide(const FieldView& field, const CatView& me);
   const CatView& seenOther() const;
   long seenIndex() const;
+  bool settled() const;
   // Frames the other cat has been seen charging, or stunned, in the picture it sees now.
   int chargeAge() const;
   int stunAge() const;
   // The other cat can shoot (it clings to a wall, charges or fires) and is not stunned.
   bool isTurret(const CatView& other) const;
   bool atWall(const FieldView& field, const CatView& other) const;
+  float dangerReach(const CatView& other) const;
   bool playAgainstTurret(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other, float ox,
                          float oy);
   bool breakAway(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other);

@@ -4,9 +4,9 @@
 
 namespace {
 
-const LevelTuning EASY_TUNING = {14, 4.0f, false, 7.5f, 2.0f, 6, 25, 30, 35, 15, 10, 25};
-const LevelTuning NORMAL_TUNING = {7, 1.5f, false, 5.5f, 2.5f, 3, 60, 65, 60, 55, 45, 10};
-const LevelTuning HARD_TUNING = {2, 0.0f, true, 6.0f, 3.0f, 1, 95, 95, 85, 90, 80, 0};
+const LevelTuning EASY_TUNING = {20, 5.0f, false, 8.0f, 2.0f, 8, 10, 10, 20, 15, 10, 35, 0.0f};
+const LevelTuning NORMAL_TUNING = {18, 4.0f, false, 6.5f, 2.5f, 6, 15, 15, 40, 35, 30, 25, 0.0f};
+const LevelTuning HARD_TUNING = {2, 0.0f, true, 6.0f, 3.0f, 1, 95, 95, 85, 90, 80, 10, 1.0f};
 
 }  // namespace
 
