@@ -1,7 +1,7 @@
 // The computer against scripted opponents: every level against every opponent over seeded
 // matches, played in up to four processes (the engine is one per process), and the figures of
 // each pairing printed as a table. Usage: bench_cpu_gauntlet [--seeds N] [--jobs N] [--frames N]
-// [--level easy|normal|hard] [--opponent NAME]
+// [--first-seed S] [--level easy|normal|hard] [--opponent NAME]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +25,7 @@ struct Options {
   long frames = 20000;
   int level = -1;     // all
   int opponent = -1;  // all
+  unsigned int first_seed = 1000;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -38,6 +39,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.jobs = std::min(4, std::max(1, std::atoi(value.c_str())));
     } else if (arg == "--frames") {
       options.frames = std::max(1L, std::atol(value.c_str()));
+    } else if (arg == "--first-seed") {
+      options.first_seed = static_cast<unsigned int>(std::atol(value.c_str()));
     } else if (arg == "--level") {
       CpuLevel level;
       if (!parseCpuLevel(value, level)) return false;
@@ -86,8 +89,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: bench_cpu_gauntlet [--seeds N] [--jobs 1-4] [--frames N] [--level easy|normal|hard] "
-                 "[--opponent NAME]\n");
+                 "usage: bench_cpu_gauntlet [--seeds N] [--jobs 1-4] [--frames N] [--first-seed S] "
+                 "[--level easy|normal|hard] [--opponent NAME]\n");
     return 2;
   }
   std::vector<std::pair<int, int>> pairings;  // level, opponent
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
   for (std::size_t p = 0; p < pairings.size(); ++p) {
     for (int s = 0; s < options.seeds; ++s) {
       Job job;
-      job.spec.seed = 1000u + static_cast<unsigned int>(s);
+      job.spec.seed = options.first_seed + static_cast<unsigned int>(s);
       job.spec.level = static_cast<CpuLevel>(pairings[p].first);
       job.spec.opponent = static_cast<Opponent>(pairings[p].second);
       job.spec.computer_player = s % 2 == 0 ? 2 : 1;
