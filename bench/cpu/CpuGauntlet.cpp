@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
 
   std::printf("%d seeds a pairing, %ld-frame limit, the computer at player one and two in turn\n\n",
               options.seeds, options.frames);
-  std::printf("| level | opponent | computer wins | draws | opponent wins | median win (s) | "
+  std::printf("| level | opponent | computer wins | draws (cats inside each other) | opponent wins | median win (s) | "
               "opp. points after respawn | pins | longest near (s) | shot again when stunned | longest stun (f) | "
               "longest flips (f) | longest still (s) |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   double level_us[3] = {0, 0, 0}, level_worst[3] = {0, 0, 0};
   long level_decisions[3] = {0, 0, 0};
   for (std::size_t p = 0; p < pairings.size(); ++p) {
-    int wins = 0, draws = 0, losses = 0, after = 0, opp_points = 0, pins = 0, again = 0;
+    int wins = 0, draws = 0, losses = 0, after = 0, opp_points = 0, pins = 0, again = 0, inside = 0;
     long near = 0, stun = 0, flips = 0, still = 0;
     std::vector<long> win_frames;
     const int level = pairings[p].first;
@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
         ++losses;
       } else {
         ++draws;
+        if (r.inside_each_other) ++inside;
       }
       after += r.points_after_respawn;
       opp_points += r.opponent_points;
@@ -210,9 +211,9 @@ int main(int argc, char** argv) {
     } else {
       std::snprintf(after_text, sizeof after_text, "0 of 0");
     }
-    std::printf("| %s | %s | %d | %d | %d | %s | %s | %d | %.1f | %d | %ld | %ld | %.1f |\n",
+    std::printf("| %s | %s | %d | %d (%d) | %d | %s | %s | %d | %.1f | %d | %ld | %ld | %.1f |\n",
                 cpuLevelName(static_cast<CpuLevel>(level)), opponentName(static_cast<Opponent>(pairings[p].second)),
-                wins, draws, losses, win_frames.empty() ? "-" : std::to_string(med).substr(0, 5).c_str(), after_text,
+                wins, draws, inside, losses, win_frames.empty() ? "-" : std::to_string(med).substr(0, 5).c_str(), after_text,
                 pins, near * SECONDS_A_FRAME, again, stun, flips, still * SECONDS_A_FRAME);
   }
   std::printf("\nMoves a match, decision time a frame:\n\n");

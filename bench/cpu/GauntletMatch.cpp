@@ -207,6 +207,10 @@ MatchStats playGauntletMatch(const MatchSpec& spec) {
     if (still > stats.longest_still) stats.longest_still = still;
     last_x = me.x;
     last_y = me.y;
+    // A cat that comes back where the other one is ends inside it.
+    stats.inside_each_other = me.present && other.present &&
+                              std::fabs(me.x - other.x) < (me.width + other.width) / 2 - 0.01f &&
+                              std::fabs(me.y - other.y) < (me.height + other.height) / 2 - 0.01f;
   }
   stats.frames = game.getStepCount() - first;
   stats.winner = outcome.winner == cpu ? 1 : (outcome.winner == opp ? 2 : 0);

@@ -30,6 +30,7 @@ struct MatchStats {
   long longest_stun = 0;         // frames stunned in a row
   long longest_flips = 0;        // frames in a row its direction keys turned about
   long longest_still = 0;        // frames in a row its cat did not move, both cats on the field
+  bool inside_each_other = false;  // ended with the two cats' boxes overlapping: no move can part them
   MoveCounts moves;
   double decision_us = 0;        // summed over the frames it played
   double worst_us = 0;

@@ -2,8 +2,8 @@
 // the three players who play to win share one plan and differ only in how well they see and press.
 #include "ScriptedOpponent.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "character/CharacterState.h"
 #include "character/PowerState.h"
@@ -79,8 +79,6 @@ FieldView ScriptedOpponent::seen() {
     } else if (m_script == Script::HUMAN) {
       m_delay = 6 + m_random.next() % 3;  // 200 to 260 ms
       spread = 2;
-      if (std::getenv("GD")) m_delay = std::atoi(std::getenv("GD"));
-      if (std::getenv("GE")) spread = static_cast<float>(std::atof(std::getenv("GE")));
     }
     m_error_x = (static_cast<float>(m_random.next() % 2001) / 1000.0f - 1.0f) * spread;
     m_error_y = (static_cast<float>(m_random.next() % 2001) / 1000.0f - 1.0f) * spread;
@@ -196,7 +194,10 @@ KeyIntent ScriptedOpponent::fight(const FieldView& field, const CatView& me, con
   const bool shot_coming = (other.power == CHARGING || other.state == FIRING) && inLine(other, me.x, me.y);
   if (me.airborne) {
     if (me.state == STOMPING) return in;
-    if (up >= 6.5f && adx < 4.5f) {
+    // Where the other cat will be when a dive from here meets it.
+    const float fall_frames = std::max(1.0f, (up - 8.0f) / 2.0f + 1.0f);
+    const float meet_dx = std::fabs(dx + other.vx * fall_frames);
+    if (up >= 6.5f && meet_dx < 6.5f) {
       in.stomp = true;
       return in;
     }
@@ -229,7 +230,14 @@ KeyIntent ScriptedOpponent::fight(const FieldView& field, const CatView& me, con
     hold(in, toward);
     return in;
   }
-  if (me.power == READY && std::fabs(up) < 2.5f && !other.airborne && adx > 15 && adx < 40 && chance(4)) {
+  // A stunned cat is there to be dived on, not shot again.
+  const bool stunned = other.power == DISABLED;
+  if (stunned && adx < 16 && me.can_jump) {
+    in.jump = true;
+    if (adx > 10) hold(in, toward);
+    return in;
+  }
+  if (!stunned && me.power == READY && std::fabs(up) < 2.5f && !other.airborne && adx > 15 && adx < 40 && chance(4)) {
     hold(in, toward);
     in.charge = true;
     return in;
