@@ -85,7 +85,9 @@ ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
       m_near_frames(0),
       m_rest_frames(0),
       m_back_off(0),
-      m_back_side(1) {
+      m_back_side(1),
+      m_last_dir(0),
+      m_turns(0) {
   for (int i = 0; i < HISTORY; ++i) m_charge_age[i] = m_stun_age[i] = 0;
 }
 
@@ -289,6 +291,7 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   if (crawling && me.power == READY) intent.charge = true;
   keepOffOther(intent, field.cat(other), me);
   keepClearOfDrop(intent, field, field.cat(other), me);
+  steadyHands(intent);
   const KeyHands::Pressed pressed = m_hands.apply(intent, out);
   if (pressed.left || pressed.right) {
     const bool away_from_wall =
@@ -313,6 +316,19 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
 }
 
 void ComputerPlayer::letGo(std::vector<KeyPress>& out) { m_hands.releaseAll(out); }
+
+// Two choices that pull opposite ways can turn it about every frame, which no person does: after
+// two turns in a row it lets go of both direction keys for a frame and chooses again.
+void ComputerPlayer::steadyHands(KeyIntent& in) {
+  const int dir = in.left == in.right ? 0 : (in.left ? -1 : 1);
+  const bool turn = dir != 0 && dir == -m_last_dir;
+  m_turns = turn ? m_turns + 1 : 0;
+  if (m_turns > 2) {
+    in.left = in.right = false;
+    m_turns = 0;
+  }
+  m_last_dir = in.left == in.right ? 0 : (in.left ? -1 : 1);
+}
 
 KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   // On the ground it thinks again only now and then; in the air every frame, as late and as

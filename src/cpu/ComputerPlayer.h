@@ -34,6 +34,7 @@ class ComputerPlayer : public Controller {
   bool isTurret(const CatView& other) const;
   bool atWall(const FieldView& field, const CatView& other) const;
   float dangerReach(const CatView& other) const;
+  void steadyHands(KeyIntent& in);
   bool playAgainstTurret(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other, float ox,
                          float oy);
   bool breakAway(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other);
@@ -81,6 +82,8 @@ class ComputerPlayer : public Controller {
   int m_rest_frames;           // frames the other cat has rested on its head
   int m_back_off;              // frames left of getting away from the other cat
   int m_back_side;
+  int m_last_dir;              // the direction key it held last frame: -1, 0 or 1
+  int m_turns;                 // frames in a row it turned about
 };
 
 #endif
