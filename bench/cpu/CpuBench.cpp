@@ -3,15 +3,14 @@
 // often it uses each move. Runs in a temporary folder that links the game's data, so the
 // engine's log lands there.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ComputerMatch.h"
+#include "DataFolder.h"
 #include "cpu/ComputerPlayer.h"
 #include "cpu/FieldView.h"
 #include "df/Config.h"
@@ -24,29 +23,6 @@
 namespace {
 
 const int MATCHES = 100;
-
-// A working folder with links to the game's data, entered for the whole run.
-class DataFolder {
- public:
-  DataFolder() {
-    namespace fs = std::filesystem;
-    m_path = fs::temp_directory_path() / ("pounce-bench-cpu-" + std::to_string(getpid()));
-    fs::create_directories(m_path);
-    fs::create_directory_symlink(fs::path(POUNCE_SOURCE_DIR) / "sprites", m_path / "sprites");
-    fs::create_directory_symlink(fs::path(POUNCE_SOURCE_DIR) / "sounds", m_path / "sounds");
-    m_previous = fs::current_path();
-    fs::current_path(m_path);
-  }
-  ~DataFolder() {
-    std::error_code ec;
-    std::filesystem::current_path(m_previous, ec);
-    std::filesystem::remove_all(m_path, ec);
-  }
-
- private:
-  std::filesystem::path m_path;
-  std::filesystem::path m_previous;
-};
 
 // Fields seen in a real match of two hard computer players, one a frame.
 std::vector<FieldView> recordFields(long frames) {

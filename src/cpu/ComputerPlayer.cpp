@@ -20,6 +20,15 @@ const float LASER_UNDER = 3.5f;    // ... and this much lower, below it
 const int JUMP_CLEARS_AFTER = 7;   // steps a jump needs to rise over a laser fired level with it
 const float DASH_LENGTH = 15.0f;   // a dash on the ground
 const float CLOSE = 13.0f;         // a cat above nearer than this sideways is a danger
+const int CHARGE_STEPS = 21;       // a charge fires in the 21st step from its key
+const int STUN_STEPS = 81;         // a stun lasts this long from its last hit
+const float NEAR_GAP = 4.0f;       // boxes this close count as tangled together
+const int NEAR_LIMIT = 75;         // frames tangled without a knock-out before it gets away
+const int REST_LIMIT = 4;          // frames with the other cat on its head before it gets away
+const int BACK_OFF = 24;           // frames it spends getting away
+const float JUMP_RISE = 10.0f;     // a jump from the floor rises this far
+const float WALL_JUMP_RISE = 8.0f;  // ... and a wall jump this far
+const float RESPAWN_CLEARANCE = 30.0f;  // sideways from the other's respawn point it waits
 
 int sideOf(float dx) { return dx >= 0 ? 1 : -1; }
 
@@ -72,7 +81,15 @@ ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
       m_still_frames(0),
       m_unstick(0),
       m_unstick_side(1),
-      m_flee_side(0) {}
+      m_flee_side(0),
+      m_near_frames(0),
+      m_rest_frames(0),
+      m_back_off(0),
+      m_back_side(1),
+      m_last_dir(0),
+      m_turns(0) {
+  for (int i = 0; i < HISTORY; ++i) m_charge_age[i] = m_stun_age[i] = 0;
+}
 
 int ComputerPlayer::player() const { return m_player; }
 
@@ -83,11 +100,78 @@ const MoveCounts& ComputerPlayer::moves() const { return m_moves; }
 bool ComputerPlayer::chance(int percent) { return m_random.next() % 100 < percent; }
 
 // The other cat as it looked a reaction time ago (or as early as it has been seen).
-const CatView& ComputerPlayer::seenOther() const {
+// A cat that has kept to one column for as long as it remembers (standing, bobbing up and down,
+// clinging to a wall) does the same thing over and over: that it reads at once, as a player
+// reads a rhythm, rather than a reaction time late.
+bool ComputerPlayer::settled() const {
+  if (m_seen_frames < HISTORY) return false;
+  const CatView& last = m_history[(m_seen_frames - 1) % HISTORY];
+  for (int i = 0; i < HISTORY; ++i) {
+    const CatView& then = m_history[i];
+    if (!then.present || std::fabs(then.x - last.x) > 0.5f) return false;
+  }
+  return true;
+}
+
+long ComputerPlayer::seenIndex() const {
+  if (settled()) return (m_seen_frames - 1) % HISTORY;
   long back = m_tuning.reaction_frames;
   if (back > m_seen_frames - 1) back = m_seen_frames - 1;
-  const long index = (m_seen_frames - 1 - back) % HISTORY;
-  return m_history[index];
+  return (m_seen_frames - 1 - back) % HISTORY;
+}
+
+const CatView& ComputerPlayer::seenOther() const { return m_history[seenIndex()]; }
+
+int ComputerPlayer::chargeAge() const { return m_charge_age[seenIndex()]; }
+
+int ComputerPlayer::stunAge() const { return m_stun_age[seenIndex()]; }
+
+// How far off sideways a cat in the air is a danger: a level that leads its target counts in
+// the air dash that a cat high enough can still make before it dives.
+float ComputerPlayer::dangerReach(const CatView& other) const {
+  if (!m_tuning.predicts || other.state == STOMPING) return CLOSE;
+  return CLOSE + DASH_LENGTH * m_tuning.dash_reckoning;
+}
+
+bool ComputerPlayer::atWall(const FieldView& field, const CatView& other) const {
+  return other.state == ON_WALL || roomOn(field, other, -1) < 1 || roomOn(field, other, 1) < 1;
+}
+
+bool ComputerPlayer::isTurret(const CatView& other) const {
+  if (!other.present || other.power == DISABLED) return false;
+  return other.state == ON_WALL || other.power == CHARGING || other.state == FIRING;
+}
+
+// Tangled with the other cat (one on the other's head, or the two pressing into each other) for
+// long without a knock-out, or with the other cat resting on its head: it gets away, by a dash
+// toward the open side, and keeps away a moment before it tries again.
+bool ComputerPlayer::breakAway(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other) {
+  if (!other.present) {
+    m_near_frames = m_rest_frames = 0;
+    return false;
+  }
+  const float gap_x = std::fabs(me.x - other.x) - (me.width + other.width) / 2;
+  const float gap_y = std::fabs(me.y - other.y) - (me.height + other.height) / 2;
+  m_near_frames = gap_x <= NEAR_GAP && gap_y <= NEAR_GAP ? m_near_frames + 1 : 0;
+  // Even a corner of it on a corner of this one holds it up.
+  const bool on_my_head = other.y < me.y && gap_x < 0 && gap_y < 0.3f && !me.airborne;
+  m_rest_frames = on_my_head ? m_rest_frames + 1 : 0;
+  if (m_back_off == 0 && (m_near_frames > NEAR_LIMIT || m_rest_frames > REST_LIMIT)) {
+    int away = sideOf(me.x - other.x);
+    if (roomOn(field, me, away) < DASH_LENGTH) away = -away;
+    m_back_side = away;
+    m_back_off = BACK_OFF;
+    m_near_frames = m_rest_frames = 0;
+  }
+  if (m_back_off == 0) return false;
+  --m_back_off;
+  if (me.state == ON_WALL) {
+    dash(in, me.wall_side == 1 ? -1 : 1);
+    return true;
+  }
+  hold(in, m_back_side);
+  if (m_back_off == BACK_OFF - 1 && me.power != DISABLED) dash(in, m_back_side);
+  return true;
 }
 
 // Free cells between `me` and the wall on `side` (-1 left, 1 right).
@@ -150,7 +234,13 @@ bool ComputerPlayer::ownLaserOut(const FieldView& field) const {
 
 void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   const int other = m_player == 1 ? 2 : 1;
-  m_history[m_seen_frames % HISTORY] = field.cat(other);
+  const long now = m_seen_frames % HISTORY;
+  const long before = (m_seen_frames + HISTORY - 1) % HISTORY;
+  const CatView& seen = field.cat(other);
+  const bool had = m_seen_frames > 0 && m_history[before].present;
+  m_charge_age[now] = seen.present && seen.power == CHARGING ? (had ? m_charge_age[before] : 0) + 1 : 0;
+  m_stun_age[now] = seen.present && seen.power == DISABLED ? (had ? m_stun_age[before] : 0) + 1 : 0;
+  m_history[now] = seen;
   ++m_seen_frames;
 
   const CatView& me = field.cat(m_player);
@@ -177,6 +267,9 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
     m_unstick_side = m_random.next() % 2 == 0 ? -1 : 1;
     m_still_frames = 0;
   }
+  // Stunned in the middle of a charge, a cat crawls until a charge of its own completes: it
+  // sees its cat crawl, and charges to run again.
+  const bool crawling = !me.airborne && std::fabs(me.vx) > 0.1f && std::fabs(me.vx) < 0.3f;
   KeyIntent intent;
   if (m_unstick > 0) {
     --m_unstick;
@@ -192,11 +285,13 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
       }
     }
     if (m_unstick == 6) dash(intent, m_unstick_side);
-  } else {
+  } else if (!breakAway(intent, field, me, field.cat(other))) {
     intent = decide(field, me);
   }
+  if (crawling && me.power == READY) intent.charge = true;
   keepOffOther(intent, field.cat(other), me);
   keepClearOfDrop(intent, field, field.cat(other), me);
+  steadyHands(intent);
   const KeyHands::Pressed pressed = m_hands.apply(intent, out);
   if (pressed.left || pressed.right) {
     const bool away_from_wall =
@@ -221,6 +316,19 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
 }
 
 void ComputerPlayer::letGo(std::vector<KeyPress>& out) { m_hands.releaseAll(out); }
+
+// Two choices that pull opposite ways can turn it about every frame, which no person does: after
+// two turns in a row it lets go of both direction keys for a frame and chooses again.
+void ComputerPlayer::steadyHands(KeyIntent& in) {
+  const int dir = in.left == in.right ? 0 : (in.left ? -1 : 1);
+  const bool turn = dir != 0 && dir == -m_last_dir;
+  m_turns = turn ? m_turns + 1 : 0;
+  if (m_turns > 2) {
+    in.left = in.right = false;
+    m_turns = 0;
+  }
+  m_last_dir = in.left == in.right ? 0 : (in.left ? -1 : 1);
+}
 
 KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   // On the ground it thinks again only now and then; in the air every frame, as late and as
@@ -248,7 +356,8 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     const float rx = field.respawn_x[other_player];
     const float ry = field.respawn_y[other_player];
     const bool under_respawn = std::fabs(me.x - rx) < me.width + 1 && me.y - me.height / 2 < ry + me.height / 2 + 1;
-    const float wait_at = rx + (rx < middle ? 1.0f : -1.0f) * (me.width + 3);
+    // Out of reach of a dive from there too: an air dash carries 15 cells.
+    const float wait_at = rx + (rx < middle ? 1.0f : -1.0f) * RESPAWN_CLEARANCE;
     if (me.state == ON_WALL) {
       hold(in, me.wall_side == 1 ? -1 : 1);
     } else if (std::fabs(wait_at - me.x) > 2) {
@@ -264,14 +373,16 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     return in;
   }
 
-  float ox = other.x + m_error_x;
-  float oy = other.y + m_error_y;
+  // A cat that keeps still is judged well; the misjudging grows with its speed.
+  const float moving = std::fabs(other.vx) + std::fabs(other.vy) > 0.1f ? 1.0f : 0.25f;
+  float ox = other.x + m_error_x * moving;
+  float oy = other.y + m_error_y * moving;
   if (m_tuning.predicts) {
     ox += other.vx * m_tuning.reaction_frames;
     oy += other.vy * m_tuning.reaction_frames;
   }
 
-  if (chance(m_tuning.hesitate_chance)) {
+  if (!me.airborne && chance(m_tuning.hesitate_chance)) {
     m_kept = KeyIntent();
     return m_kept;
   }
@@ -290,12 +401,12 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
       ++m_moves.dodge_above;
     }
   } else if (me.power == DISABLED) {
-    flee(in, field, me, ox);
+    flee(in, field, me, other, ox);
     m_kept = KeyIntent();
     m_kept.left = in.left;
     m_kept.right = in.right;
     return in;
-  } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < CLOSE && other.airborne) {
+  } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < dangerReach(other) && other.airborne) {
     if (!m_above_episode) {
       m_above_episode = true;
       m_above_dodge = chance(m_tuning.dodge_above_chance);
@@ -306,6 +417,8 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     } else {
       playOnGround(in, field, me, other, ox, oy);
     }
+  } else if (isTurret(other) && atWall(field, other) && playAgainstTurret(in, field, me, other, ox, oy)) {
+    m_above_episode = m_laser_episode = false;
   } else if ((other.power == CHARGING || other.state == FIRING) && inLaserLine(other, me.x, me.y)) {
     m_above_episode = false;
     if (!m_laser_episode) {
@@ -340,10 +453,73 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   return in;
 }
 
+// A cat at a wall that shoots whatever comes into its line. Below its line it is shot first,
+// and stomped while stunned. In its line it is kept out of reach: from there a jump straight up
+// rises over the line and air dashes carry over the shot to dive on it; a cat too high for a
+// dive from the floor is reached from the far wall, by a wall jump. False when the ordinary
+// play will do (the cat is stunned, or it is in the air on its way in).
+bool ComputerPlayer::playAgainstTurret(KeyIntent& in, const FieldView& field, const CatView& me,
+                                       const CatView& other, float ox, float oy) {
+  if (me.airborne && me.state != ON_WALL) return false;
+  const float adx = std::fabs(ox - me.x);
+  const int toward = sideOf(ox - me.x);
+  const bool in_band = me.y > oy - LASER_OVER - 0.5f && me.y < oy + LASER_UNDER + 0.5f;
+  const bool faces_me = sideOf(me.x - other.x) == (other.facing == 1 ? 1 : -1);
+  // Highest it can get by a jump from the floor, and the height a dive onto the cat needs.
+  const float apex = field.floor_top - me.height / 2 - JUMP_RISE;
+  const bool too_high = apex > oy - (me.height + other.height) / 2 - 0.5f;
+  if (me.state == ON_WALL) {
+    // On the far wall, high enough: the wall jump carries it over the line.
+    const int off = me.wall_side == 1 ? -1 : 1;
+    if (off == toward && me.y - WALL_JUMP_RISE < oy - (me.height + other.height) / 2 - 0.5f) {
+      dash(in, off);
+    } else if (off == toward) {
+      hold(in, off);  // too low on it: let go and try again
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (!in_band || !faces_me) {
+    // Out of its line: shoot it from here when it is in the line of this cat's own shot.
+    const bool my_line = oy > me.y - LASER_OVER + 0.5f && oy < me.y + LASER_UNDER - 0.5f;
+    if (my_line && adx < LASER_REACH - 3 && adx > 10) {
+      if (me.power == READY && chance(m_tuning.laser_chance / 2)) in.charge = true;
+      hold(in, toward);
+      if (me.power == READY && !in.charge) in.left = in.right = false;
+      return true;
+    }
+    if (me.power == CHARGING) {
+      hold(in, toward);
+      return true;
+    }
+    if (my_line && adx <= 10) {
+      hold(in, -toward);
+      return true;
+    }
+    return false;
+  }
+  if (too_high) {
+    // Over to the far wall and up it: a jump from a few cells off catches it near the top.
+    const int away = -toward;
+    hold(in, away);
+    if (roomOn(field, me, away) < 13 && std::fabs(me.vx) > 1 && me.can_jump) in.jump = true;
+    return true;
+  }
+  if (adx < LASER_REACH + 2) {
+    hold(in, -toward);
+    if (roomOn(field, me, -toward) < 1) return false;
+    return true;
+  }
+  // Out of reach: stand still, then straight up.
+  if (std::fabs(me.vx) < 0.01f && me.can_jump) in.jump = true;
+  return true;
+}
+
 // Stunned: no jump, dash or dive, only running; keep clear of the other cat. It keeps to the
 // way it chose until that wall is near, and when cornered it runs out under the other cat:
 // turning about at every step near a wall would keep it standing where the other dives.
-void ComputerPlayer::flee(KeyIntent& in, const FieldView& field, const CatView& me, float ox) {
+void ComputerPlayer::flee(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other, float ox) {
   if (me.state == ON_WALL) return;  // running is no use on a wall
   const int away = sideOf(me.x - ox);
   const bool cornered = roomOn(field, me, away) < me.width;
@@ -352,7 +528,9 @@ void ComputerPlayer::flee(KeyIntent& in, const FieldView& field, const CatView& 
   if (m_flee_side == 0 || roomOn(field, me, m_flee_side) < 2 || (!cornered && toward_it)) {
     m_flee_side = cornered ? -away : away;
   }
-  if (std::fabs(ox - me.x) < 30) hold(in, m_flee_side);
+  // Out of the line of its next shot as well, with a margin: a laser reaches further than a dive.
+  const bool in_its_line = other.present && inLaserLine(other, me.x + 3.0f * static_cast<float>(sideOf(other.x - me.x)), me.y);
+  if (std::fabs(ox - me.x) < 30 || in_its_line) hold(in, m_flee_side);
 }
 
 // A cat above and close: get sideways out from under it, by a dash when it is right on top.
@@ -379,7 +557,8 @@ void ComputerPlayer::dodgeLaser(KeyIntent& in, const FieldView& field, const Cat
   const float adx = std::fabs(ox - me.x);
   const int toward = sideOf(ox - me.x);
   const int away = -toward;
-  const int steps_left = other.power == CHARGING ? other.charge_countdown + 1 - m_tuning.reaction_frames : 0;
+  // When the shot goes, from how long it has watched the charge: its own count of frames.
+  const int steps_left = other.power == CHARGING ? CHARGE_STEPS - chargeAge() - m_tuning.reaction_frames : 0;
 
   if (me.state == ON_WALL) {
     // A wall jump rises over the shot and carries toward the shooter.
@@ -449,8 +628,11 @@ void ComputerPlayer::playInAir(KeyIntent& in, const CatView& me, const CatView& 
     return;
   }
   // Clear above it, a dash keeps the height and closes in; the dive follows when over it.
-  if (above > (me.height + other.height) / 2 + 0.3f && adx > m_tuning.stomp_reach + 1 && adx < 2 * DASH_LENGTH && me.state != DASHING &&
-      other.state != STOMPING && chance(m_tuning.dash_chance)) {
+  // A cat that keeps still (on a wall, or on the floor) is worth a longer flight of dashes.
+  const float flight = other.airborne ? 2 * DASH_LENGTH : 4 * DASH_LENGTH;
+  const bool still_target = !other.airborne && std::fabs(other.vx) < 0.1f;
+  if (above > (me.height + other.height) / 2 + 0.3f && adx > m_tuning.stomp_reach + 1 && adx < flight && me.state != DASHING &&
+      other.state != STOMPING && (still_target || chance(m_tuning.dash_chance))) {
     dash(in, sideOf(dx));
     return;
   }
@@ -485,7 +667,7 @@ void ComputerPlayer::playOnGround(KeyIntent& in, const FieldView& field, const C
     return;
   }
 
-  const bool stunned = other.power == DISABLED && other.disabled_countdown > 12;
+  const bool stunned = other.power == DISABLED && stunAge() < STUN_STEPS - 12;
   const bool level = std::fabs(oy - me.y) <= m_tuning.aim_band;
   // A level that leads its target also shoots at a cat coming down to its own height: the shot
   // goes off twenty steps after the key, by when a falling cat has landed.
@@ -504,7 +686,9 @@ void ComputerPlayer::playOnGround(KeyIntent& in, const FieldView& field, const C
   const float reach = HOP_RANGE + (stunned ? 2.0f : 0.0f);
   // Rising level with a cat already in the air gains nothing: wait for it to come down. The
   // moment of a hop is left a little to chance, so two alike players fall out of step.
-  if (adx <= reach && me.can_jump && !other.airborne && chance(HOP_CHANCE)) {
+  // A cat going straight up and down in one place is met the same way, as it comes down.
+  const bool bobbing = other.airborne && std::fabs(other.vx) < 0.1f && other.vy > 0 && adx > me.width;
+  if (adx <= reach && me.can_jump && (!other.airborne || bobbing) && chance(HOP_CHANCE)) {
     if (touches(me, me.x, me.y - 1, other)) {
       hold(in, -toward);  // side by side: a step back first, or the jump is refused
     } else {

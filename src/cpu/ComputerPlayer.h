@@ -25,10 +25,23 @@ class ComputerPlayer : public Controller {
 
   KeyIntent decide(const FieldView& field, const CatView& me);
   const CatView& seenOther() const;
+  long seenIndex() const;
+  bool settled() const;
+  // Frames the other cat has been seen charging, or stunned, in the picture it sees now.
+  int chargeAge() const;
+  int stunAge() const;
+  // The other cat can shoot (it clings to a wall, charges or fires) and is not stunned.
+  bool isTurret(const CatView& other) const;
+  bool atWall(const FieldView& field, const CatView& other) const;
+  float dangerReach(const CatView& other) const;
+  void steadyHands(KeyIntent& in);
+  bool playAgainstTurret(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other, float ox,
+                         float oy);
+  bool breakAway(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other);
   bool chance(int percent);
   float roomOn(const FieldView& field, const CatView& me, int side) const;
 
-  void flee(KeyIntent& in, const FieldView& field, const CatView& me, float ox);
+  void flee(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other, float ox);
   void dodgeAbove(KeyIntent& in, const FieldView& field, const CatView& me, float ox);
   void dodgeLaser(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other,
                   float ox, float oy);
@@ -49,6 +62,8 @@ class ComputerPlayer : public Controller {
   MoveCounts m_moves;
 
   CatView m_history[HISTORY];  // the other cat, one entry a frame
+  int m_charge_age[HISTORY];   // frames it had been charging by then, counted by watching it
+  int m_stun_age[HISTORY];     // frames it had worn the stun face by then
   long m_seen_frames;
   int m_think_in;              // frames until the next fresh choice
   KeyIntent m_kept;            // direction keys kept between choices
@@ -63,6 +78,12 @@ class ComputerPlayer : public Controller {
   int m_unstick;               // frames left of trying another way out of a standstill
   int m_unstick_side;
   int m_flee_side;             // the way it runs while stunned; 0 before it has chosen
+  int m_near_frames;           // frames close by the other cat without either being knocked out
+  int m_rest_frames;           // frames the other cat has rested on its head
+  int m_back_off;              // frames left of getting away from the other cat
+  int m_back_side;
+  int m_last_dir;              // the direction key it held last frame: -1, 0 or 1
+  int m_turns;                 // frames in a row it turned about
 };
 
 #endif

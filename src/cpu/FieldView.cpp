@@ -27,8 +27,6 @@ void readCat(const Character& cat, CatView& view) {
   view.wall_side = cat.wall_side;
   view.airborne = cat.airborne;
   view.can_jump = cat.can_jump;
-  view.charge_countdown = cat.charge_countdown;
-  view.disabled_countdown = cat.disabled_countdown;
 }
 
 }  // namespace

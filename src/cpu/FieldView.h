@@ -1,4 +1,4 @@
-// What a player can see of the field in one frame: both cats (where, how fast, in what state),
+// What a player can see of the field in one frame: both cats (where, how fast, in what pose),
 // the lasers and the terrain. The computer opponent decides from this and from nothing else.
 #ifndef POUNCE_FIELD_VIEW_H
 #define POUNCE_FIELD_VIEW_H
@@ -14,8 +14,8 @@ struct CatView {
   int wall_side = 0;
   bool airborne = true;
   bool can_jump = false;
-  int charge_countdown = 0;    // steps left of a charge in progress
-  int disabled_countdown = 0;  // steps left of a stun
+  // No countdown of a charge or a stun: the screen shows only that one is on (the charging
+  // pose, the stun face); how long it has been on, the computer counts itself.
 };
 
 struct LaserView {

@@ -1,12 +1,14 @@
-// The numbers behind each level. Easy sees late and roughly, dives from far off and seldom
-// dodges; hard sees almost at once, leads its target and uses every move.
+// The numbers behind each level, set against scripted players of known skill (bench_cpu_gauntlet).
+// Easy sees late and roughly, dives from far off and seldom dodges a cat above it; normal sees
+// nearly as late but dodges more often; hard sees almost at once, leads its target and uses
+// every move. Against a cat that keeps doing one thing every level sees it at once.
 #include "match/CpuLevel.h"
 
 namespace {
 
-const LevelTuning EASY_TUNING = {14, 4.0f, false, 7.5f, 2.0f, 6, 25, 30, 35, 15, 10, 25};
-const LevelTuning NORMAL_TUNING = {7, 1.5f, false, 5.5f, 2.5f, 3, 60, 65, 60, 55, 45, 10};
-const LevelTuning HARD_TUNING = {2, 0.0f, true, 6.0f, 3.0f, 1, 95, 95, 85, 90, 80, 0};
+const LevelTuning EASY_TUNING = {20, 5.0f, false, 8.0f, 2.0f, 6, 60, 5, 15, 15, 10, 30, 0.0f};
+const LevelTuning NORMAL_TUNING = {18, 4.0f, false, 6.5f, 2.5f, 6, 15, 15, 40, 35, 30, 25, 0.0f};
+const LevelTuning HARD_TUNING = {2, 0.0f, true, 6.0f, 3.0f, 1, 95, 95, 85, 90, 80, 20, 1.0f};
 
 }  // namespace
 

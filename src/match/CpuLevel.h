@@ -20,6 +20,7 @@ struct LevelTuning {
   int dash_chance;         // percent: times it dashes when a dash would help
   int wall_jump_chance;    // percent: times it uses a wall when cornered
   int hesitate_chance;     // percent: choices on which it just stands about
+  float dash_reckoning;    // share of an air dash it allows for when a cat in the air is near
 };
 
 const LevelTuning& tuningOf(CpuLevel level);
