@@ -8,6 +8,7 @@
 #include "df/FileCheck.h"
 #include "df/platform/AudioOutput.h"
 #include "df/LogManager.h"
+#include "df/OggTail.h"
 #include "df/Music.h"
 #include "df/Sound.h"
 #include "df/Sprite.h"
@@ -208,6 +209,11 @@ int ResourceManager::loadMusic(const std::string& filename, const std::string& l
       loadAudio(*m_p_audio, &AudioOutput::loadMusic, filename, label, error) != 0) {
     log.writeLog("ResourceManager::loadMusic(): cannot load '%s': %s", filename.c_str(), error.c_str());
     return -1;
+  }
+  // Music is streamed as it plays, so a cut file would only stop early, unexplained.
+  if (!oggEndsWhole(filename, error)) {
+    log.writeLog("ResourceManager::loadMusic(): Warning! '%s': %s; it plays up to where it ends", filename.c_str(),
+                 error.c_str());
   }
   add(m_musics, std::make_unique<Music>(label));
   return 0;

@@ -13,7 +13,9 @@
 #include "cpu/ComputerKeys.h"
 #include "cpu/ComputerSettings.h"
 #include "df/Config.h"
+#include "df/FileCheck.h"
 #include "df/GameManager.h"
+#include "df/KeyRecorder.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
 #include "flow/CommandLine.h"
@@ -64,9 +66,10 @@ int main(int argc, char** argv) {
                               places, error)) {
     return refuse(error);
   }
-  std::error_code ec;
-  if (!options.config_file.empty() && !std::filesystem::is_regular_file(places.config_file, ec)) {
-    return refuse("--config " + options.config_file + ": no such file");
+  std::string config_problem;
+  if (!options.config_file.empty() &&
+      !df::checkReadableFile(places.config_file, df::MAX_CONFIG_FILE_BYTES, config_problem)) {
+    return refuse("--config " + options.config_file + ": " + config_problem);
   }
   df::Locations::setCurrent(places);
 
@@ -121,6 +124,8 @@ int main(int argc, char** argv) {
   if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
   game.run();
   game.shutDown();
+  const std::string& lost = df::KeyRecorder::getInstance().failure();
+  if (!lost.empty()) notes.add("the key recording stopped: writing " + lost);
   notes.release();
   return 0;
 }

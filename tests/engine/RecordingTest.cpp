@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "FullDisk.h"
+#include "df/KeyRecorder.h"
 
 namespace {
 
@@ -160,6 +162,47 @@ TEST(RecordingTest, NumberedNamesGoBeforeTheExtension) {
     playOneGame(c.path, 5);
     EXPECT_EQ(testsupport::readFile(c.second), "# pounce key recording\n# seed 5\n1 press A\n");
   }
+}
+
+// A recording that cannot be written is never lost unsaid: one that cannot even take its first
+// lines is not left behind empty, and one whose disk fills during the game keeps what fitted;
+// both are logged and kept as the recorder's failure for the program to tell its player.
+TEST(RecordingTest, AFullDiskIsLoggedAndKeptAsTheFailure) {
+  testsupport::TempDir dir;
+  testsupport::FullDisk disk(dir.path() + "/full");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  df::GameManager& game = df::GameManager::getInstance();
+  df::Config config = enginetest::headlessConfig();
+  config.record_file = "full/keys.txt";
+  ASSERT_EQ(0, game.startUp(config, df::makeHeadlessFrontEnd()));
+  EXPECT_FALSE(df::KeyRecorder::getInstance().isOpen());
+  game.shutDown();
+  EXPECT_FALSE(std::filesystem::exists("full/keys.txt"));
+  EXPECT_NE(df::KeyRecorder::getInstance().failure().find("No space left on device"), std::string::npos);
+  EXPECT_NE(testsupport::readFile("dragonfly.log").find("No key recording: cannot write 'full/keys.txt'"),
+            std::string::npos);
+
+  disk.freeBytes(4096);
+  config.random_seed = 6;
+  df::HeadlessParts parts{};
+  ASSERT_EQ(0, game.startUp(config, df::makeHeadlessFrontEnd(&parts)));
+  EXPECT_TRUE(df::KeyRecorder::getInstance().failure().empty());
+  const int frames = 1000;  // a line a frame, more than the free page holds
+  for (int frame = 1; frame <= frames; ++frame) {
+    parts.keys->schedule(frame, df::Keyboard::A, frame % 2 == 1 ? df::KEY_PRESSED : df::KEY_RELEASED);
+  }
+  for (int frame = 1; frame <= frames; ++frame) game.step();
+  EXPECT_FALSE(df::KeyRecorder::getInstance().isOpen());
+  game.shutDown();
+  const std::string failure = df::KeyRecorder::getInstance().failure();
+  EXPECT_EQ(failure, "'full/keys.txt': No space left on device");
+  const std::string log = testsupport::readFile("dragonfly.log");
+  EXPECT_NE(log.find("Error! Writing the key recording " + failure), std::string::npos) << log;
+  const std::vector<std::string> kept = lines(testsupport::readFile("full/keys.txt"));
+  ASSERT_GT(kept.size(), 100u);
+  EXPECT_EQ(kept[0], df::RECORDING_MARK);
+  EXPECT_EQ(kept[1], "# seed 6");
+  EXPECT_EQ(kept[2], "1 press A");
 }
 
 // Plays three frames with a recording and dies without shutting down.

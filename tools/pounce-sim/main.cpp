@@ -26,6 +26,7 @@
 #include "df/Config.h"
 #include "df/DisplayManager.h"
 #include "df/GameManager.h"
+#include "df/KeyRecorder.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
 #include "flow/GameStart.h"
@@ -161,6 +162,13 @@ int main(int argc, char** argv) {
       std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
       return 1;
     }
+    if (record_file.is_open()) {
+      record_file.close();
+      if (record_file.fail()) {
+        std::cerr << "pounce-sim: writing the recording file '" << options.record_file << "' failed\n";
+        return 1;
+      }
+    }
     return status;
 #endif
   }
@@ -207,8 +215,16 @@ int main(int argc, char** argv) {
     if (options.screens.count(frame) != 0) printScreen(frame);
   }
 
+  const bool was_recording = df::KeyRecorder::getInstance().isOpen();
   game.shutDown();
   std::cout.flush();
+  const std::string& lost = df::KeyRecorder::getInstance().failure();
+  if (!record_path.empty() && (!lost.empty() || !was_recording)) {
+    std::cerr << "pounce-sim: writing the recording file '" << options.record_file << "' failed"
+              << (lost.empty() ? std::string() : ": " + lost) << '\n';
+    if (trace_file.isOpen()) trace_file.close();
+    return 1;
+  }
   if (trace_file.isOpen()) {
     if (!trace_file.close()) {
       std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
