@@ -137,6 +137,16 @@ void KeyRecorder::record(long frame, Keyboard::Key key, EventKeyboardAction acti
   }
 }
 
+void KeyRecorder::mark(long frame, const std::string& what) { line("# at " + std::to_string(frame) + " " + what); }
+
+void KeyRecorder::end(long frame) { line("# end " + std::to_string(frame)); }
+
+void KeyRecorder::line(const std::string& text) {
+  if (m_p_file == nullptr) return;
+  errno = 0;
+  if (std::fprintf(m_p_file, "%s\n", text.c_str()) < 0 || std::fflush(m_p_file) != 0) fail(errno != 0 ? errno : EIO);
+}
+
 void KeyRecorder::close() {
   if (m_p_file == nullptr) return;
   errno = 0;

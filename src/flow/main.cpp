@@ -22,6 +22,9 @@
 #include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
+#include "replay/RecordingHeader.h"
+#include "replay/TitleReplay.h"
+#include "replay/WatchGame.h"
 #ifdef POUNCE_ONLINE
 #include "net/OnlineGame.h"
 #endif
@@ -87,45 +90,73 @@ int main(int argc, char** argv) {
 
   PlayerNotes notes;
   game.setConfigDefaults(configDefaults());
-  if (game.startUp(config, df::openFrontEnd) != 0) {
-    // The engine has said why on stderr; the settings' warnings may explain it.
-    notes.addAll(config.warnings);
-    log.writeLog("Error starting game manager!");
-    game.shutDown();
-    return 0;
-  }
-  if (game.getFrontEnd().screen->holdsTerminal()) notes.hold();
-  notes.addAll(game.getConfig().warnings);
-  log.setFlush(true);
-
-  ComputerSettings computer = computerSettingsFrom(game.getConfig());
-  // The level was checked with the command line.
-  if (options.cpu) applyCpuOption(options.cpu_level, computer, error);
-
-  loadResources();
-  if (noSpriteLoaded()) {
-    std::string folder = places.data_folder;
-    if (!places.data_found) {
-      folder = places.searched;
-    } else if (folder.empty()) {
-      std::error_code ignored;
-      folder = std::filesystem::current_path(ignored).string();
-    }
-    log.writeLog("main(): Error! No game data (sprites/ and sounds/) in %s", folder.c_str());
-    notes.add(noDataReason(folder));
-    game.shutDown();
+  if (!options.replay_file.empty()) {
+    std::error_code ignored;
+    const std::string path = std::filesystem::absolute(options.replay_file, ignored).string();
+    const bool refused =
+        watchGame(path, options.replay_file, config, places.data_folder, df::openFrontEnd, notes) ==
+            ReplayViewer::Ending::NONE;
     notes.release();
-    return 0;
+    return refused ? EXIT_BAD_COMMAND_LINE : 0;
   }
-  GameStart* p_title = populateWorld();
-  applyToTitle(computer, *p_title);
-  p_title->demo_enabled = true;
-  ComputerKeys* p_keys = ComputerKeys::install();
-  if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
-  game.run();
-  game.shutDown();
-  const std::string& lost = df::KeyRecorder::getInstance().failure();
-  if (!lost.empty()) notes.add("the key recording stopped: writing " + lost);
+  // The title's R ends a session to watch a recording; watching it ends back at a new session.
+  for (bool first_session = true;; first_session = false) {
+    if (!config.record_file.empty()) {
+      ComputerSettings seated = computerSettingsFrom(config);
+      if (options.cpu) applyCpuOption(options.cpu_level, seated, error);
+      Seat seats[3];
+      if (seated.player == 1 || seated.player == 2) seats[seated.player] = Seat{true, seated.level};
+      df::KeyRecorder::getInstance().setHeaderLines(
+          recordingHeader(config, dataDigestText(places.data_folder), seats, seated.level));
+    }
+    if (game.startUp(config, df::openFrontEnd) != 0) {
+      // The engine has said why on stderr; the settings' warnings may explain it.
+      notes.addAll(config.warnings);
+      log.writeLog("Error starting game manager!");
+      game.shutDown();
+      return 0;
+    }
+    if (game.getFrontEnd().screen->holdsTerminal()) notes.hold();
+    if (first_session) notes.addAll(game.getConfig().warnings);
+    log.setFlush(true);
+
+    ComputerSettings computer = computerSettingsFrom(game.getConfig());
+    // The level was checked with the command line.
+    if (options.cpu) applyCpuOption(options.cpu_level, computer, error);
+
+    loadResources();
+    if (noSpriteLoaded()) {
+      std::string folder = places.data_folder;
+      if (!places.data_found) {
+        folder = places.searched;
+      } else if (folder.empty()) {
+        std::error_code ignored;
+        folder = std::filesystem::current_path(ignored).string();
+      }
+      log.writeLog("main(): Error! No game data (sprites/ and sounds/) in %s", folder.c_str());
+      notes.add(noDataReason(folder));
+      game.shutDown();
+      notes.release();
+      return 0;
+    }
+    GameStart* p_title = populateWorld();
+    applyToTitle(computer, *p_title);
+    p_title->demo_enabled = true;
+    // Inside the computer's keys, so only a person's R asks for a replay.
+    TitleReplay* p_replay = TitleReplay::install(game.getConfig().record_file);
+    ComputerKeys* p_keys = ComputerKeys::install();
+    if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
+    game.run();
+    const std::string watch = p_replay ? p_replay->requested() : std::string();
+    game.shutDown();
+    const std::string& lost = df::KeyRecorder::getInstance().failure();
+    if (!lost.empty()) notes.add("the key recording stopped: writing " + lost);
+    if (watch.empty()) break;
+    if (watchGame(watch, watch, config, places.data_folder, df::openFrontEnd, notes) ==
+        ReplayViewer::Ending::CLOSED) {
+      break;
+    }
+  }
   notes.release();
   return 0;
 }

@@ -47,7 +47,7 @@ TEST(RecordingTest, WritesTheSeedAndEveryPressAndRelease) {
   for (int i = 0; i < 3; ++i) game.step();
   game.shutDown();
   EXPECT_EQ((std::vector<std::string>{"# pounce key recording", "# seed 1234", "2 press A", "2 press SEMICOLON",
-                                      "4 release A", "5 press F3", "5 release F3"}),
+                                      "4 release A", "5 press F3", "5 release F3", "# end 7"}),
             lines(testsupport::readFile("keys.txt")));
 }
 
@@ -60,7 +60,8 @@ TEST(RecordingTest, ASeedFromTheClockIsWrittenToo) {
   ASSERT_EQ(0, game.startUp(config, df::makeHeadlessFrontEnd()));
   game.shutDown();
   std::vector<std::string> got = lines(testsupport::readFile("keys.txt"));
-  ASSERT_EQ(2u, got.size());
+  ASSERT_EQ(3u, got.size());
+  EXPECT_EQ(got[2], "# end 0");
   ASSERT_EQ(0u, got[1].rfind("# seed ", 0)) << got[1];
   std::string digits = got[1].substr(7);
   ASSERT_FALSE(digits.empty());
@@ -102,10 +103,10 @@ TEST(RecordingTest, EachGameGetsANewFileBesideTheEarlierRecordings) {
   playOneGame("runs/keys.txt", 1);
   playOneGame("runs/keys.txt", 2);
   playOneGame("runs/keys.txt", 3);  // keys-3.txt is taken by something else: skipped, untouched
-  EXPECT_EQ(testsupport::readFile("runs/keys.txt"), "# pounce key recording\n# seed 1\n1 press A\n");
-  EXPECT_EQ(testsupport::readFile("runs/keys-2.txt"), "# pounce key recording\n# seed 2\n1 press A\n");
+  EXPECT_EQ(testsupport::readFile("runs/keys.txt"), "# pounce key recording\n# seed 1\n1 press A\n# end 1\n");
+  EXPECT_EQ(testsupport::readFile("runs/keys-2.txt"), "# pounce key recording\n# seed 2\n1 press A\n# end 1\n");
   EXPECT_EQ(testsupport::readFile("runs/keys-3.txt"), "notes that happen to have a recording's name\n");
-  EXPECT_EQ(testsupport::readFile("runs/keys-4.txt"), "# pounce key recording\n# seed 3\n1 press A\n");
+  EXPECT_EQ(testsupport::readFile("runs/keys-4.txt"), "# pounce key recording\n# seed 3\n1 press A\n# end 1\n");
   const std::string log = testsupport::readFile("dragonfly.log");
   EXPECT_NE(log.find("Recording the keys to 'runs/keys-4.txt'"), std::string::npos) << log;
 }
@@ -160,7 +161,7 @@ TEST(RecordingTest, NumberedNamesGoBeforeTheExtension) {
     SCOPED_TRACE(c.path);
     playOneGame(c.path, 4);
     playOneGame(c.path, 5);
-    EXPECT_EQ(testsupport::readFile(c.second), "# pounce key recording\n# seed 5\n1 press A\n");
+    EXPECT_EQ(testsupport::readFile(c.second), "# pounce key recording\n# seed 5\n1 press A\n# end 1\n");
   }
 }
 

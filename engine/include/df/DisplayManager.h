@@ -3,6 +3,7 @@
 #ifndef DF_DISPLAY_MANAGER_H
 #define DF_DISPLAY_MANAGER_H
 
+#include <functional>
 #include <string>
 
 #include "df/CellGrid.h"
@@ -52,12 +53,16 @@ class DisplayManager : public Manager {
   void allowFrontEndNotices();
   // Presents the grid to the screen, keeps it as the shown grid and starts a blank one.
   void swapBuffers();
+  // Drawn over every frame just before it is presented: for a program's own lines (a replay's
+  // controls) that belong to no object of the world. Empty to remove.
+  void setOverlay(std::function<void()> overlay);
 
  private:
   DisplayManager();
   CellGrid m_grid;
   CellGrid m_shown;
   bool m_notices_allowed = false;  // this frame's
+  std::function<void()> m_overlay;
   bool m_notices_shown = false;    // what the screen was last told
 };
 

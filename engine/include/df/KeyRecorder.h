@@ -33,8 +33,13 @@ class KeyRecorder {
   // beside it is used ("keys.txt", then "keys-2.txt", "keys-3.txt", ...); when it holds
   // anything else nothing is recorded. 0 with the name used in `chosen`, or -1 and the reason.
   int open(const std::string& path, unsigned int seed, std::string& chosen, std::string& error);
+  // "# end FRAME", the last frame the game ran, written by the engine as it shuts down.
+  void end(long frame);
   // One flushed line per press or release; nothing when no file is open.
   void record(long frame, Keyboard::Key key, EventKeyboardAction action);
+  // "# at FRAME WHAT": something the game did by itself at that frame that a replay must do too
+  // (the title's demo began). Read as a comment where only keys are replayed.
+  void mark(long frame, const std::string& what);
   // Closes the file; a failure to write its last buffered bytes is a write failure too.
   void close();
   bool isOpen() const;
@@ -49,6 +54,7 @@ class KeyRecorder {
   static std::string numberedName(const std::string& path, int number);
 
  private:
+  void line(const std::string& text);  // one flushed line
   // Notes a failed write of the open file and closes it.
   void fail(int error_number);
 

@@ -2,6 +2,7 @@
 // is run again from its recording and the seed it keeps; only the command line ever records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -85,8 +86,13 @@ void playRecorded(testsupport::TempDir& dir, const char* keys, const std::string
   EXPECT_EQ(recorded[0], "# pounce key recording");
   ASSERT_EQ(recorded[1].rfind("# seed ", 0), 0u) << recorded[1];
   game.seed = recorded[1].substr(7);
-  // Every delivered key is there, in the played order and frames.
-  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 2, recorded.end()), lines(keys));
+  // Every delivered key is there, in the played order and frames, among the header's lines.
+  std::vector<std::string> key_lines;
+  for (size_t i = 2; i < recorded.size(); ++i) {
+    if (recorded[i].rfind("#", 0) != 0) key_lines.push_back(recorded[i]);
+  }
+  EXPECT_EQ(key_lines, lines(keys));
+  EXPECT_EQ(recorded.back(), "# end " + frames);
   game.trace = simtest::readTrace("t1.jsonl");
   ASSERT_EQ(game.trace.size(), static_cast<size_t>(std::stoul(frames)));
 }
@@ -257,7 +263,7 @@ TEST(RecordReplayTest, ARecordingOnAFullDiskFailsTheRun) {
     const std::vector<std::string> kept = lines(testsupport::readFile("full/rec.txt"));
     if (room_for_some) {
       ASSERT_GT(kept.size(), 100u);
-      EXPECT_EQ(kept[2], "1 press A");
+      EXPECT_NE(std::find(kept.begin(), kept.end(), "1 press A"), kept.end());
     } else {
       EXPECT_FALSE(std::filesystem::exists("full/rec.txt"));
     }
