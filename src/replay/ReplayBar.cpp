@@ -19,7 +19,7 @@ std::string replayBar(long frame, long last_frame, int frame_ms, const char* spe
   const std::string where = "REPLAY " + clock(frame, frame_ms) + "/" + clock(last_frame, frame_ms) + " x" + speed +
                             (paused ? " PAUSED" : "");
   const std::vector<std::string> controls =
-      paused ? std::vector<std::string>{"Space play", "Right 1 frame", "Left -5 s", "1-5 speed", "Home", "Esc"}
+      paused ? std::vector<std::string>{"Space play", "Right step", "1-5 speed", "Home", "Esc"}
              : std::vector<std::string>{"Space pause", "Left/Right 5 s", "1-5 speed", "Home", "Esc"};
   std::string line = where;
   for (const std::string& control : controls) {

@@ -53,7 +53,7 @@ TEST_F(WatchInTerminal, ReplayShowsTheMatchAndItsControlsAndEscEndsIt) {
   EXPECT_TRUE(terminal->waitForText("/00:19 x1  Space pause  Left/Right 5 s  1-5 speed  Home  Esc", WAIT_MS))
       << terminal->screen().text();
   terminal->send(tap(' '));
-  ASSERT_TRUE(terminal->waitForText("x1 PAUSED  Space play  Right 1 frame", WAIT_MS)) << terminal->screen().text();
+  ASSERT_TRUE(terminal->waitForText("x1 PAUSED  Space play  Right step  1-5 speed  Home  Esc", WAIT_MS)) << terminal->screen().text();
   terminal->send(tap('5'));
   ASSERT_TRUE(terminal->waitForText("x4 PAUSED", WAIT_MS)) << terminal->screen().text();
   terminal->send(tap(' '));
