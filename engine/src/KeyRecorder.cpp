@@ -158,4 +158,6 @@ void KeyRecorder::close() {
 
 bool KeyRecorder::isOpen() const { return m_p_file != nullptr; }
 
+const std::string& KeyRecorder::name() const { return m_name; }
+
 }  // namespace df

@@ -23,7 +23,7 @@
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
 #include "replay/RecordingHeader.h"
-#include "replay/TitleReplay.h"
+#include "replay/TitleLines.h"
 #include "replay/WatchGame.h"
 #ifdef POUNCE_ONLINE
 #include "net/OnlineGame.h"
@@ -143,7 +143,12 @@ int main(int argc, char** argv) {
     applyToTitle(computer, *p_title);
     p_title->demo_enabled = true;
     // Inside the computer's keys, so only a person's R asks for a replay.
-    TitleReplay* p_replay = TitleReplay::install(game.getConfig().record_file);
+    TitleLines* p_replay = TitleLines::install(game.getConfig().record_file);
+    if (p_replay && !game.getConfig().warnings.empty()) {
+      const size_t count = game.getConfig().warnings.size();
+      p_replay->setWarning(game.getConfig().warnings.front() +
+                           (count > 1 ? " (and " + std::to_string(count - 1) + " more in the log)" : ""));
+    }
     ComputerKeys* p_keys = ComputerKeys::install();
     if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
     game.run();

@@ -169,27 +169,40 @@ void ReplayViewer::tick() {
   for (int i = 0; i < frames && m_ending == Ending::NONE; ++i) advance(i + 1 == frames);
 }
 
-ReplayViewer::Ending ReplayViewer::run() {
+void ReplayViewer::runDue() {
   df::GameManager& game = df::GameManager::getInstance();
   df::FrontEnd& front_end = game.getFrontEnd();
-  std::int64_t deadline = front_end.clock->now();
+  const std::int64_t frame_us = static_cast<std::int64_t>(game.getFrameTime()) * 1000;
+  if (!m_pacing) {
+    m_deadline = front_end.clock->now();
+    m_pacing = true;
+  }
   std::vector<df::KeyInput> inputs;
-  while (m_ending == Ending::NONE) {
-    inputs.clear();
-    bool close_requested = false;
-    if (front_end.keys) front_end.keys->poll(inputs, close_requested);
-    if (close_requested) {
-      m_ending = Ending::CLOSED;
-      break;
-    }
-    for (const df::KeyInput& input : inputs) {
-      if (input.action == df::KEY_PRESSED) press(input.key);
-    }
+  bool close_requested = false;
+  if (front_end.keys) front_end.keys->poll(inputs, close_requested);
+  if (close_requested) {
+    m_ending = Ending::CLOSED;
+    return;
+  }
+  for (const df::KeyInput& input : inputs) {
+    if (input.action == df::KEY_PRESSED && m_ending == Ending::NONE) press(input.key);
+  }
+  while (m_ending == Ending::NONE && front_end.clock->now() >= m_deadline) {
     tick();
-    deadline += static_cast<std::int64_t>(game.getFrameTime()) * 1000;
+    m_deadline += frame_us;
+    // Far behind (a suspended process): start afresh rather than race to catch up.
     const std::int64_t now = front_end.clock->now();
-    if (now - deadline > static_cast<std::int64_t>(game.getFrameTime()) * 3000) deadline = now;
-    front_end.clock->sleepUntil(deadline);
+    if (now - m_deadline > frame_us * 3) m_deadline = now;
+  }
+}
+
+ReplayViewer::Ending ReplayViewer::run() {
+  df::FrontEnd& front_end = df::GameManager::getInstance().getFrontEnd();
+  m_pacing = false;
+  while (m_ending == Ending::NONE) {
+    runDue();
+    if (m_ending != Ending::NONE) break;
+    front_end.clock->sleepUntil(m_deadline);
   }
   return m_ending;
 }

@@ -4,6 +4,7 @@
 #ifndef POUNCE_REPLAY_VIEWER_H
 #define POUNCE_REPLAY_VIEWER_H
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,6 +38,9 @@ class ReplayViewer {
   void tick();
   // Watches from the front end's keys and clock until the end, Esc or the window closing.
   Ending run();
+  // One turn of run() for a loop owned by someone else (a browser): the watcher's keys, then a
+  // tick for each frame time that has come by the clock; returns without waiting.
+  void runDue();
 
   // Puts the world at the end of `frame` (0: before the first), clamped to the recording.
   void seekTo(long frame);
@@ -72,6 +76,8 @@ class ReplayViewer {
   bool m_seeking = false;
   bool m_shown_by_key = false;  // a key this tick already showed a frame (a seek): the tick rests
   Ending m_ending = Ending::NONE;
+  bool m_pacing = false;
+  std::int64_t m_deadline = 0;  // the front end clock's microseconds of the next tick
 };
 
 #endif

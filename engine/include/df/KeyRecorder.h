@@ -43,6 +43,8 @@ class KeyRecorder {
   // Closes the file; a failure to write its last buffered bytes is a write failure too.
   void close();
   bool isOpen() const;
+  // The file being written (or last written): the name open() chose.
+  const std::string& name() const;
   // Why writing the recording failed ("'keys.txt': No space left on device"), or empty. The
   // first failure closes the file (what was written stays) and is logged; it is kept after
   // close, until the next open, so a program can tell its player when it ends.

@@ -1,8 +1,9 @@
 // Watches the person's presses on the way to the game: R on the title, with a recording to
 // offer, ends the session with that recording requested. The R still reaches the game, which
-// does nothing with it on the title.
-#include "replay/TitleReplay.h"
+// does nothing with it on the title. Draws its lines over the title while it shows.
+#include "replay/TitleLines.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "df/DisplayManager.h"
@@ -16,27 +17,28 @@
 
 namespace {
 const char* const OFFER = "R  watch the last match";
+const int WARNING_ROW = 9;
 }
 
-TitleReplay::TitleReplay(std::unique_ptr<df::KeySource> person, std::string record_path)
+TitleLines::TitleLines(std::unique_ptr<df::KeySource> person, std::string record_path)
     : m_person(std::move(person)), m_record_path(std::move(record_path)) {}
 
-TitleReplay::~TitleReplay() = default;
+TitleLines::~TitleLines() = default;
 
-TitleReplay* TitleReplay::install(const std::string& record_path) {
+TitleLines* TitleLines::install(const std::string& record_path) {
   df::FrontEnd& front_end = df::GameManager::getInstance().getFrontEnd();
   if (!front_end.keys) return nullptr;
-  auto keys = std::make_unique<TitleReplay>(std::move(front_end.keys), record_path);
-  TitleReplay* p_keys = keys.get();
+  auto keys = std::make_unique<TitleLines>(std::move(front_end.keys), record_path);
+  TitleLines* p_keys = keys.get();
   front_end.keys = std::move(keys);
   df::DisplayManager::getInstance().setOverlay([p_keys] { p_keys->drawOffer(); });
   return p_keys;
 }
 
-int TitleReplay::open(const df::Config& config, std::string& error) { return m_person->open(config, error); }
-void TitleReplay::close() { m_person->close(); }
+int TitleLines::open(const df::Config& config, std::string& error) { return m_person->open(config, error); }
+void TitleLines::close() { m_person->close(); }
 
-bool TitleReplay::titleShowing() {
+bool TitleLines::titleShowing() {
   const df::ObjectList titles = df::WorldManager::getInstance().objectsOfType("GameStart");
   df::ObjectListIterator it(&titles);
   if (it.isDone()) return false;
@@ -44,7 +46,7 @@ bool TitleReplay::titleShowing() {
   return p_title->isActive() && !p_title->demo_running;
 }
 
-void TitleReplay::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
+void TitleLines::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
   const size_t first = out.size();
   m_person->poll(out, close_requested);
   const bool showing = titleShowing();
@@ -60,13 +62,23 @@ void TitleReplay::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
   }
 }
 
-void TitleReplay::drawOffer() {
-  if (!m_was_showing || m_offered.empty()) return;
+void TitleLines::drawOffer() {
+  if (!m_was_showing) return;
   df::DisplayManager& display = df::DisplayManager::getInstance();
   const df::Vector corner = df::WorldManager::getInstance().getView().getCorner();
-  display.drawString(corner + df::Vector(static_cast<float>(display.getHorizontal() / 2),
-                                         static_cast<float>(display.getVertical() - 1)),
-                     OFFER, df::CENTER_JUSTIFIED, df::WHITE);
+  const float middle = static_cast<float>(display.getHorizontal() / 2);
+  if (!m_warning.empty()) {
+    // The blank row under the title's box.
+    const size_t width = static_cast<size_t>(std::max(0, display.getHorizontal()));
+    const std::string shown = m_warning.size() > width ? m_warning.substr(0, width) : m_warning;
+    display.drawString(corner + df::Vector(middle, static_cast<float>(WARNING_ROW)), shown, df::CENTER_JUSTIFIED,
+                       df::RED);
+  }
+  if (m_offered.empty()) return;
+  display.drawString(corner + df::Vector(middle, static_cast<float>(display.getVertical() - 1)), OFFER,
+                     df::CENTER_JUSTIFIED, df::WHITE);
 }
 
-const std::string& TitleReplay::requested() const { return m_requested; }
+void TitleLines::setWarning(const std::string& warning) { m_warning = warning; }
+
+const std::string& TitleLines::requested() const { return m_requested; }
