@@ -16,6 +16,7 @@
 #include "df/InputManager.h"
 #include "df/KeyRecorder.h"
 #include "df/LogManager.h"
+#include "df/Object.h"
 #include "df/WorldManager.h"
 #include "flow/GameStart.h"
 #include "flow/Startup.h"
@@ -101,6 +102,10 @@ bool startWatching(const std::string& path) {
     EM_ASM({ if (Module.pounceWatchRefused) Module.pounceWatchRefused(UTF8ToString($0)); }, reason.c_str());
     return false;
   }
+  // The world is empty after start-up, so no id is in use: the replay numbers its objects from 0
+  // as the played game did, even after an earlier session of this process, and its frames are
+  // the played frames to the id.
+  df::Object::setNextId(0);
   loadResources();
   seatTitle(watching->recording, *populateWorld());
   declareSavedTypes();
