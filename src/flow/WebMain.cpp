@@ -16,7 +16,6 @@
 #include "df/InputManager.h"
 #include "df/KeyRecorder.h"
 #include "df/LogManager.h"
-#include "df/Object.h"
 #include "df/WorldManager.h"
 #include "flow/GameStart.h"
 #include "flow/Startup.h"
@@ -105,7 +104,7 @@ bool startWatching(const std::string& path) {
   // The world is empty after start-up, so no id is in use: the replay numbers its objects from 0
   // as the played game did, even after an earlier session of this process, and its frames are
   // the played frames to the id.
-  df::Object::setNextId(0);
+  df::WorldManager::getInstance().restartIds();
   loadResources();
   seatTitle(watching->recording, *populateWorld());
   declareSavedTypes();

@@ -3,7 +3,7 @@
 
 #include "df/InputManager.h"
 #include "df/LogManager.h"
-#include "df/Object.h"
+#include "df/WorldManager.h"
 #include "df/platform/FrontEnd.h"
 #include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
@@ -51,7 +51,7 @@ ReplayViewer::Ending watchGame(const std::string& path, const std::string& name,
   // The world is empty after start-up, so no id is in use: the replay numbers its objects from 0
   // as the played game did, even after an earlier session of this process, and its frames are
   // the played frames to the id.
-  df::Object::setNextId(0);
+  df::WorldManager::getInstance().restartIds();
   loadResources();
   GameStart* p_title = populateWorld();
   seatTitle(recording, *p_title);
