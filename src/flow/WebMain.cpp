@@ -115,6 +115,7 @@ bool startWatching(const std::string& path) {
     s_parts.audio->clearRecord();  // what the page heard; the viewer notes what the game asked
     if (!s_tracing) return;
     std::vector<df::AudioAction> actions;
+    actions.reserve(sounds.size());
     for (const ReplaySound& sound : sounds) actions.push_back({sound.frame, sound.music, sound.label, sound.action, sound.loop});
     sim::TraceWriter writer(s_trace);
     writer.writeFrame(frame, actions);

@@ -31,7 +31,7 @@ TitleLines* TitleLines::install(const std::string& record_path) {
   auto keys = std::make_unique<TitleLines>(std::move(front_end.keys), record_path);
   TitleLines* p_keys = keys.get();
   front_end.keys = std::move(keys);
-  df::DisplayManager::getInstance().setOverlay([p_keys] { p_keys->drawOffer(); });
+  df::DisplayManager::getInstance().setOverlay([p_keys] { p_keys->drawLines(); });
   return p_keys;
 }
 
@@ -62,11 +62,11 @@ void TitleLines::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
   }
 }
 
-void TitleLines::drawOffer() {
+void TitleLines::drawLines() {
   if (!m_was_showing) return;
   df::DisplayManager& display = df::DisplayManager::getInstance();
   const df::Vector corner = df::WorldManager::getInstance().getView().getCorner();
-  const float middle = static_cast<float>(display.getHorizontal() / 2);
+  const float middle = static_cast<float>(display.getHorizontal()) / 2.0f;
   if (!m_warning.empty()) {
     // The blank row under the title's box.
     const size_t width = static_cast<size_t>(std::max(0, display.getHorizontal()));

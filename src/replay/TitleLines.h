@@ -30,7 +30,7 @@ class TitleLines : public df::KeySource {
  private:
   // The title is up, with no demo or match on.
   static bool titleShowing();
-  void drawOffer();
+  void drawLines();
 
   std::unique_ptr<df::KeySource> m_person;
   std::string m_record_path;

@@ -54,6 +54,7 @@ int runReplay(const SimOptions& options, const df::Config& settings, const Recor
     viewer.on_frame = [&](long frame, const std::vector<ReplaySound>& sounds) {
       if (p_trace == nullptr) return;
       std::vector<df::AudioAction> actions;
+      actions.reserve(sounds.size());
       for (const ReplaySound& s : sounds) actions.push_back({s.frame, s.music, s.label, s.action, s.loop});
       trace.writeFrame(frame, actions);
     };
