@@ -166,7 +166,11 @@ void ReplayViewer::tick() {
     redraw();
     return;
   }
-  for (int i = 0; i < frames && m_ending == Ending::NONE; ++i) advance(i + 1 == frames);
+  df::GameManager& game = df::GameManager::getInstance();
+  // The last frame of the tick is shown, and so is the recording's last, wherever it falls.
+  for (int i = 0; i < frames && m_ending == Ending::NONE; ++i) {
+    advance(i + 1 == frames || game.getStepCount() + 1 >= m_last_frame);
+  }
 }
 
 void ReplayViewer::runDue() {

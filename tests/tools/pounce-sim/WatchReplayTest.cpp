@@ -148,6 +148,11 @@ TEST_F(WatchReplayTest, PausingSteppingSeekingAndSpeedsShowThePlayedFrames) {
   watch("1 press NUM4\n4 press NUM1\n", "11");
   // x2: two frames a tick, the second shown; x0.25: a frame every four ticks.
   EXPECT_EQ(shownFrames("watched.jsonl"), (std::vector<long>{2, 4, 6, 7, 8}));
+  // At x2 from frame 1 the ticks show odd frames; the recording's last (1500) is shown all the same.
+  watch("2 press NUM4\n", "1000");
+  frames = shownFrames("watched.jsonl");
+  EXPECT_EQ(frames[1], 3);
+  EXPECT_EQ(frames.back(), 1500);
   watch("100 press HOME\n", "102");
   frames = shownFrames("watched.jsonl");
   EXPECT_EQ(std::vector<long>(frames.end() - 3, frames.end()), (std::vector<long>{99, 1, 2}));
