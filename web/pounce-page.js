@@ -256,6 +256,29 @@ var Module = (function () {
   }
   document.getElementById('recording').addEventListener('click', downloadRecording);
 
+  // ---- watching a recording: a file opened with the button or dropped on the page ----
+  var WATCH_PATH = '/pounce-watch.txt';
+  function watchText(text) {
+    if (!running) return;
+    Module.FS.writeFile(WATCH_PATH, text);
+    var refused = Module.ccall('pounce_web_watch', 'string', ['string'], [WATCH_PATH]);
+    statusText.textContent = refused ? 'Cannot watch: ' + refused : '';
+    canvas.focus();
+  }
+  function watchFile(file) {
+    if (!file) return;
+    file.text().then(watchText, function () { statusText.textContent = 'Cannot read ' + file.name; });
+  }
+  document.getElementById('watch-file').addEventListener('change', function (event) {
+    watchFile(event.target.files[0]);
+    event.target.value = '';
+  });
+  window.addEventListener('dragover', function (event) { event.preventDefault(); });
+  window.addEventListener('drop', function (event) {
+    event.preventDefault();
+    if (event.dataTransfer && event.dataTransfer.files.length > 0) watchFile(event.dataTransfer.files[0]);
+  });
+
   return {
     canvas: canvas,
     print: function (text) { console.log(text); },
@@ -305,6 +328,14 @@ var Module = (function () {
       running = false;
       Module.pounceHasEnded = true;
       statusText.textContent = 'The game has ended; reload the page to play again.';
+    },
+    watch: watchText,
+    pounceWatching: function (on) {
+      Module.pounceIsWatching = on === 1;
+      statusText.textContent = on ? 'watching a recording: Esc comes back to the title' : '';
+    },
+    pounceWatchRefused: function (reason) {
+      statusText.textContent = 'Cannot watch: ' + reason;
     },
     pounceFailed: function (reason) {
       statusText.textContent = 'Pounce could not start: ' + reason;

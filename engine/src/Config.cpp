@@ -65,8 +65,9 @@ Number parseNumber(const std::string& text, long long low, long long high, long 
 }
 
 // Keys the screens keep for themselves, so no player's list may take them: the title's F1,
-// F2 and F3 (F3 also knocks both cats out during a match), and the pause keys.
-const Keyboard::Key KEPT_KEYS[] = {Keyboard::F1,     Keyboard::F2,     Keyboard::F3,
+// F2 and F3 (F3 also knocks both cats out during a match), online play's F4 status line, and
+// the pause keys.
+const Keyboard::Key KEPT_KEYS[] = {Keyboard::F1,     Keyboard::F2,     Keyboard::F3,       Keyboard::F4,
                                    Keyboard::ESCAPE, Keyboard::RETURN, Keyboard::FOCUSLOST};
 
 bool kept(Keyboard::Key key) {
@@ -103,15 +104,19 @@ struct Reader {
       return;
     }
     std::vector<Keyboard::Key> keys;
-    for (const std::string& n : names) {
+    for (const std::string& written : names) {
+      // A player may write "z" or "LeftShift": the names are the engine's, in any case.
+      std::string n = written;
+      for (char& c : n) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
       const Keyboard::Key k = Keyboard::keyFromName(n);
       if (k == Keyboard::UNDEFINED_KEY || k == Keyboard::FOCUSLOST) {
-        warn("'" + key + "': unknown key '" + shown(n) +
-             "' (key names are in capitals, e.g. A, F1, LEFTSHIFT); the default keys stay");
+        warn("'" + key + "': unknown key '" + shown(written) +
+             "' (key names are the engine's, e.g. A, F5, LEFTSHIFT, SEMICOLON, in any case); the default keys stay");
         return;
       }
       if (kept(k)) {
-        warn("'" + key + "': " + n + " is kept for the game (F1, F2, F3, ESCAPE and RETURN); the default keys stay");
+        warn("'" + key + "': " + n +
+             " is kept for the game (F1, F2, F3, F4, ESCAPE and RETURN); the default keys stay");
         return;
       }
       for (Keyboard::Key earlier : keys) {
@@ -130,16 +135,27 @@ struct Reader {
   // player's keys is refused; when both come from the file, the later line goes.
   void separatePlayers(const Config& defaults) {
     for (int round = 0; round < 2; ++round) {
-      bool shared = false;
-      for (Keyboard::Key a : config.keys_one) {
-        for (Keyboard::Key b : config.keys_two) shared = shared || a == b;
-      }
-      if (!shared) return;
       const bool drop_two = keys_two_line > keys_one_line;
+      const std::vector<Keyboard::Key>& dropped = drop_two ? config.keys_two : config.keys_one;
+      const std::vector<Keyboard::Key>& other = drop_two ? config.keys_one : config.keys_two;
+      // The first of the refused list's keys that the other player has, and what it does there.
+      Keyboard::Key shared_key = Keyboard::UNDEFINED_KEY;
+      size_t role = 0;
+      for (size_t i = 0; i < dropped.size() && shared_key == Keyboard::UNDEFINED_KEY; ++i) {
+        for (size_t j = 0; j < other.size(); ++j) {
+          if (dropped[i] == other[j]) {
+            shared_key = dropped[i];
+            role = j;
+            break;
+          }
+        }
+      }
+      if (shared_key == Keyboard::UNDEFINED_KEY) return;
       if ((drop_two ? keys_two_line : keys_one_line) == 0) return;  // the defaults themselves clash
       line = drop_two ? keys_two_line : keys_one_line;
-      warn(std::string("'") + (drop_two ? "keys_two" : "keys_one") + "' shares a key with " +
-           (drop_two ? "player one" : "player two") + "; the default keys stay");
+      const char* action = role < static_cast<size_t>(PLAYER_KEY_COUNT) ? PLAYER_KEY_ROLES[role] : "key";
+      warn(std::string("'") + (drop_two ? "keys_two" : "keys_one") + "': " + Keyboard::keyName(shared_key) + " is " +
+           (drop_two ? "player one" : "player two") + "'s " + action + "; the default keys stay");
       if (drop_two) {
         config.keys_two = defaults.keys_two;
         keys_two_line = 0;

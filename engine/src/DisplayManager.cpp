@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "df/Frame.h"
 #include "df/GameManager.h"
@@ -37,7 +38,10 @@ int DisplayManager::startUp() {
   return Manager::startUp();
 }
 
-void DisplayManager::shutDown() { Manager::shutDown(); }
+void DisplayManager::shutDown() {
+  m_overlay = nullptr;
+  Manager::shutDown();
+}
 
 namespace {
 Vector toView(Vector world_pos) {
@@ -106,7 +110,10 @@ void DisplayManager::allowFrontEndNotices() {
 void DisplayManager::setDrawing(bool drawing) { m_drawing = drawing; }
 bool DisplayManager::isDrawing() const { return m_drawing; }
 
+void DisplayManager::setOverlay(std::function<void()> overlay) { m_overlay = std::move(overlay); }
+
 void DisplayManager::swapBuffers() {
+  if (m_overlay) m_overlay();
   // The drawn grid becomes the shown one by exchange, not by copy.
   m_shown.swap(m_grid);
   FrontEnd& front_end = GameManager::getInstance().getFrontEnd();

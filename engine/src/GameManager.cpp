@@ -173,6 +173,7 @@ void GameManager::shutDown() {
   if (input.isStarted()) input.shutDown();
   DisplayManager& display = DisplayManager::getInstance();
   if (display.isStarted()) display.shutDown();
+  KeyRecorder::getInstance().end(m_step_count);
   KeyRecorder::getInstance().close();
   closeFrontEnd();
   *m_front_end = FrontEnd{};

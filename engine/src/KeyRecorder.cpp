@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "df/FileCheck.h"
+#include "df/LogManager.h"
 
 namespace df {
 
@@ -61,9 +62,12 @@ std::string KeyRecorder::numberedName(const std::string& path, int number) {
   return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
 }
 
+void KeyRecorder::setHeaderLines(const std::vector<std::string>& lines) { m_header = lines; }
+
 int KeyRecorder::open(const std::string& path, unsigned int seed, std::string& chosen, std::string& error) {
   close();
   chosen.clear();
+  m_failure.clear();
   int fd = createNew(path);
   std::string name = path;
   if (fd < 0 && errno == EEXIST) {
@@ -93,25 +97,67 @@ int KeyRecorder::open(const std::string& path, unsigned int seed, std::string& c
     ::close(fd);
     return -1;
   }
-  std::fprintf(m_p_file, "%s\n# seed %u\n", RECORDING_MARK.c_str(), seed);
-  std::fflush(m_p_file);
+  m_name = name;
+  errno = 0;
+  bool written = std::fprintf(m_p_file, "%s\n# seed %u\n", RECORDING_MARK.c_str(), seed) > 0;
+  for (const std::string& line : m_header) written = written && std::fprintf(m_p_file, "# %s\n", line.c_str()) > 0;
+  if (!written || std::fflush(m_p_file) != 0) {
+    const int why = errno != 0 ? errno : EIO;
+    std::fclose(m_p_file);
+    m_p_file = nullptr;
+    // The file was created just now, by this open: a recording without its header is no use.
+    ::unlink(name.c_str());
+    error = "cannot write '" + name + "': " + std::strerror(why);
+    m_failure = "'" + name + "': " + std::strerror(why);
+    return -1;
+  }
   chosen = name;
   return 0;
 }
 
+void KeyRecorder::fail(int error_number) {
+  m_failure = "'" + m_name + "': " + std::strerror(error_number);
+  LogManager::getInstance().writeLog("KeyRecorder::record(): Error! Writing the key recording %s; it ends here",
+                                     m_failure.c_str());
+  std::fclose(m_p_file);
+  m_p_file = nullptr;
+}
+
+const std::string& KeyRecorder::failure() const { return m_failure; }
+
 void KeyRecorder::record(long frame, Keyboard::Key key, EventKeyboardAction action) {
   if (m_p_file == nullptr) return;
   if (action != KEY_PRESSED && action != KEY_RELEASED) return;
-  std::fprintf(m_p_file, "%ld %s %s\n", frame, action == KEY_PRESSED ? "press" : "release",
-               Keyboard::keyName(key).c_str());
-  std::fflush(m_p_file);
+  // A full disk shows at the flush of the line; errno then says why.
+  errno = 0;
+  if (std::fprintf(m_p_file, "%ld %s %s\n", frame, action == KEY_PRESSED ? "press" : "release",
+                   Keyboard::keyName(key).c_str()) < 0 ||
+      std::fflush(m_p_file) != 0) {
+    fail(errno != 0 ? errno : EIO);
+  }
+}
+
+void KeyRecorder::mark(long frame, const std::string& what) { line("# at " + std::to_string(frame) + " " + what); }
+
+void KeyRecorder::end(long frame) { line("# end " + std::to_string(frame)); }
+
+void KeyRecorder::line(const std::string& text) {
+  if (m_p_file == nullptr) return;
+  errno = 0;
+  if (std::fprintf(m_p_file, "%s\n", text.c_str()) < 0 || std::fflush(m_p_file) != 0) fail(errno != 0 ? errno : EIO);
 }
 
 void KeyRecorder::close() {
-  if (m_p_file != nullptr) std::fclose(m_p_file);
+  if (m_p_file == nullptr) return;
+  errno = 0;
+  if (std::fclose(m_p_file) != 0 && m_failure.empty()) {
+    m_failure = "'" + m_name + "': " + std::strerror(errno != 0 ? errno : EIO);
+  }
   m_p_file = nullptr;
 }
 
 bool KeyRecorder::isOpen() const { return m_p_file != nullptr; }
+
+const std::string& KeyRecorder::name() const { return m_name; }
 
 }  // namespace df

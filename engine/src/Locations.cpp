@@ -29,11 +29,6 @@ bool isFolder(const fs::path& path) {
   return fs::is_directory(path, ec);
 }
 
-bool isFile(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
 // Anything by that name, file or not: a font the player put there is the one meant, and the
 // font check then refuses it by name if it is no file.
 bool isPresent(const fs::path& path) {
@@ -119,7 +114,9 @@ bool Locations::resolve(const Inputs& inputs, Locations& out, std::string& error
 
   if (!inputs.config_option.empty()) {
     result.config_file = absoluteFrom(inputs.working_folder, inputs.config_option);
-  } else if (isFile(fs::path(inputs.working_folder) / CONFIG_NAME) || config_home.empty()) {
+  } else if (isPresent(fs::path(inputs.working_folder) / CONFIG_NAME) || config_home.empty()) {
+    // Anything by that name is the file meant, even a folder or a pipe: reading it then refuses
+    // it with a warning that says what it is, instead of another file being used unsaid.
     result.config_file = CONFIG_NAME;
   } else {
     result.config_file = (fs::path(config_home) / "pounce" / CONFIG_NAME).string();

@@ -8,6 +8,7 @@
 #include "df/FileCheck.h"
 #include "df/platform/AudioOutput.h"
 #include "df/LogManager.h"
+#include "df/OggTail.h"
 #include "df/Music.h"
 #include "df/Sound.h"
 #include "df/Sprite.h"
@@ -224,7 +225,16 @@ int ResourceManager::unloadSound(const std::string& label) {
 Sound* ResourceManager::getSound(const std::string& label) const { return getAudioItem(m_sounds, SOUNDS, label); }
 
 int ResourceManager::loadMusic(const std::string& filename, const std::string& label) {
-  return loadAudioItem<Music>(m_p_audio, m_musics, MUSICS, filename, label);
+  if (loadAudioItem<Music>(m_p_audio, m_musics, MUSICS, filename, label) != 0) {
+    return -1;
+  }
+  // Music is streamed as it plays, so a cut file would only stop early, unexplained.
+  std::string error;
+  if (!oggEndsWhole(filename, error)) {
+    LogManager::getInstance().writeLog("ResourceManager::loadMusic(): Warning! '%s': %s; it plays up to where it ends",
+                                       filename.c_str(), error.c_str());
+  }
+  return 0;
 }
 
 int ResourceManager::unloadMusic(const std::string& label) {

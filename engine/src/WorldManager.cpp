@@ -325,4 +325,10 @@ bool WorldManager::isValid(const std::string& event_type) const {
   return true;
 }
 
+bool WorldManager::restartIds() {
+  if (getAllObjects(true).getCount() != 0) return false;
+  Object::setNextId(0);
+  return true;
+}
+
 }  // namespace df

@@ -52,6 +52,8 @@ const Option OPTIONS[] = {
        l.online.push_back(v);
      },
      "play online with the host HOST"},
+    {"--replay", "FILE", nullptr, [](CommandLine& l, const std::string& v) { l.replay_file = v; },
+     "watch the key recording FILE, then end"},
     {"--input-delay", "N", nullptr,
      [](CommandLine& l, const std::string& v) {
        l.online.push_back("--input-delay");
@@ -127,6 +129,11 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
   // The computer plays only offline: an online session has a person at each cat.
   if (line.cpu && !line.online.empty()) {
     error = "--cpu plays offline only, not with " + line.online.front();
+    return false;
+  }
+  // A replay plays only what was recorded.
+  if (!line.replay_file.empty() && (line.cpu || !line.online.empty())) {
+    error = std::string("--replay plays a recording alone, not with ") + (line.cpu ? "--cpu" : line.online.front());
     return false;
   }
   out = line;

@@ -16,6 +16,7 @@ struct CommandLine {
   std::string config_file;  // --config FILE
   bool cpu = false;         // --cpu [LEVEL]: the computer plays (its settings keys decide whom)
   std::string cpu_level;    // empty: the level the settings give
+  std::string replay_file;  // --replay FILE: watch that recording instead of playing
   // --host [PORT], --join HOST[:PORT] and --input-delay N as words, for the online game's reader.
   std::vector<std::string> online;
   // Settings given as options ("frontend", "window"), in the order given, laid over the file's.

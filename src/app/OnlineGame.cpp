@@ -287,6 +287,8 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   session.stop();  // before the last line, which must not wait for a frame
   log.writeLog("Online: session ended at frame %ld: %s", session.confirmedFrame(), match.statusLine().c_str());
   game.shutDown();
+  record.close();
+  if (!record.failure().empty()) notes.add("the key recording stopped: writing " + record.failure());
   notes.release();
   return 0;
 }

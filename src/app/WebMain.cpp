@@ -1,8 +1,10 @@
 // The entry point of the browser build: starts the engine on the page's front end, loads the
 // catalogue from the bundled data, and lets the page drive frames from requestAnimationFrame.
-// The page can ask for a trace of every frame (as the match runner writes) and the recording.
+// The page can ask for a trace of every frame (as the match runner writes) and the recording,
+// and hand it a recording to watch (a file opened or dropped on the page).
 #include <emscripten.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -11,10 +13,19 @@
 #include "cpu/ComputerSettings.h"
 #include "df/Config.h"
 #include "df/GameManager.h"
+#include "df/InputManager.h"
+#include "df/KeyRecorder.h"
 #include "df/LogManager.h"
 #include "df/WorldManager.h"
 #include "flow/GameStart.h"
 #include "app/Startup.h"
+#include "flow/SavedTypes.h"
+#include "replay/ReplayAudio.h"
+#include "replay/ReplayKeys.h"
+#include "replay/ReplaySettings.h"
+#include "replay/ReplayViewer.h"
+#include "replay/TitleLines.h"
+#include "replay/WatchGame.h"
 #include "web/WebFrontEnd.h"
 
 namespace {
@@ -26,8 +37,20 @@ df::WebParts s_parts{};
 bool s_tracing = false;
 std::ostringstream s_trace;
 std::string s_taken;
+df::Config s_settings;
+TitleLines* s_p_title_lines = nullptr;
+std::string s_watch_asked;  // a recording the page handed over, watched once the session ends
+
+// A recording being watched: its keys, the viewer, and the audio output that mutes.
+struct Watching {
+  Recording recording;
+  std::unique_ptr<ReplayKeys> keys;
+  std::unique_ptr<ReplayViewer> viewer;
+};
+std::unique_ptr<Watching> s_watching;
 
 void traceFrame(long frame) {
+  if (s_watching) return;  // a replay traces the frames it shows, from its viewer
   if (s_tracing) {
     sim::TraceWriter writer(s_trace);
     writer.writeFrame(frame, s_parts.audio->record().actions());
@@ -35,13 +58,115 @@ void traceFrame(long frame) {
   s_parts.audio->clearRecord();
 }
 
+bool startGame() {
+  df::LogManager& log = df::LogManager::getInstance();
+  df::GameManager& game = df::GameManager::getInstance();
+  std::string reason;
+  if (game.startUp(s_settings, df::makeWebFrontEnd(&s_parts), &reason) != 0) {
+    log.writeLog("Error starting game manager!");
+    game.shutDown();
+    EM_ASM({ if (Module.pounceFailed) Module.pounceFailed(UTF8ToString($0)); }, reason.c_str());
+    return false;
+  }
+  loadResources();
+  // The computer as the configuration sets it (F2 always offers it), and the title's idle demo.
+  GameStart* p_title = populateWorld();
+  applyToTitle(computerSettingsFrom(game.getConfig()), *p_title);
+  p_title->demo_enabled = true;
+  s_p_title_lines = TitleLines::install(s_settings.record_file);
+  ComputerKeys* p_keys = ComputerKeys::install();
+  if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
+  // What start-up played belongs to no frame of a trace.
+  s_parts.audio->clearRecord();
+  game.setFrameListener(traceFrame);
+  return true;
+}
+
+// Starts watching the recording at `path`; false (the page told why) when it cannot be.
+bool startWatching(const std::string& path) {
+  auto watching = std::make_unique<Watching>();
+  const std::string refused = checkRecording(path, "the recording", "", watching->recording);
+  if (!refused.empty()) {
+    EM_ASM({ if (Module.pounceWatchRefused) Module.pounceWatchRefused(UTF8ToString($0)); }, refused.c_str());
+    return false;
+  }
+  df::Config config = s_settings;
+  applyRecordingSettings(watching->recording, config);
+  df::FrontEnd front_end = df::makeWebFrontEnd(&s_parts);
+  ReplayAudio* p_audio = ReplayAudio::wrap(front_end);
+  df::GameManager& game = df::GameManager::getInstance();
+  std::string reason;
+  if (game.startUp(config, std::move(front_end), &reason) != 0) {
+    game.shutDown();
+    EM_ASM({ if (Module.pounceWatchRefused) Module.pounceWatchRefused(UTF8ToString($0)); }, reason.c_str());
+    return false;
+  }
+  // The world is empty after start-up, so no id is in use: the replay numbers its objects from 0
+  // as the played game did, even after an earlier session of this process, and its frames are
+  // the played frames to the id.
+  df::WorldManager::getInstance().restartIds();
+  loadResources();
+  seatTitle(watching->recording, *populateWorld());
+  declareSavedTypes();
+  watching->keys = std::make_unique<ReplayKeys>(watching->recording);
+  df::InputManager::getInstance().setKeySource(watching->keys.get());
+  watching->viewer = std::make_unique<ReplayViewer>(watching->recording, *watching->keys, p_audio);
+  watching->viewer->on_frame = [](long frame, const std::vector<ReplaySound>& sounds) {
+    s_parts.audio->clearRecord();  // what the page heard; the viewer notes what the game asked
+    if (!s_tracing) return;
+    std::vector<df::AudioAction> actions;
+    actions.reserve(sounds.size());
+    for (const ReplaySound& sound : sounds) actions.push_back({sound.frame, sound.music, sound.label, sound.action, sound.loop});
+    sim::TraceWriter writer(s_trace);
+    writer.writeFrame(frame, actions);
+  };
+  std::string error;
+  if (!watching->viewer->start(error)) {
+    df::InputManager::getInstance().setKeySource(nullptr);
+    game.shutDown();
+    EM_ASM({ if (Module.pounceWatchRefused) Module.pounceWatchRefused(UTF8ToString($0)); }, error.c_str());
+    return false;
+  }
+  s_watching = std::move(watching);
+  EM_ASM({ if (Module.pounceWatching) Module.pounceWatching(1); });
+  return true;
+}
+
+void stopWatching() {
+  s_watching->viewer.reset();
+  df::InputManager::getInstance().setKeySource(nullptr);
+  df::GameManager::getInstance().shutDown();
+  s_watching.reset();
+  EM_ASM({ if (Module.pounceWatching) Module.pounceWatching(0); });
+}
+
+void ended() {
+  emscripten_cancel_main_loop();
+  EM_ASM({ if (Module.pounceEnded) Module.pounceEnded(); });
+}
+
 void animationFrame() {
   df::GameManager& game = df::GameManager::getInstance();
+  if (s_watching) {
+    s_watching->viewer->runDue();
+    if (s_watching->viewer->ending() == ReplayViewer::Ending::NONE) return;
+    stopWatching();
+    // The end or Esc: back to the title, a new session.
+    if (!startGame()) emscripten_cancel_main_loop();
+    return;
+  }
   game.runDue();
   if (!game.getGameOver()) return;
-  emscripten_cancel_main_loop();
+  std::string watch = s_watch_asked;
+  s_watch_asked.clear();
+  if (watch.empty() && s_p_title_lines != nullptr) watch = s_p_title_lines->requested();
+  s_p_title_lines = nullptr;
   game.shutDown();
-  EM_ASM({ if (Module.pounceEnded) Module.pounceEnded(); });
+  if (watch.empty()) {
+    ended();
+    return;
+  }
+  if (!startWatching(watch) && !startGame()) emscripten_cancel_main_loop();
 }
 
 }  // namespace
@@ -58,34 +183,36 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_take_trace() {
   return s_taken.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* pounce_web_recording_path() { return RECORDING_PATH; }
+// The recording this session writes (a later session of the page writes a numbered one).
+EMSCRIPTEN_KEEPALIVE const char* pounce_web_recording_path() {
+  s_taken = df::KeyRecorder::getInstance().isOpen() ? df::KeyRecorder::getInstance().name() : RECORDING_PATH;
+  return s_taken.c_str();
+}
+
+// Watches the recording the page put at `path`: the session now on ends, then the replay
+// starts; its end or Esc comes back to the title. Empty, or why the recording is refused.
+EMSCRIPTEN_KEEPALIVE const char* pounce_web_watch(const char* path) {
+  Recording recording;
+  s_taken = checkRecording(path, "the recording", "", recording);
+  if (!s_taken.empty()) return s_taken.c_str();
+  if (s_watching) {
+    stopWatching();
+    if (!startWatching(path) && !startGame()) emscripten_cancel_main_loop();
+    return "";
+  }
+  s_watch_asked = path;
+  df::GameManager::getInstance().setGameOver(true);
+  return "";
+}
 
 EMSCRIPTEN_KEEPALIVE long pounce_web_frame() { return df::GameManager::getInstance().getStepCount(); }
 }
 
 int main() {
-  df::Config config = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
-  config.frontend = "auto";
-  config.record_file = RECORDING_PATH;
-  df::LogManager& log = df::LogManager::getInstance();
-  df::GameManager& game = df::GameManager::getInstance();
-  std::string reason;
-  if (game.startUp(config, df::makeWebFrontEnd(&s_parts), &reason) != 0) {
-    log.writeLog("Error starting game manager!");
-    game.shutDown();
-    EM_ASM({ if (Module.pounceFailed) Module.pounceFailed(UTF8ToString($0)); }, reason.c_str());
-    return 0;
-  }
-  loadResources();
-  // The computer as the configuration sets it (F2 always offers it), and the title's idle demo.
-  GameStart* p_title = populateWorld();
-  applyToTitle(computerSettingsFrom(game.getConfig()), *p_title);
-  p_title->demo_enabled = true;
-  ComputerKeys* p_keys = ComputerKeys::install();
-  if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
-  // What start-up played belongs to no frame of a trace.
-  s_parts.audio->clearRecord();
-  game.setFrameListener(traceFrame);
+  s_settings = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
+  s_settings.frontend = "auto";
+  s_settings.record_file = RECORDING_PATH;
+  if (!startGame()) return 0;
   emscripten_set_main_loop(animationFrame, 0, 0);
   return 0;
 }

@@ -13,13 +13,18 @@
 #include "cpu/ComputerKeys.h"
 #include "cpu/ComputerSettings.h"
 #include "df/Config.h"
+#include "df/FileCheck.h"
 #include "df/GameManager.h"
+#include "df/KeyRecorder.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
 #include "app/CommandLine.h"
 #include "flow/GameStart.h"
 #include "app/PlayerNotes.h"
 #include "app/Startup.h"
+#include "replay/RecordingHeader.h"
+#include "replay/TitleLines.h"
+#include "replay/WatchGame.h"
 #ifdef POUNCE_ONLINE
 #include "app/OnlineGame.h"
 #endif
@@ -64,9 +69,10 @@ int main(int argc, char** argv) {
                               places, error)) {
     return refuse(error);
   }
-  std::error_code ec;
-  if (!options.config_file.empty() && !std::filesystem::is_regular_file(places.config_file, ec)) {
-    return refuse("--config " + options.config_file + ": no such file");
+  std::string config_problem;
+  if (!options.config_file.empty() &&
+      !df::checkReadableFile(places.config_file, df::MAX_CONFIG_FILE_BYTES, config_problem)) {
+    return refuse("--config " + options.config_file + ": " + config_problem);
   }
   df::Locations::setCurrent(places);
 
@@ -84,43 +90,78 @@ int main(int argc, char** argv) {
 
   PlayerNotes notes;
   game.setConfigDefaults(configDefaults());
-  if (game.startUp(config, df::openFrontEnd) != 0) {
-    // The engine has said why on stderr; the settings' warnings may explain it.
-    notes.addAll(config.warnings);
-    log.writeLog("Error starting game manager!");
-    game.shutDown();
-    return 0;
-  }
-  if (game.getFrontEnd().screen->holdsTerminal()) notes.hold();
-  notes.addAll(game.getConfig().warnings);
-  log.setFlush(true);
-
-  ComputerSettings computer = computerSettingsFrom(game.getConfig());
-  // The level was checked with the command line.
-  if (options.cpu) applyCpuOption(options.cpu_level, computer, error);
-
-  loadResources();
-  if (noSpriteLoaded()) {
-    std::string folder = places.data_folder;
-    if (!places.data_found) {
-      folder = places.searched;
-    } else if (folder.empty()) {
-      std::error_code ignored;
-      folder = std::filesystem::current_path(ignored).string();
-    }
-    log.writeLog("main(): Error! No game data (sprites/ and sounds/) in %s", folder.c_str());
-    notes.add(noDataReason(folder));
-    game.shutDown();
+  if (!options.replay_file.empty()) {
+    std::error_code ignored;
+    const std::string path = std::filesystem::absolute(options.replay_file, ignored).string();
+    const bool refused =
+        watchGame(path, options.replay_file, config, places.data_folder, df::openFrontEnd, notes) ==
+            ReplayViewer::Ending::NONE;
     notes.release();
-    return 0;
+    return refused ? EXIT_BAD_COMMAND_LINE : 0;
   }
-  GameStart* p_title = populateWorld();
-  applyToTitle(computer, *p_title);
-  p_title->demo_enabled = true;
-  ComputerKeys* p_keys = ComputerKeys::install();
-  if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
-  game.run();
-  game.shutDown();
+  // The title's R ends a session to watch a recording; watching it ends back at a new session.
+  for (bool first_session = true;; first_session = false) {
+    if (!config.record_file.empty()) {
+      ComputerSettings seated = computerSettingsFrom(config);
+      if (options.cpu) applyCpuOption(options.cpu_level, seated, error);
+      Seat seats[3];
+      if (seated.player == 1 || seated.player == 2) seats[seated.player] = Seat{true, seated.level};
+      df::KeyRecorder::getInstance().setHeaderLines(
+          recordingHeader(config, dataDigestText(places.data_folder), seats, seated.level));
+    }
+    if (game.startUp(config, df::openFrontEnd) != 0) {
+      // The engine has said why on stderr; the settings' warnings may explain it.
+      notes.addAll(config.warnings);
+      log.writeLog("Error starting game manager!");
+      game.shutDown();
+      return 0;
+    }
+    if (game.getFrontEnd().screen->holdsTerminal()) notes.hold();
+    if (first_session) notes.addAll(game.getConfig().warnings);
+    log.setFlush(true);
+
+    ComputerSettings computer = computerSettingsFrom(game.getConfig());
+    // The level was checked with the command line.
+    if (options.cpu) applyCpuOption(options.cpu_level, computer, error);
+
+    loadResources();
+    if (noSpriteLoaded()) {
+      std::string folder = places.data_folder;
+      if (!places.data_found) {
+        folder = places.searched;
+      } else if (folder.empty()) {
+        std::error_code ignored;
+        folder = std::filesystem::current_path(ignored).string();
+      }
+      log.writeLog("main(): Error! No game data (sprites/ and sounds/) in %s", folder.c_str());
+      notes.add(noDataReason(folder));
+      game.shutDown();
+      notes.release();
+      return 0;
+    }
+    GameStart* p_title = populateWorld();
+    applyToTitle(computer, *p_title);
+    p_title->demo_enabled = true;
+    // Inside the computer's keys, so only a person's R asks for a replay.
+    TitleLines* p_replay = TitleLines::install(game.getConfig().record_file);
+    if (p_replay && !game.getConfig().warnings.empty()) {
+      const size_t count = game.getConfig().warnings.size();
+      p_replay->setWarning(game.getConfig().warnings.front() +
+                           (count > 1 ? " (and " + std::to_string(count - 1) + " more in the log)" : ""));
+    }
+    ComputerKeys* p_keys = ComputerKeys::install();
+    if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
+    game.run();
+    const std::string watch = p_replay ? p_replay->requested() : std::string();
+    game.shutDown();
+    const std::string& lost = df::KeyRecorder::getInstance().failure();
+    if (!lost.empty()) notes.add("the key recording stopped: writing " + lost);
+    if (watch.empty()) break;
+    if (watchGame(watch, watch, config, places.data_folder, df::openFrontEnd, notes) ==
+        ReplayViewer::Ending::CLOSED) {
+      break;
+    }
+  }
   notes.release();
   return 0;
 }

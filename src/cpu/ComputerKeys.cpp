@@ -6,6 +6,7 @@
 #include "character/PlayerKeys.h"
 #include "cpu/ComputerPlayer.h"
 #include "df/GameManager.h"
+#include "df/KeyRecorder.h"
 #include "df/InputManager.h"
 #include "df/ObjectList.h"
 #include "df/ObjectListIterator.h"
@@ -183,6 +184,8 @@ void ComputerKeys::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
     if (p_title->demo_enabled && m_idle_frames >= m_demo_after && !anyKeyDown()) {
       m_idle_frames = 0;
       p_title->startDemo();
+      // No key starts the demo, so the recording marks where it began for a replay.
+      df::KeyRecorder::getInstance().mark(df::GameManager::getInstance().getStepCount(), "demo");
     }
     return;
   }
@@ -190,6 +193,8 @@ void ComputerKeys::poll(std::vector<df::KeyInput>& out, bool& close_requested) {
   if (p_title->demo_running) {
     if (pressed) {
       endMatch(out);
+      // The key that stops the demo reaches no object and is not recorded: the mark stands for it.
+      df::KeyRecorder::getInstance().mark(df::GameManager::getInstance().getStepCount(), "demo-end");
       m_clearing = !p_title->clearMatch();
       m_match_on = false;
       m_idle_frames = 0;

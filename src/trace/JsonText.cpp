@@ -1,6 +1,6 @@
 // Exact float formatting and string escaping for the trace's JSON lines,
 // and the comma bookkeeping of JsonWriter, which writes into one buffer kept from line to line.
-#include "JsonText.h"
+#include "trace/JsonText.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,13 +1,13 @@
 // Turns the world after one frame into a trace line. Each object's members are the one list
 // of its fields that the checksum reads too: the engine's, then its class's own.
-#include "TraceWriter.h"
+#include "trace/TraceWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 
-#include "JsonText.h"
+#include "trace/JsonText.h"
 #include "df/FieldSink.h"
 #include "df/Object.h"
 #include "df/ObjectList.h"

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "JsonText.h"
+#include "trace/JsonText.h"
 #include "headless/HeadlessAudio.h"
 
 namespace df {

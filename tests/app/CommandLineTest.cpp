@@ -1,6 +1,7 @@
 // The game's command line: every option in both spellings, settings laid over the file's, and a
 // one-line reason for each refusal; then the program itself: --help, --version and exit status 2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -170,6 +171,7 @@ TEST(CommandLineProgram, HelpAndVersionPrintAndEndWithZero) {
 TEST(CommandLineProgram, ARefusedCommandLineIsOneLineOnStderrAndStatusTwo) {
   testsupport::TempDir dir;
   dir.write("empty/readme.txt", "no data here\n");
+  ASSERT_EQ(mkfifo("settings.fifo", 0644), 0);
   const struct {
     const char* arguments;
     const char* said;
@@ -178,7 +180,14 @@ TEST(CommandLineProgram, ARefusedCommandLineIsOneLineOnStderrAndStatusTwo) {
       {"--frontend sideways", "--frontend: 'frontend' must be"},
       {"--data empty", "--data empty: the folder does not hold sprites/ and sounds/"},
       {"--config missing.txt", "--config missing.txt: no such file"},
+      // What is there is named, so a player sees why it is not read.
+      {"--config empty", "--config empty: is a directory, not a file"},
+      {"--config settings.fifo", "--config settings.fifo: is a named pipe (FIFO), not a regular file"},
+      {"--config /dev/null", "--config /dev/null: is a character device, not a regular file"},
       {"--cpu impossible", "--cpu takes easy, normal or hard, not 'impossible'"},
+      {"--replay missing.txt", "missing.txt: cannot read the recording: no such file"},
+      {"--replay empty/readme.txt", "empty/readme.txt: not a key recording of the game's"},
+      {"--replay x.txt --cpu", "--replay plays a recording alone, not with --cpu"},
       {"--host 0", "--host takes a port from 1 to 65535, not '0'"},
       {"--host --join example.org", "--host and --join cannot both be given"},
       {"--join", "--join needs a value (HOST[:PORT])"},

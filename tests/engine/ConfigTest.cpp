@@ -221,15 +221,24 @@ TEST(ConfigTest, PlayerKeyListsReplaceTheDefaultsOnlyWhenWhole) {
       {"keys_one = W S Q E F A D", nullptr, nullptr, 1, "'keys_one' needs 8 key names"},
       {"keys_two =", nullptr, nullptr, 1, "'keys_two' needs 8 key names"},
       {"keys_one = W S Q E F LEFTSHIFT A D X", nullptr, nullptr, 1, "'keys_one' needs 8 key names"},
-      {"keys_one = w s q e f leftshift a d", nullptr, nullptr, 1, "'keys_one': unknown key 'w'"},
+      // Names in any case, as a player writes them.
+      {"keys_one = z s q e f leftshift a d", "Z S Q E F LEFTSHIFT A D", nullptr, 0, ""},
+      {"keys_two = Num1 Num2 u o h Semicolon j l", nullptr, "NUM1 NUM2 U O H SEMICOLON J L", 0, ""},
+      {"keys_one = W S Q E F LEFTSHIFT A dd", nullptr, nullptr, 1, "'keys_one': unknown key 'dd'"},
       {"keys_one = W S Q E F FOCUSLOST A D", nullptr, nullptr, 1, "'keys_one': unknown key 'FOCUSLOST'"},
       {"\nkeys_two = I K U O H ESCAPE J L", nullptr, nullptr, 2, "'keys_two': ESCAPE is kept for the game"},
       {"keys_one = W S Q E F3 LEFTSHIFT A D", nullptr, nullptr, 1, "'keys_one': F3 is kept for the game"},
       {"keys_two = I K U O F2 SEMICOLON J L", nullptr, nullptr, 1, "'keys_two': F2 is kept for the game"},
+      {"keys_two = I K U O f4 SEMICOLON J L", nullptr, nullptr, 1, "'keys_two': F4 is kept for the game"},
       {"keys_one = W S Q E F LEFTSHIFT A A", nullptr, nullptr, 1, "'keys_one' names A twice"},
-      {"keys_one = W S Q E F LEFTSHIFT J D", nullptr, nullptr, 1, "'keys_one' shares a key with player two"},
+      // A clash names the key and what it does for the other player.
+      {"keys_one = W S Q E F LEFTSHIFT J D", nullptr, nullptr, 1, "'keys_one': J is player two's left"},
       {"keys_one = Z X C V B N M G\n# mine\nkeys_two = I K U O H SEMICOLON Z L", "Z X C V B N M G", nullptr, 3,
-       "'keys_two' shares a key with player one"},
+       "'keys_two': Z is player one's jump"},
+      {"keys_two = I K U O H SEMICOLON J lshift\nkeys_one = W S Q E F LEFTSHIFT A D", nullptr, nullptr, 1,
+       "'keys_two': unknown key 'lshift'"},
+      {"keys_two = I K U O H SEMICOLON J leftshift", nullptr, nullptr, 1,
+       "'keys_two': LEFTSHIFT is player one's second charge"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -257,8 +266,8 @@ TEST(ConfigTest, ClashingKeyListsFallBackUntilThePlayersShareNoKey) {
   const df::Config config = df::Config::fromText(
       "keys_one = I K U O H SEMICOLON J L\nkeys_two = I X C V B N M G\n", "df-config.txt", defaults);
   ASSERT_EQ(2u, config.warnings.size());
-  EXPECT_EQ(0u, config.warnings[0].find("df-config.txt:2: 'keys_two' shares a key")) << config.warnings[0];
-  EXPECT_EQ(0u, config.warnings[1].find("df-config.txt:1: 'keys_one' shares a key")) << config.warnings[1];
+  EXPECT_EQ(0u, config.warnings[0].find("df-config.txt:2: 'keys_two': I is player one's jump")) << config.warnings[0];
+  EXPECT_EQ(0u, config.warnings[1].find("df-config.txt:1: 'keys_one': I is player two's jump")) << config.warnings[1];
   EXPECT_EQ(config.keys_one, defaults.keys_one);
   EXPECT_EQ(config.keys_two, defaults.keys_two);
 }

@@ -2,11 +2,13 @@
 // working folder for a checkout, --data, POUNCE_DATA, the install found from the program's own
 // place, and the XDG folders, each case laid out in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
 #include "TempDir.h"
+#include "df/Config.h"
 #include "df/Locations.h"
 
 namespace {
@@ -122,6 +124,26 @@ TEST_F(LocationsTest, SettingsComeFromTheWorkingFolderElseTheConfigFolder) {
   EXPECT_EQ(resolved(in).config_file, "df-config.txt");
   in.config_option = "other.txt";
   EXPECT_EQ(resolved(in).config_file, at("elsewhere/other.txt"));
+}
+
+// A df-config.txt in the working folder that is no file is still the one meant: reading it then
+// refuses it with a warning naming what it is, rather than the settings folder's being used unsaid.
+TEST_F(LocationsTest, AWorkingFolderSettingsFileThatIsNoFileIsStillTheOneRead) {
+  df::Locations::Inputs in = installedRun();
+  dir.write("home/.config/pounce/df-config.txt", "frame_time = 10\n");
+  fs::create_directories(at("elsewhere/df-config.txt"));
+  const df::Locations found = resolved(in);
+  EXPECT_EQ(found.config_file, "df-config.txt");
+  const std::string folder_read = dir.path() + "/elsewhere/df-config.txt";
+  const df::Config config = df::Config::fromFile(folder_read);
+  ASSERT_EQ(config.warnings.size(), 1u);
+  EXPECT_NE(config.warnings[0].find("cannot be read (is a directory, not a file)"), std::string::npos)
+      << config.warnings[0];
+  fs::remove(at("elsewhere/df-config.txt"));
+  ASSERT_EQ(mkfifo(at("elsewhere/df-config.txt").c_str(), 0644), 0);
+  EXPECT_EQ(resolved(in).config_file, "df-config.txt");
+  fs::remove(at("elsewhere/df-config.txt"));
+  EXPECT_EQ(resolved(in).config_file, at("home/.config/pounce/df-config.txt"));
 }
 
 TEST_F(LocationsTest, TheLogAndRecordingsStayInACheckoutElseGoToTheStateFolder) {

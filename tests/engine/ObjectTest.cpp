@@ -64,6 +64,25 @@ TEST_F(ObjectTest, IdsAreUniqueAndFoundWhileAlive) {
   EXPECT_GT((new TestObject)->getId(), ids.back());
 }
 
+// Ids go on across engine sessions, unless a fresh session asks to number from 0 again, which
+// only an empty world may (a replay after an earlier session numbers as the played game did).
+TEST(ObjectIds, AnEmptyWorldMayNumberFromZeroAgain) {
+  df::GameManager& game = df::GameManager::getInstance();
+  df::WorldManager& world = df::WorldManager::getInstance();
+  ASSERT_EQ(0, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd()));
+  const int first = (new enginetest::TestObject)->getId();
+  game.shutDown();
+  ASSERT_EQ(0, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd()));
+  EXPECT_GT((new enginetest::TestObject)->getId(), first);
+  EXPECT_FALSE(world.restartIds());
+  game.shutDown();
+  ASSERT_EQ(0, game.startUp(enginetest::headlessConfig(), df::makeHeadlessFrontEnd()));
+  EXPECT_TRUE(world.restartIds());
+  EXPECT_EQ((new enginetest::TestObject)->getId(), 0);
+  EXPECT_EQ((new enginetest::TestObject)->getId(), 1);
+  game.shutDown();
+}
+
 TEST_F(ObjectTest, BoxRulesForSpritesAndCentring) {
   auto sprite = enginetest::makeSprite(5, 3, 1);
   auto* p = new TestObject;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "FullDisk.h"
+#include "df/KeyRecorder.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ TEST(RecordingTest, WritesTheSeedAndEveryPressAndRelease) {
   for (int i = 0; i < 3; ++i) game.step();
   game.shutDown();
   EXPECT_EQ((std::vector<std::string>{"# pounce key recording", "# seed 1234", "2 press A", "2 press SEMICOLON",
-                                      "4 release A", "5 press F3", "5 release F3"}),
+                                      "4 release A", "5 press F3", "5 release F3", "# end 7"}),
             lines(testsupport::readFile("keys.txt")));
 }
 
@@ -58,7 +60,8 @@ TEST(RecordingTest, ASeedFromTheClockIsWrittenToo) {
   ASSERT_EQ(0, game.startUp(config, df::makeHeadlessFrontEnd()));
   game.shutDown();
   std::vector<std::string> got = lines(testsupport::readFile("keys.txt"));
-  ASSERT_EQ(2u, got.size());
+  ASSERT_EQ(3u, got.size());
+  EXPECT_EQ(got[2], "# end 0");
   ASSERT_EQ(0u, got[1].rfind("# seed ", 0)) << got[1];
   std::string digits = got[1].substr(7);
   ASSERT_FALSE(digits.empty());
@@ -100,10 +103,10 @@ TEST(RecordingTest, EachGameGetsANewFileBesideTheEarlierRecordings) {
   playOneGame("runs/keys.txt", 1);
   playOneGame("runs/keys.txt", 2);
   playOneGame("runs/keys.txt", 3);  // keys-3.txt is taken by something else: skipped, untouched
-  EXPECT_EQ(testsupport::readFile("runs/keys.txt"), "# pounce key recording\n# seed 1\n1 press A\n");
-  EXPECT_EQ(testsupport::readFile("runs/keys-2.txt"), "# pounce key recording\n# seed 2\n1 press A\n");
+  EXPECT_EQ(testsupport::readFile("runs/keys.txt"), "# pounce key recording\n# seed 1\n1 press A\n# end 1\n");
+  EXPECT_EQ(testsupport::readFile("runs/keys-2.txt"), "# pounce key recording\n# seed 2\n1 press A\n# end 1\n");
   EXPECT_EQ(testsupport::readFile("runs/keys-3.txt"), "notes that happen to have a recording's name\n");
-  EXPECT_EQ(testsupport::readFile("runs/keys-4.txt"), "# pounce key recording\n# seed 3\n1 press A\n");
+  EXPECT_EQ(testsupport::readFile("runs/keys-4.txt"), "# pounce key recording\n# seed 3\n1 press A\n# end 1\n");
   const std::string log = testsupport::readFile("dragonfly.log");
   EXPECT_NE(log.find("Recording the keys to 'runs/keys-4.txt'"), std::string::npos) << log;
 }
@@ -158,8 +161,49 @@ TEST(RecordingTest, NumberedNamesGoBeforeTheExtension) {
     SCOPED_TRACE(c.path);
     playOneGame(c.path, 4);
     playOneGame(c.path, 5);
-    EXPECT_EQ(testsupport::readFile(c.second), "# pounce key recording\n# seed 5\n1 press A\n");
+    EXPECT_EQ(testsupport::readFile(c.second), "# pounce key recording\n# seed 5\n1 press A\n# end 1\n");
   }
+}
+
+// A recording that cannot be written is never lost unsaid: one that cannot even take its first
+// lines is not left behind empty, and one whose disk fills during the game keeps what fitted;
+// both are logged and kept as the recorder's failure for the program to tell its player.
+TEST(RecordingTest, AFullDiskIsLoggedAndKeptAsTheFailure) {
+  testsupport::TempDir dir;
+  testsupport::FullDisk disk(dir.path() + "/full");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  df::GameManager& game = df::GameManager::getInstance();
+  df::Config config = enginetest::headlessConfig();
+  config.record_file = "full/keys.txt";
+  ASSERT_EQ(0, game.startUp(config, df::makeHeadlessFrontEnd()));
+  EXPECT_FALSE(df::KeyRecorder::getInstance().isOpen());
+  game.shutDown();
+  EXPECT_FALSE(std::filesystem::exists("full/keys.txt"));
+  EXPECT_NE(df::KeyRecorder::getInstance().failure().find("No space left on device"), std::string::npos);
+  EXPECT_NE(testsupport::readFile("dragonfly.log").find("No key recording: cannot write 'full/keys.txt'"),
+            std::string::npos);
+
+  disk.freeBytes(4096);
+  config.random_seed = 6;
+  df::HeadlessParts parts{};
+  ASSERT_EQ(0, game.startUp(config, df::makeHeadlessFrontEnd(&parts)));
+  EXPECT_TRUE(df::KeyRecorder::getInstance().failure().empty());
+  const int frames = 1000;  // a line a frame, more than the free page holds
+  for (int frame = 1; frame <= frames; ++frame) {
+    parts.keys->schedule(frame, df::Keyboard::A, frame % 2 == 1 ? df::KEY_PRESSED : df::KEY_RELEASED);
+  }
+  for (int frame = 1; frame <= frames; ++frame) game.step();
+  EXPECT_FALSE(df::KeyRecorder::getInstance().isOpen());
+  game.shutDown();
+  const std::string failure = df::KeyRecorder::getInstance().failure();
+  EXPECT_EQ(failure, "'full/keys.txt': No space left on device");
+  const std::string log = testsupport::readFile("dragonfly.log");
+  EXPECT_NE(log.find("Error! Writing the key recording " + failure), std::string::npos) << log;
+  const std::vector<std::string> kept = lines(testsupport::readFile("full/keys.txt"));
+  ASSERT_GT(kept.size(), 100u);
+  EXPECT_EQ(kept[0], df::RECORDING_MARK);
+  EXPECT_EQ(kept[1], "# seed 6");
+  EXPECT_EQ(kept[2], "1 press A");
 }
 
 // Plays three frames with a recording and dies without shutting down.

@@ -133,6 +133,43 @@ TEST_F(ResourceTest, RefusesSoundsAndMusicWithTheReason) {
   EXPECT_EQ(nullptr, resources().getSound("noise"));
 }
 
+// A music file cut short (inside its last page, or just before it) still loads, since it plays up
+// to the cut, but says so in one log line; the whole file loads without a word.
+TEST_F(ResourceTest, MusicCutShortLoadsWithALogLine) {
+  const std::string whole = testsupport::readFile(std::string(POUNCE_SOURCE_DIR) + "/sounds/title_music.ogg");
+  const size_t last_page = whole.rfind("OggS");
+  ASSERT_NE(last_page, std::string::npos);
+  ASSERT_GT(last_page, 4096u);
+  const struct {
+    size_t size;
+    const char* said;
+  } cases[] = {
+      {whole.size(), nullptr},
+      {whole.size() - 1, "it ends inside an Ogg page: the file seems cut short"},
+      {last_page + 10, "it ends inside an Ogg page: the file seems cut short"},
+      {last_page, "its last Ogg page does not end the stream: the file seems cut short"},
+      {whole.size() / 2, "the file seems cut short"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string name = "music" + std::to_string(n) + ".ogg";
+    const std::string label = "m" + std::to_string(n++);
+    dir.write(name, whole.substr(0, c.size));
+    const size_t lines_before = logLines().size();
+    EXPECT_EQ(0, resources().loadMusic(name, label));
+    EXPECT_NE(nullptr, resources().getMusic(label));
+    if (c.said == nullptr) {
+      EXPECT_EQ(logLines().size(), lines_before);
+    } else {
+      EXPECT_NE(lastLogLine().find("ResourceManager::loadMusic(): Warning! '" + name + "': "), std::string::npos)
+          << lastLogLine();
+      EXPECT_NE(lastLogLine().find(c.said), std::string::npos) << lastLogLine();
+      EXPECT_NE(lastLogLine().find("it plays up to where it ends"), std::string::npos) << lastLogLine();
+    }
+  }
+}
+
 TEST_F(ResourceTest, WithoutAnAudioOutputSoundAndMusicLoadsFail) {
   resources().shutDown();
   ASSERT_EQ(0, resources().startUp());

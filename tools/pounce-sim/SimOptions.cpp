@@ -39,7 +39,7 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
         option != "--trace" && option != "--screen" && option != "--record" && option != "--cpu" &&
-        option != "--host" && option != "--join" && option != "--input-delay") {
+        option != "--host" && option != "--join" && option != "--input-delay" && option != "--replay") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -67,6 +67,12 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         return false;
       }
       options.trace_file = value;
+    } else if (option == "--replay") {
+      if (value.empty()) {
+        error = "--replay needs a file";
+        return false;
+      }
+      options.replay_file = value;
     } else if (option == "--record") {
       if (value.empty()) {
         error = "--record needs a file";
@@ -136,6 +142,11 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
   }
   if (options.online() && !options.screens.empty()) {
     error = "--screen is for runs that are not online";
+    return false;
+  }
+  if (!options.replay_file.empty() &&
+      (options.online() || !options.cpus.empty() || options.demo || options.has_seed || !options.record_file.empty())) {
+    error = "--replay plays the recording as it was: it takes no --seed, --record, --cpu, --demo, --host or --join";
     return false;
   }
   if (options.online() && (!options.cpus.empty() || options.demo)) {

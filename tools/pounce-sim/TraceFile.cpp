@@ -3,6 +3,7 @@
 #include "TraceFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,12 +48,41 @@ TraceFile::TraceFile(size_t block_size)
 
 TraceFile::~TraceFile() { close(); }
 
+bool TraceFile::holdsTrace(int fd) {
+  char head[TRACE_START.size()];
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd, head, sizeof head, 0);
+  } while (got < 0 && errno == EINTR);
+  return got == static_cast<ssize_t>(sizeof head) && std::string(head, sizeof head) == TRACE_START;
+}
+
 bool TraceFile::open(const std::string& path, std::string& error) {
   close();
-  m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not truncated on opening: what is there is looked at first, through the same descriptor.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  const int write_only = fd < 0 ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666) : -1;
+  m_fd = fd >= 0 ? fd : write_only;
   if (m_fd < 0) {
     error = std::strerror(errno);
     return false;
+  }
+  struct stat st {};
+  if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // A trace replaces an earlier trace only: a settings file or a recording named by mistake
+    // is left whole.
+    if (fd < 0 || !holdsTrace(m_fd)) {
+      error = "it holds something other than a trace, and a trace replaces only an earlier trace";
+      ::close(m_fd);
+      m_fd = -1;
+      return false;
+    }
+    if (::ftruncate(m_fd, 0) != 0) {
+      error = std::strerror(errno);
+      ::close(m_fd);
+      m_fd = -1;
+      return false;
+    }
   }
   m_filling.clear();
   m_filling.reserve(m_block_size);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,12 @@ class TraceFile : public std::streambuf {
   TraceFile(const TraceFile&) = delete;
   TraceFile& operator=(const TraceFile&) = delete;
 
-  // Creates or truncates the file; false with the reason when it cannot.
+  // How every trace begins: its first line's first field.
+  static constexpr std::string_view TRACE_START = "{\"frame\":";
+
+  // Creates the file, or empties one that holds an earlier trace (a device or a pipe is
+  // written as it is); false with the reason when it cannot, or when a file there holds
+  // anything else.
   bool open(const std::string& path, std::string& error);
   bool isOpen() const;
   // Writes out everything and closes the file; false when any write failed.
@@ -32,6 +38,7 @@ class TraceFile : public std::streambuf {
   int_type overflow(int_type c) override;
 
  private:
+  static bool holdsTrace(int fd);
   void handOver();  // gives the filled block to the writing thread, waiting if it is busy
   void writeLoop();
 

@@ -17,6 +17,7 @@
 #ifdef POUNCE_SIM_ONLINE
 #include "OnlineRun.h"
 #endif
+#include "ReplayRun.h"
 #include "SimOptions.h"
 #include "TraceFile.h"
 #include "trace/TraceWriter.h"
@@ -26,11 +27,14 @@
 #include "df/Config.h"
 #include "df/DisplayManager.h"
 #include "df/GameManager.h"
+#include "df/KeyRecorder.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
 #include "flow/GameStart.h"
 #include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
+#include "replay/Recording.h"
+#include "replay/RecordingHeader.h"
 
 namespace {
 
@@ -101,6 +105,21 @@ int main(int argc, char** argv) {
     return refuse(error, false);
   }
 
+  // A recording read as the key script gives its seed when none is asked for, and is checked
+  // as a replay is: another version or other data would play it differently.
+  Recording recording;
+  const std::string replay_name = options.replay_file.empty() ? options.input_file : options.replay_file;
+  const std::string replay_path = fromStartFolder(replay_name);
+  const bool watching = !options.replay_file.empty();
+  const bool input_is_recording = !watching && !replay_path.empty() && df::KeyRecorder::isRecording(replay_path);
+  if ((watching || input_is_recording) && !Recording::load(replay_path, replay_name, recording, error)) {
+    return refuse(error, false);
+  }
+  if (input_is_recording && !options.has_seed && recording.has_seed) {
+    options.has_seed = true;
+    options.seed = recording.seed;
+  }
+
   const std::string record_path = fromStartFolder(options.record_file);
   if (!record_path.empty() && !canRecordTo(record_path, options.record_file, error)) {
     return refuse(error, false);
@@ -110,6 +129,10 @@ int main(int argc, char** argv) {
   if (!options.data_dir.empty() && chdir(options.data_dir.c_str()) != 0) {
     return refuse("cannot enter the data folder '" + options.data_dir + "': " + std::strerror(errno),
                   false);
+  }
+  if (watching || input_is_recording) {
+    const std::string refusal = recording.refusal(gameVersion(), dataDigestText(""));
+    if (!refusal.empty()) return refuse(replay_name + ": cannot be replayed: " + refusal, false);
   }
   sim::TraceFile trace_file;
   std::ostream trace_out(&trace_file);
@@ -161,10 +184,39 @@ int main(int argc, char** argv) {
       std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
       return 1;
     }
+    if (record_file.is_open()) {
+      record_file.close();
+      if (record_file.fail()) {
+        std::cerr << "pounce-sim: writing the recording file '" << options.record_file << "' failed\n";
+        return 1;
+      }
+    }
     return status;
 #endif
   }
 
+  if (watching) {
+    const int status = sim::runReplay(options, config, recording, events, trace_file.isOpen() ? &trace_out : nullptr);
+    std::cout.flush();
+    if (trace_file.isOpen() && !trace_file.close()) {
+      std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
+      return 1;
+    }
+    return status;
+  }
+
+  if (!record_path.empty()) {
+    // The seats and level the title gets below, so a watched recording labels them as played.
+    Seat seats[3];
+    CpuLevel cpu_level = CpuLevel::NORMAL;
+    for (const auto& cpu : options.cpus) {
+      seats[cpu.first].computer = true;
+      parseCpuLevel(cpu.second, seats[cpu.first].level);
+      cpu_level = seats[cpu.first].level;
+    }
+    if (options.cpus.empty() && options.demo) parseCpuLevel(config.cpu_level, cpu_level);
+    df::KeyRecorder::getInstance().setHeaderLines(recordingHeader(config, dataDigestText(""), seats, cpu_level));
+  }
   df::LogManager& log = df::LogManager::getInstance();
   df::GameManager& game = df::GameManager::getInstance();
   df::HeadlessParts parts{};
@@ -211,8 +263,16 @@ int main(int argc, char** argv) {
     if (options.screens.count(frame) != 0) printScreen(frame);
   }
 
+  const bool was_recording = df::KeyRecorder::getInstance().isOpen();
   game.shutDown();
   std::cout.flush();
+  const std::string& lost = df::KeyRecorder::getInstance().failure();
+  if (!record_path.empty() && (!lost.empty() || !was_recording)) {
+    std::cerr << "pounce-sim: writing the recording file '" << options.record_file << "' failed"
+              << (lost.empty() ? std::string() : ": " + lost) << '\n';
+    if (trace_file.isOpen()) trace_file.close();
+    return 1;
+  }
   if (trace_file.isOpen()) {
     if (!trace_file.close()) {
       std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";

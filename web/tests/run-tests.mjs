@@ -281,6 +281,56 @@ test('a match played in the page replays in the native and the node match runner
   await page.close();
 });
 
+test('a recording opened in the page is watched as it was played, Esc-free to its end, and another game\'s is refused', async () => {
+  // A match recorded by the native match runner on the same data as the page's.
+  const keys = path.join(work, 'watch-keys.txt');
+  fs.writeFileSync(keys, '1 press F1\n2 release F1\n30 press D\n60 press W\n62 release W\n90 release D\n' +
+                         '100 press J\n140 release J\n150 press H\n190 release H\n');
+  const recording = path.join(work, 'watch-rec.txt');
+  const played = path.join(work, 'watch-played.jsonl');
+  execFileSync(nativeSim, ['--frames', '400', '--input', keys, '--record', recording, '--trace', played],
+               { cwd: root, stdio: 'pipe' });
+  const playedLines = fs.readFileSync(played, 'utf8').split('\n').filter((line) => line.length > 0);
+  assert.equal(playedLines.length, 400);
+
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  const input = await page.$('#watch-file');
+  await input.uploadFile(recording);
+  await until(page, () => Module.pounceIsWatching === true, 10000, 'the replay to start');
+  await page.keyboard.press('Digit5');  // x4
+  await until(page, () => Module.pounceIsWatching === false, 30000, 'the replay to end and the title to come back');
+  // The trace holds the page's own session, then the replay, then the new session after it:
+  // each starts again from frame 1.
+  const segments = [[]];
+  let previous = 0;
+  for (const line of await takeTrace(page)) {
+    const frame = JSON.parse(line).frame;
+    if (frame < previous) segments.push([]);
+    segments[segments.length - 1].push(line);
+    previous = frame;
+  }
+  assert.ok(segments.length >= 2, 'the replay started afresh from frame 1');
+  let shown = 0;
+  let last = 0;
+  for (const line of segments[1]) {
+    const frame = JSON.parse(line).frame;
+    last = frame;
+    assert.equal(line, playedLines[frame - 1], `frame ${frame} differs from the played one`);
+    shown++;
+  }
+  assert.equal(last, 400, 'the replay ran to the end of the recording');
+  assert.ok(shown > 100 && shown < 400, 'at x4 only some frames were shown: ' + shown);
+
+  // The same recording said to come from another version is refused, with that reason.
+  const other = fs.readFileSync(recording, 'utf8').replace(/^# version .*$/m, '# version 0.0.1');
+  await page.evaluate((text) => Module.watch(text), other);
+  const status = await page.evaluate(() => document.getElementById('status').textContent);
+  assert.match(status, /^Cannot watch: .*recorded by pounce 0\.0\.1/);
+  assert.equal(await page.evaluate(() => Module.pounceIsWatching), false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('the single-file page plays straight from the disk', async () => {
   const file = path.join(webDir, 'pounce-single.html');
   const { page, problems } = await openPage(browser, 'file://' + file);

@@ -3,6 +3,7 @@
 #ifndef DF_DISPLAY_MANAGER_H
 #define DF_DISPLAY_MANAGER_H
 
+#include <functional>
 #include <string>
 
 #include "df/CellGrid.h"
@@ -58,6 +59,9 @@ class DisplayManager : public Manager {
   // start-up.
   void setDrawing(bool drawing);
   bool isDrawing() const;
+  // Drawn over every frame just before it is presented: for a program's own lines (a replay's
+  // controls) that belong to no object of the world. Empty to remove.
+  void setOverlay(std::function<void()> overlay);
 
  private:
   DisplayManager();
@@ -65,6 +69,7 @@ class DisplayManager : public Manager {
   CellGrid m_shown;
   bool m_drawing = true;
   bool m_notices_allowed = false;  // this frame's
+  std::function<void()> m_overlay;
   bool m_notices_shown = false;    // what the screen was last told
 };
 

@@ -52,6 +52,10 @@ class WorldManager : public Manager {
   // Moves p_o to `where`, reporting collisions and "df::out": 0, or -1 when blocked.
   int moveObject(Object* p_o, Vector where);
 
+  // With no object in the world (just after start-up) the next objects are numbered from 0
+  // again, as in a fresh process: for a replay after an earlier session. False, changing
+  // nothing, while any object exists.
+  bool restartIds();
   void setBoundary(Box boundary);
   Box getBoundary() const;
   void setView(Box view);

@@ -133,6 +133,66 @@ TEST_F(SfmlGameTest, TitleThenMatchThenPlayerOneRunsLeftThenTheWindowCloses) {
   EXPECT_EQ(game.waitForExit(20), 0) << testsupport::readFile("game-stderr.txt");
 }
 
+bool isYellow(Rgb p) { return p.r > 150 && p.g > 150 && p.b < 80; }
+bool isRed(Rgb p) { return p.r > 150 && p.g < 80 && p.b < 80; }
+
+// The pixels of one kind in a band of cell rows of the window (32 pixels a row at 1024x768).
+int countIn(const Screenshot& shot, const WindowRect& window, int first_row, int rows, bool (*kind)(Rgb)) {
+  int count = 0;
+  for (int y = window.y + first_row * 32; y < window.y + (first_row + rows) * 32; ++y) {
+    for (int x = window.x; x < window.x + window.width; ++x) count += kind(shot.at(x, y)) ? 1 : 0;
+  }
+  return count;
+}
+
+// pounce --replay in the window: the match is shown with the replay's yellow bar on the bottom
+// row, and the window closes by itself when the recording ends.
+TEST_F(SfmlGameTest, AReplayIsShownWithItsBarAndEndsWithTheRecording) {
+  useFont();
+  dir.write("df-config.txt", "frontend = window\n");
+  dir.write("rec.txt", "# pounce key recording\n# seed 5\n1 press F1\n2 release F1\n# end 150\n");
+  testsupport::ChildProgram game("game-stdout.txt", "game-stderr.txt", {POUNCE_GAME_PATH, "--replay", "rec.txt"});
+  testsupport::XClient x;
+  ASSERT_TRUE(x.connected());
+  const unsigned long window = x.findWindow("Pounce", 30000);
+  ASSERT_NE(window, 0u) << "no window; log:\n" << log();
+  x.move(window, 0, 0);
+  ASSERT_TRUE(eventually(10, [&] { return x.rectOf(window).x == 0 && x.rectOf(window).y == 0; }));
+  const WindowRect rect = x.rectOf(window);
+  ASSERT_TRUE(eventually(10, [&] { return countIn(x.capture(), rect, 23, 1, isYellow) > 200; })) << log();
+  EXPECT_EQ(game.waitForExit(30), 0) << testsupport::readFile("game-stderr.txt");
+  EXPECT_NE(log().find("Replay: watching"), std::string::npos) << log();
+}
+
+// A mistake in the settings shows on the title in the window (in red, under the title's box),
+// not only on stderr, which a game started from a desktop menu has nowhere to show.
+TEST_F(SfmlGameTest, ASettingsWarningShowsOnTheTitle) {
+  useFont();
+  int red[2] = {0, 0};
+  for (const bool mistake : {false, true}) {
+    SCOPED_TRACE(mistake ? "with a mistake" : "without");
+    dir.write("df-config.txt", mistake ? "frontend = window\nframe_tme = 20\n" : "frontend = window\n");
+    Game game;
+    testsupport::XClient x;
+    ASSERT_TRUE(x.connected());
+    const unsigned long window = x.findWindow("Pounce", 30000);
+    ASSERT_NE(window, 0u) << "no window; log:\n" << log();
+    x.move(window, 0, 0);
+    ASSERT_TRUE(eventually(10, [&] { return x.rectOf(window).x == 0 && x.rectOf(window).y == 0; }));
+    const WindowRect rect = x.rectOf(window);
+    Screenshot title;
+    ASSERT_TRUE(eventually(10, [&] {
+      title = x.capture();
+      return title.countOther(rect.x + rect.width / 3, rect.y + rect.height / 3, rect.width / 3, rect.height / 3,
+                              Rgb{0, 0, 0}) > 50;
+    })) << log();
+    red[mistake ? 1 : 0] = countIn(x.capture(), rect, 9, 1, isRed);
+    x.requestClose(window);
+    EXPECT_EQ(game.waitForExit(20), 0);
+  }
+  EXPECT_GT(red[1], red[0] + 200) << "red pixels on the row under the title's box";
+}
+
 // A front end named in the settings that cannot open ends the game with one line on stderr
 // saying why, and the same reason in the log.
 TEST_F(SfmlGameTest, AChosenFrontEndThatCannotOpenSaysWhyOnStderrAndEnds) {

@@ -2,6 +2,7 @@
 // is run again from its recording and the seed it keeps; only the command line ever records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FullDisk.h"
 #include "SimRun.h"
 #include "TempDir.h"
 
@@ -84,8 +86,13 @@ void playRecorded(testsupport::TempDir& dir, const char* keys, const std::string
   EXPECT_EQ(recorded[0], "# pounce key recording");
   ASSERT_EQ(recorded[1].rfind("# seed ", 0), 0u) << recorded[1];
   game.seed = recorded[1].substr(7);
-  // Every delivered key is there, in the played order and frames.
-  EXPECT_EQ(std::vector<std::string>(recorded.begin() + 2, recorded.end()), lines(keys));
+  // Every delivered key is there, in the played order and frames, among the header's lines.
+  std::vector<std::string> key_lines;
+  for (size_t i = 2; i < recorded.size(); ++i) {
+    if (recorded[i].rfind("#", 0) != 0) key_lines.push_back(recorded[i]);
+  }
+  EXPECT_EQ(key_lines, lines(keys));
+  EXPECT_EQ(recorded.back(), "# end " + frames);
   game.trace = simtest::readTrace("t1.jsonl");
   ASSERT_EQ(game.trace.size(), static_cast<size_t>(std::stoul(frames)));
 }
@@ -232,6 +239,35 @@ TEST(RecordReplayTest, RecordNeverReplacesAFile) {
     EXPECT_NE(result.err.find(c.fault), std::string::npos) << result.err;
   }
   EXPECT_EQ(testsupport::readFile("keys.txt"), "1 press F1\n");
+}
+
+// A recording the disk cannot take fails the run with the reason, whether the disk is full from
+// the start or fills during the run; what fitted stays.
+TEST(RecordReplayTest, ARecordingOnAFullDiskFailsTheRun) {
+  testsupport::TempDir dir;
+  testsupport::FullDisk disk(dir.path() + "/full");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  dir.copyFromSource("tests/fixtures/game", "data");
+  std::string keys;
+  for (int frame = 1; frame <= 2000; ++frame) keys += std::to_string(frame) + (frame % 2 ? " press A\n" : " release A\n");
+  dir.write("keys.txt", keys);
+  for (const bool room_for_some : {false, true}) {
+    SCOPED_TRACE(room_for_some ? "the disk fills during the run" : "the disk is full at the start");
+    std::filesystem::remove("full/rec.txt");
+    if (room_for_some) disk.freeBytes(4096);
+    simtest::SimResult result =
+        simtest::runSim({"--data", "data", "--frames", "2000", "--input", "keys.txt", "--record", "full/rec.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("writing the recording file 'full/rec.txt' failed"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+    const std::vector<std::string> kept = lines(testsupport::readFile("full/rec.txt"));
+    if (room_for_some) {
+      ASSERT_GT(kept.size(), 100u);
+      EXPECT_NE(std::find(kept.begin(), kept.end(), "1 press A"), kept.end());
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("full/rec.txt"));
+    }
+  }
 }
 
 }  // namespace

@@ -173,6 +173,35 @@ TEST_F(SimRunTest, ATraceThatCannotBeWrittenEndsTheRunWithStatus1) {
   EXPECT_NE(full.err.find("writing the trace file '/dev/full' failed"), std::string::npos) << full.err;
 }
 
+// A trace replaces an earlier trace (or an empty file) and nothing else: settings or a recording
+// named by mistake are left whole and the run is refused before its first frame.
+TEST_F(SimRunTest, ATraceReplacesOnlyAnEarlierTrace) {
+  const std::string settings = "# my settings\nframe_time = 20\n";
+  const std::string recording = "# pounce key recording\n# seed 3\n1 press F1\n";
+  dir.write("df-config.txt", settings);
+  dir.write("rec.txt", recording);
+  dir.write("short.txt", "{");
+  for (const char* kept : {"df-config.txt", "rec.txt", "short.txt"}) {
+    SCOPED_TRACE(kept);
+    simtest::SimResult result = runSim({"--data", "data", "--frames", "3", "--trace", kept});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(std::string("cannot write the trace file '") + kept +
+                              "': it holds something other than a trace"),
+              std::string::npos)
+        << result.err;
+  }
+  EXPECT_EQ(testsupport::readFile("df-config.txt"), settings);
+  EXPECT_EQ(testsupport::readFile("rec.txt"), recording);
+  EXPECT_EQ(testsupport::readFile("short.txt"), "{");
+
+  dir.write("empty.jsonl", "");
+  ASSERT_EQ(run("", 30, {"--trace", "empty.jsonl"}).status, 0);
+  ASSERT_EQ(run("", 30).status, 0);
+  ASSERT_EQ(run("", 2).status, 0);  // shorter, so left-over lines would show
+  EXPECT_EQ(readTrace("trace.jsonl").size(), 2u);
+  EXPECT_EQ(readTrace("empty.jsonl").size(), 30u);
+}
+
 TEST_F(SimRunTest, AnInputThatIsNoFileIsRefusedBeforeTheFirstFrame) {
   std::filesystem::remove("data/dragonfly.log");
   for (const char* input : {"data", "/dev/zero"}) {

@@ -1,0 +1,66 @@
+// Hands out the recorded keys by frame. A demo mark starts the title's demo after that frame's
+// keys, and a demo-end mark clears the demo from that frame on, as the computer's key source
+// did when the game was played (then no key of the clearing frames reached the game).
+#include "replay/ReplayKeys.h"
+
+#include <algorithm>
+
+#include "df/GameManager.h"
+#include "df/ObjectList.h"
+#include "df/ObjectListIterator.h"
+#include "df/WorldManager.h"
+#include "flow/GameStart.h"
+
+namespace {
+
+GameStart* findTitle() {
+  const df::ObjectList titles = df::WorldManager::getInstance().objectsOfType("GameStart");
+  df::ObjectListIterator it(&titles);
+  return it.isDone() ? nullptr : static_cast<GameStart*>(it.currentObject());
+}
+
+}  // namespace
+
+ReplayKeys::ReplayKeys(const Recording& recording) : m_keys(recording.keys), m_marks(recording.marks) {
+  std::stable_sort(m_marks.begin(), m_marks.end(),
+                   [](const RecordedMark& a, const RecordedMark& b) { return a.frame < b.frame; });
+}
+
+int ReplayKeys::open(const df::Config&, std::string&) { return 0; }
+void ReplayKeys::close() {}
+
+void ReplayKeys::poll(std::vector<df::KeyInput>& out, bool&) {
+  const long frame = df::GameManager::getInstance().getStepCount();
+  while (m_next_key < m_keys.size() && m_keys[m_next_key].frame < frame) ++m_next_key;
+  GameStart* p_title = findTitle();
+  if (m_clearing) {
+    // The keys of these frames never reached the game: skip them.
+    while (m_next_key < m_keys.size() && m_keys[m_next_key].frame == frame) ++m_next_key;
+    if (p_title == nullptr || p_title->clearMatch()) m_clearing = false;
+  }
+  while (m_next_key < m_keys.size() && m_keys[m_next_key].frame == frame) {
+    out.push_back({m_keys[m_next_key].key, m_keys[m_next_key].action});
+    ++m_next_key;
+  }
+  while (m_next_mark < m_marks.size() && m_marks[m_next_mark].frame < frame) ++m_next_mark;
+  for (; m_next_mark < m_marks.size() && m_marks[m_next_mark].frame == frame; ++m_next_mark) {
+    if (p_title == nullptr) continue;
+    if (m_marks[m_next_mark].what == "demo") {
+      p_title->startDemo();
+    } else {
+      m_clearing = !p_title->clearMatch();
+    }
+  }
+}
+
+void ReplayKeys::rewindTo(long frame, bool clearing) {
+  const auto key_after = std::upper_bound(m_keys.begin(), m_keys.end(), frame,
+                                          [](long f, const RecordedKey& k) { return f < k.frame; });
+  m_next_key = static_cast<size_t>(key_after - m_keys.begin());
+  const auto mark_after = std::upper_bound(m_marks.begin(), m_marks.end(), frame,
+                                           [](long f, const RecordedMark& m) { return f < m.frame; });
+  m_next_mark = static_cast<size_t>(mark_after - m_marks.begin());
+  m_clearing = clearing;
+}
+
+bool ReplayKeys::clearing() const { return m_clearing; }

@@ -1,0 +1,43 @@
+// The title's own lines over its picture: a settings warning (a game started from a desktop menu
+// has no terminal to show it), and "R  watch the last match" when a recording with a match
+// exists, R there ending the session to watch it.
+#ifndef POUNCE_TITLE_LINES_H
+#define POUNCE_TITLE_LINES_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "df/platform/KeySource.h"
+
+class TitleLines : public df::KeySource {
+ public:
+  TitleLines(std::unique_ptr<df::KeySource> person, std::string record_path);
+  ~TitleLines() override;
+
+  int open(const df::Config& config, std::string& error) override;
+  void poll(std::vector<df::KeyInput>& out, bool& close_requested) override;
+  void close() override;
+
+  // Puts a TitleLines in front of the running engine's key source and its line over the
+  // screen; nullptr when the engine has no key source. The engine owns it.
+  static TitleLines* install(const std::string& record_path);
+  // Shown on the title under its picture, cut to the grid's width (empty: nothing).
+  void setWarning(const std::string& warning);
+  // The recording R asked for; empty when the session ended otherwise.
+  const std::string& requested() const;
+
+ private:
+  // The title is up, with no demo or match on.
+  static bool titleShowing();
+  void drawLines();
+
+  std::unique_ptr<df::KeySource> m_person;
+  std::string m_record_path;
+  std::string m_offered;  // looked up each time the title comes back
+  bool m_was_showing = false;
+  std::string m_requested;
+  std::string m_warning;
+};
+
+#endif
