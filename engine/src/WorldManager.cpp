@@ -327,7 +327,7 @@ bool WorldManager::isValid(const std::string& event_type) const {
 
 bool WorldManager::restartIds() {
   if (getAllObjects(true).getCount() != 0) return false;
-  Object::setNextId(0);
+  Object::s_next_id = 0;
   return true;
 }
 
