@@ -25,7 +25,7 @@
 #include "replay/ReplaySettings.h"
 #include "replay/ReplayViewer.h"
 #include "replay/TitleLines.h"
-#include "replay/WatchGame.h"
+#include "app/WatchGame.h"
 #include "web/WebFrontEnd.h"
 
 namespace {

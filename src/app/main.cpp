@@ -24,7 +24,7 @@
 #include "app/Startup.h"
 #include "replay/RecordingHeader.h"
 #include "replay/TitleLines.h"
-#include "replay/WatchGame.h"
+#include "app/WatchGame.h"
 #ifdef POUNCE_ONLINE
 #include "app/OnlineGame.h"
 #endif

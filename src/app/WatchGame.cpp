@@ -1,5 +1,5 @@
 // Starts the engine for one replay, watches it and shuts the engine down again.
-#include "replay/WatchGame.h"
+#include "app/WatchGame.h"
 
 #include "df/InputManager.h"
 #include "df/LogManager.h"
