@@ -53,6 +53,7 @@ int SfmlWindow::open(const Config& config, std::string& error) {
   fitView(m_window->getSize().x, m_window->getSize().y);
   layOut(config.window_horizontal_chars, config.window_vertical_chars);
   m_down.fill(false);
+  m_shown = 0;
   m_users = 1;
   LogManager::getInstance().writeLog(
       "SfmlWindow::open(): %dx%d pixels, %dx%d cells, font size %u", config.window_horizontal_pixels,
@@ -106,6 +107,8 @@ sf::Vector2f SfmlWindow::getCellSize() const {
 }
 
 int SfmlWindow::getCellsRebuilt() const { return m_rebuilt; }
+
+long SfmlWindow::getFramesShown() const { return m_shown; }
 
 // One view pixel is one window pixel, so glyphs are drawn at the size they were made for and
 // never scaled. The grid keeps the configured proportions and sits in the middle, with bars

@@ -36,10 +36,12 @@ class SfmlWindow {
   void poll(std::vector<KeyInput>& out, bool& close_requested);
 
   // For tests and benchmarks: the font size chosen, the cell size in pixels at the window's
-  // current size and how many cells the last present rebuilt.
+  // current size, how many cells the last present rebuilt and how many frames the window has
+  // shown (drawn and swapped) since it opened.
   unsigned getCharacterSize() const;
   sf::Vector2f getCellSize() const;
   int getCellsRebuilt() const;
+  long getFramesShown() const;
 
  private:
   int loadFont(std::string& error);
@@ -70,6 +72,7 @@ class SfmlWindow {
   sf::VertexArray m_vertices;     // every cell's background quad, then every cell's glyph quad
   CellGrid m_drawn;               // what m_vertices shows
   int m_rebuilt = 0;
+  long m_shown = 0;
   std::array<bool, Keyboard::KEY_COUNT> m_down{};
 };
 

@@ -145,6 +145,7 @@ void SfmlWindow::present(const CellGrid& frame) {
   states.texture = m_texture;
   m_window->draw(m_vertices, states);
   m_window->display();
+  ++m_shown;
 }
 
 }  // namespace df
