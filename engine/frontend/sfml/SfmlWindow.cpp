@@ -54,6 +54,12 @@ int SfmlWindow::open(const Config& config, std::string& error) {
   layOut(config.window_horizontal_chars, config.window_vertical_chars);
   m_down.fill(false);
   m_shown = 0;
+  m_redraw_due = true;
+  // Without the watch a frame that changed nothing is drawn anyway, as the window cannot know
+  // when X has lost its picture.
+  if (!m_exposures.start(m_window->getSystemHandle())) {
+    LogManager::getInstance().writeLog("SfmlWindow::open(): cannot watch the window's exposures: every frame is drawn");
+  }
   m_users = 1;
   LogManager::getInstance().writeLog(
       "SfmlWindow::open(): %dx%d pixels, %dx%d cells, font size %u", config.window_horizontal_pixels,
@@ -90,6 +96,7 @@ std::string SfmlWindow::fontFix(const std::string& font) {
 void SfmlWindow::close() {
   if (m_users == 0) return;
   if (--m_users > 0) return;
+  m_exposures.stop();
   m_window->close();
   m_window.reset();
   m_texture = nullptr;
@@ -136,6 +143,7 @@ void SfmlWindow::releaseAll(std::vector<KeyInput>& out) {
 
 void SfmlWindow::poll(std::vector<KeyInput>& out, bool& close_requested) {
   if (!isOpen()) return;
+  if (m_exposures.exposed()) m_redraw_due = true;
   sf::Event event;
   while (m_window->pollEvent(event)) {
     switch (event.type) {
@@ -144,8 +152,13 @@ void SfmlWindow::poll(std::vector<KeyInput>& out, bool& close_requested) {
         break;
       case sf::Event::Resized:
         fitView(event.size.width, event.size.height);
+        m_redraw_due = true;
+        break;
+      case sf::Event::GainedFocus:
+        m_redraw_due = true;
         break;
       case sf::Event::LostFocus:
+        m_redraw_due = true;
         releaseAll(out);
         out.push_back({Keyboard::FOCUSLOST, KEY_PRESSED});
         out.push_back({Keyboard::FOCUSLOST, KEY_RELEASED});
