@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "df/Config.h"
 #include "df/FileCheck.h"
@@ -27,6 +28,10 @@ int SfmlWindow::open(const Config& config, std::string& error) {
   }
   SfmlErrorLog::install();
   if (!displayAvailable(error)) return -1;
+  // Mesa's software renderer (llvmpipe, where there is no GPU) otherwise starts a rasterizer
+  // thread per core and wakes them all for every frame: for a grid of a few thousand quads that
+  // costs more than the drawing. A value the player set is kept; GPU drivers ignore it.
+  setenv("LP_NUM_THREADS", "0", 0);
   m_aspect = static_cast<float>(config.window_horizontal_pixels) /
              static_cast<float>(config.window_vertical_pixels);
   if (loadFont(error) != 0) return -1;
