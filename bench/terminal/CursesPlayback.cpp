@@ -1,5 +1,5 @@
 // Drives ncurses off-screen: newterm on a temporary file, one refresh per frame, the bytes
-// of each refresh counted. Every pair has the picture's black background, so a blank looks the
+// of each refresh counted; the cursor hidden and left where drawing leaves it (leaveok). Every pair has the picture's black background, so a blank looks the
 // same in any of them: it takes the pair of the glyph before it, sparing ncurses colour changes
 // that nothing on the screen needs, as the renderer spares them.
 #include "CursesPlayback.h"
@@ -38,6 +38,10 @@ PlaybackBytes playThroughCurses(const std::vector<df::CellGrid>& frames, bool co
     return result;
   }
   set_term(screen);
+  // As the game's own screen: the cursor hidden, and left wherever drawing leaves it, so
+  // ncurses spends no bytes parking a cursor nobody sees.
+  curs_set(0);
+  leaveok(stdscr, TRUE);
   if (colour) {
     // The default pair is white on black, the picture's background, so that ncurses knows a
     // cleared screen already shows every blank, as the renderer knows it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "df/Config.h"
 #include "df/FileCheck.h"
@@ -27,6 +28,10 @@ int SfmlWindow::open(const Config& config, std::string& error) {
   }
   SfmlErrorLog::install();
   if (!displayAvailable(error)) return -1;
+  // Mesa's software renderer (llvmpipe, where there is no GPU) otherwise starts a rasterizer
+  // thread per core and wakes them all for every frame: for a grid of a few thousand quads that
+  // costs more than the drawing. A value the player set is kept; GPU drivers ignore it.
+  setenv("LP_NUM_THREADS", "0", 0);
   m_aspect = static_cast<float>(config.window_horizontal_pixels) /
              static_cast<float>(config.window_vertical_pixels);
   if (loadFont(error) != 0) return -1;
@@ -53,6 +58,13 @@ int SfmlWindow::open(const Config& config, std::string& error) {
   fitView(m_window->getSize().x, m_window->getSize().y);
   layOut(config.window_horizontal_chars, config.window_vertical_chars);
   m_down.fill(false);
+  m_shown = 0;
+  m_redraw_due = true;
+  // Without the watch a frame that changed nothing is drawn anyway, as the window cannot know
+  // when X has lost its picture.
+  if (!m_exposures.start(m_window->getSystemHandle())) {
+    LogManager::getInstance().writeLog("SfmlWindow::open(): cannot watch the window's exposures: every frame is drawn");
+  }
   m_users = 1;
   LogManager::getInstance().writeLog(
       "SfmlWindow::open(): %dx%d pixels, %dx%d cells, font size %u", config.window_horizontal_pixels,
@@ -89,6 +101,7 @@ std::string SfmlWindow::fontFix(const std::string& font) {
 void SfmlWindow::close() {
   if (m_users == 0) return;
   if (--m_users > 0) return;
+  m_exposures.stop();
   m_window->close();
   m_window.reset();
   m_texture = nullptr;
@@ -106,6 +119,8 @@ sf::Vector2f SfmlWindow::getCellSize() const {
 }
 
 int SfmlWindow::getCellsRebuilt() const { return m_rebuilt; }
+
+long SfmlWindow::getFramesShown() const { return m_shown; }
 
 // One view pixel is one window pixel, so glyphs are drawn at the size they were made for and
 // never scaled. The grid keeps the configured proportions and sits in the middle, with bars
@@ -133,6 +148,7 @@ void SfmlWindow::releaseAll(std::vector<KeyInput>& out) {
 
 void SfmlWindow::poll(std::vector<KeyInput>& out, bool& close_requested) {
   if (!isOpen()) return;
+  if (m_exposures.exposed()) m_redraw_due = true;
   sf::Event event;
   while (m_window->pollEvent(event)) {
     switch (event.type) {
@@ -141,8 +157,13 @@ void SfmlWindow::poll(std::vector<KeyInput>& out, bool& close_requested) {
         break;
       case sf::Event::Resized:
         fitView(event.size.width, event.size.height);
+        m_redraw_due = true;
+        break;
+      case sf::Event::GainedFocus:
+        m_redraw_due = true;
         break;
       case sf::Event::LostFocus:
+        m_redraw_due = true;
         releaseAll(out);
         out.push_back({Keyboard::FOCUSLOST, KEY_PRESSED});
         out.push_back({Keyboard::FOCUSLOST, KEY_RELEASED});

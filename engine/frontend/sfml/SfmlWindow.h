@@ -12,6 +12,7 @@
 
 #include "df/CellGrid.h"
 #include "df/platform/KeySource.h"
+#include "sfml/SfmlExposeWatch.h"
 
 namespace df {
 
@@ -29,17 +30,22 @@ class SfmlWindow {
 
   // Draws the frame: only the quads of cells that changed since the last present are rebuilt,
   // then the whole grid goes out in one draw call. After a resize every cell is rebuilt once,
-  // with the font size chosen for the new cell size.
+  // with the font size chosen for the new cell size. A frame where no cell changed is not drawn
+  // at all, unless the window needs its picture again (just opened, resized, exposed, focus
+  // gained or lost).
   void present(const CellGrid& frame);
   // Presses and releases from the window's events; a lost focus releases every key that is down
-  // and then reports FOCUSLOST (a press and its release).
+  // and then reports FOCUSLOST (a press and its release). Notes the events after which the
+  // window must be drawn again.
   void poll(std::vector<KeyInput>& out, bool& close_requested);
 
   // For tests and benchmarks: the font size chosen, the cell size in pixels at the window's
-  // current size and how many cells the last present rebuilt.
+  // current size, how many cells the last present rebuilt and how many frames the window has
+  // shown (drawn and swapped) since it opened.
   unsigned getCharacterSize() const;
   sf::Vector2f getCellSize() const;
   int getCellsRebuilt() const;
+  long getFramesShown() const;
 
  private:
   int loadFont(std::string& error);
@@ -48,6 +54,7 @@ class SfmlWindow {
   bool fits(unsigned size, float cell_width, float cell_height);
   void chooseCharacterSize(float cell_width, float cell_height);
   void layOut(int width, int height);
+  void layOutBars();
   void setGlyph(int x, int y, Cell cell);
   void fitView(unsigned width, unsigned height);
   void releaseAll(std::vector<KeyInput>& out);
@@ -67,9 +74,13 @@ class SfmlWindow {
   sf::Color m_background;
   std::vector<float> m_column_x;  // cell edges on whole pixels, one more than the cells
   std::vector<float> m_row_y;
-  sf::VertexArray m_vertices;     // every cell's background quad, then every cell's glyph quad
+  sf::VertexArray m_vertices;     // every cell's glyph quad, row by row
+  sf::VertexArray m_bars;         // black quads around the grid, where it leaves room
   CellGrid m_drawn;               // what m_vertices shows
   int m_rebuilt = 0;
+  long m_shown = 0;
+  bool m_redraw_due = true;  // the window needs its picture again, changed cells or not
+  SfmlExposeWatch m_exposures;
   std::array<bool, Keyboard::KEY_COUNT> m_down{};
 };
 

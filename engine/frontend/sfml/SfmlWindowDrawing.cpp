@@ -1,5 +1,6 @@
-// Drawing the cell grid: one vertex array of background and glyph quads on the font's glyph
-// page, rebuilt only where cells changed, drawn in a single call.
+// Drawing the cell grid: the window cleared to the background colour, black bars where the grid
+// leaves room, and one vertex array of glyph quads on the font's glyph page, rebuilt only where
+// cells changed, drawn in a single call.
 #include <SFML/Graphics.hpp>
 
 #include <algorithm>
@@ -10,10 +11,6 @@
 namespace df {
 
 namespace {
-
-// SFML keeps a small solid white square at the top left of every glyph page (for underlines);
-// a texture coordinate inside it gives plain colour to the background quads.
-const sf::Vector2f SOLID_TEXEL(1.f, 1.f);
 
 const sf::Color CELL_COLORS[] = {sf::Color::Black, sf::Color::Red,    sf::Color::Green,
                                  sf::Color::Yellow, sf::Color::Blue,  sf::Color::Magenta,
@@ -52,8 +49,8 @@ void SfmlWindow::chooseCharacterSize(float cell_width, float cell_height) {
 }
 
 // Works out the cell edges, the font size and the glyphs for a grid of width x height cells
-// in the window's current size, and fills the vertex array with solid backgrounds and empty
-// glyph quads.
+// in the window's current size, the bars around the grid, and fills the vertex array with
+// empty glyph quads.
 void SfmlWindow::layOut(int width, int height) {
   m_column_x.assign(static_cast<size_t>(width) + 1, 0.f);
   m_row_y.assign(static_cast<size_t>(height) + 1, 0.f);
@@ -80,28 +77,42 @@ void SfmlWindow::layOut(int width, int height) {
 
   const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
   m_vertices.setPrimitiveType(sf::Quads);
-  m_vertices.resize(cells * 8);
+  m_vertices.resize(cells * 4);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      sf::Vertex* quad = &m_vertices[(static_cast<size_t>(y) * width + x) * 4];
-      const float left = m_column_x[x], right = m_column_x[x + 1];
-      const float top = m_row_y[y], bottom = m_row_y[y + 1];
-      quad[0] = sf::Vertex(sf::Vector2f(left, top), m_background, SOLID_TEXEL);
-      quad[1] = sf::Vertex(sf::Vector2f(right, top), m_background, SOLID_TEXEL);
-      quad[2] = sf::Vertex(sf::Vector2f(right, bottom), m_background, SOLID_TEXEL);
-      quad[3] = sf::Vertex(sf::Vector2f(left, bottom), m_background, SOLID_TEXEL);
-      sf::Vertex* glyph = quad + cells * 4;
-      for (int i = 0; i < 4; ++i) glyph[i] = sf::Vertex(sf::Vector2f(left, top), sf::Color::Transparent);
+      sf::Vertex* glyph = &m_vertices[(static_cast<size_t>(y) * width + x) * 4];
+      for (int i = 0; i < 4; ++i) glyph[i] = sf::Vertex(sf::Vector2f(m_column_x[x], m_row_y[y]), sf::Color::Transparent);
     }
   }
+  layOutBars();
   m_drawn.resize(width, height);  // blank cells, matching the empty glyph quads
   m_layout_due = false;
 }
 
+// The grid's background is the window's clear colour, which would show in the bars too: black
+// quads cover the parts of the window outside the grid (none when the grid fills it).
+void SfmlWindow::layOutBars() {
+  m_bars.clear();
+  m_bars.setPrimitiveType(sf::Quads);
+  const sf::Vector2f size = m_window->getView().getSize();
+  const auto bar = [&](float left, float top, float right, float bottom) {
+    if (right <= left || bottom <= top) return;
+    m_bars.append(sf::Vertex(sf::Vector2f(left, top), sf::Color::Black));
+    m_bars.append(sf::Vertex(sf::Vector2f(right, top), sf::Color::Black));
+    m_bars.append(sf::Vertex(sf::Vector2f(right, bottom), sf::Color::Black));
+    m_bars.append(sf::Vertex(sf::Vector2f(left, bottom), sf::Color::Black));
+  };
+  const float grid_right = m_grid.left + m_grid.width;
+  const float grid_bottom = m_grid.top + m_grid.height;
+  bar(0, 0, size.x, m_grid.top);                         // above
+  bar(0, grid_bottom, size.x, size.y);                   // below
+  bar(0, m_grid.top, m_grid.left, grid_bottom);          // left
+  bar(grid_right, m_grid.top, size.x, grid_bottom);      // right
+}
+
 void SfmlWindow::setGlyph(int x, int y, Cell cell) {
   const int width = m_drawn.getWidth();
-  const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(m_drawn.getHeight());
-  sf::Vertex* quad = &m_vertices[cells * 4 + (static_cast<size_t>(y) * width + x) * 4];
+  sf::Vertex* quad = &m_vertices[(static_cast<size_t>(y) * width + x) * 4];
   const sf::Glyph& glyph = m_glyphs[static_cast<unsigned char>(cell.ch)];
   const float cell_left = m_column_x[x];
   const float cell_width = m_column_x[x + 1] - cell_left;
@@ -130,6 +141,7 @@ void SfmlWindow::present(const CellGrid& frame) {
   if (m_layout_due || frame.getWidth() != m_drawn.getWidth() || frame.getHeight() != m_drawn.getHeight()) {
     if (frame.getWidth() <= 0 || frame.getHeight() <= 0) return;
     layOut(frame.getWidth(), frame.getHeight());
+    m_redraw_due = true;
   }
   for (int y = 0; y < frame.getHeight(); ++y) {
     for (int x = 0; x < frame.getWidth(); ++x) {
@@ -140,11 +152,17 @@ void SfmlWindow::present(const CellGrid& frame) {
       ++m_rebuilt;
     }
   }
-  m_window->clear(sf::Color::Black);
+  // Drawing and swapping a picture the window already shows is most of a frame's cost.
+  if (m_rebuilt == 0 && !m_redraw_due && m_exposures.watching()) return;
+  m_redraw_due = false;
+  // Clearing is far cheaper than filling the grid with quads, under a software renderer most of all.
+  m_window->clear(m_background);
+  if (m_bars.getVertexCount() > 0) m_window->draw(m_bars);
   sf::RenderStates states;
   states.texture = m_texture;
   m_window->draw(m_vertices, states);
   m_window->display();
+  ++m_shown;
 }
 
 }  // namespace df

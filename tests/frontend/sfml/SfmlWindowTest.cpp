@@ -199,6 +199,58 @@ TEST_F(SfmlWindowTest, RebuildsOnlyTheCellsThatChanged) {
   EXPECT_EQ(foreign, 0);
 }
 
+// Drawing and swapping cost most of a frame: a frame where no cell changed is not drawn, unless
+// X lost part of the picture (here a window laid over it and taken away) or the window changed.
+TEST_F(SfmlWindowTest, ShowsAFrameOnlyWhenACellChangedOrThePictureWasLost) {
+  df::CellGrid grid = threeGlyphs();
+  openAndShow(grid);
+  const auto settle = [&] {  // until a present of the same frame shows nothing
+    return eventually([&] {
+      const long before = parts.window->getFramesShown();
+      drain();
+      front_end.screen->present(grid);
+      return parts.window->getFramesShown() == before;
+    });
+  };
+  ASSERT_TRUE(settle());
+  long shown = parts.window->getFramesShown();
+  for (int i = 0; i < 3; ++i) {
+    drain();
+    front_end.screen->present(grid);
+  }
+  EXPECT_EQ(parts.window->getFramesShown(), shown) << "an unchanged frame was drawn";
+  grid.set(40, 12, df::Cell{'x', df::GREEN});
+  front_end.screen->present(grid);
+  EXPECT_EQ(parts.window->getFramesShown(), shown + 1);
+  ASSERT_TRUE(settle());
+  shown = parts.window->getFramesShown();
+
+  // Cover the top left corner of the window (cell 0,0 is blank), then take the cover away.
+  const unsigned long cover = x.cover(rect.x, rect.y, 200, 100);
+  x.uncover(cover);
+  ASSERT_TRUE(eventually([&] {
+    drain();
+    front_end.screen->present(grid);
+    return parts.window->getFramesShown() > shown;
+  })) << "the exposed window was not drawn again";
+  x.sync();
+  const Screenshot shot = x.capture();
+  EXPECT_EQ(countOther(shot, cell(0, 0), BLUE), 0) << "the uncovered corner shows the grid again";
+  int ink = 0, foreign = 0;
+  glyphPixels(shot, cell(2, 1), Rgb{255, 0, 0}, ink, foreign);
+  EXPECT_GT(ink, 5) << "the uncovered glyph is back";
+
+  // A new size lays the grid out afresh and draws it, though no cell changed.
+  ASSERT_TRUE(settle());
+  shown = parts.window->getFramesShown();
+  x.resize(window, 800, 600);
+  ASSERT_TRUE(eventually([&] {
+    drain();
+    front_end.screen->present(grid);
+    return parts.window->getFramesShown() > shown;
+  })) << "the resized window was not drawn again";
+}
+
 TEST_F(SfmlWindowTest, ResizedWindowKeepsTheGridsProportionsCentred) {
   openAndShow(threeGlyphs());
   struct Size {

@@ -176,6 +176,24 @@ unsigned long XClient::makeFocusThief() {
   return m_thief;
 }
 
+unsigned long XClient::cover(int x, int y, int width, int height) {
+  ::Display* display = dpy(m_display);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;  // placed as asked, never focused
+  attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+  const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display, window);
+  XSync(display, False);
+  return window;
+}
+
+void XClient::uncover(unsigned long cover_window) {
+  XDestroyWindow(dpy(m_display), cover_window);
+  XSync(dpy(m_display), False);
+}
+
 void XClient::sync() { XSync(dpy(m_display), False); }
 
 int xdotool(const std::string& arguments) {

@@ -50,6 +50,10 @@ class XClient {
   void requestClose(unsigned long window);
   // A plain window of our own, mapped and given the focus (to take it from another).
   unsigned long makeFocusThief();
+  // A plain black window of our own over this part of the screen, not given the focus; and
+  // taking it away again, which exposes what lay under it.
+  unsigned long cover(int x, int y, int width, int height);
+  void uncover(unsigned long cover_window);
   void sync();
 
  private:
