@@ -141,4 +141,37 @@ TEST_F(DrawingTest, ObjectsDrawByAltitudeAndShowAfterSwap) {
   EXPECT_EQ(3, top->getAltitude());
 }
 
+// Frames drawn with drawing off leave the grid blank and carry no notices, yet every sprite
+// animates exactly as when drawn: the frame after them, drawn, is the one a drawn run shows.
+TEST_F(DrawingTest, WithDrawingOffNothingIsDrawnAndSpritesStillAnimate) {
+  auto sprite = enginetest::makeSprite(1, 1, 5, 'a');
+  auto* slow = new TestObject;
+  slow->setSprite(sprite.get());
+  slow->setSpriteSlowdown(3);
+  slow->setPosition(df::Vector(2, 2));
+  auto* fast = new TestObject;
+  fast->setSprite(sprite.get());
+  fast->setPosition(df::Vector(5, 2));
+  df::GameManager& game = df::GameManager::getInstance();
+  const long presented = parts.screen->framesPresented();
+  display.setDrawing(false);
+  for (int i = 0; i < 7; ++i) {
+    game.step(false);
+    display.drawString(df::Vector(8, 2), "text", df::LEFT_JUSTIFIED, df::WHITE);
+    display.drawCh(df::Vector(9, 3), '#', df::WHITE);
+    display.allowFrontEndNotices();
+  }
+  EXPECT_TRUE(display.getGrid() == df::CellGrid(display.getHorizontal(), display.getVertical()));
+  EXPECT_EQ(parts.screen->framesPresented(), presented);
+  EXPECT_EQ(slow->getSpriteIndex(), 7 / 3);
+  EXPECT_EQ(slow->getSpriteSlowdownCount(), 7 % 3);
+  EXPECT_EQ(fast->getSpriteIndex(), 7 % 5);
+  display.setDrawing(true);
+  EXPECT_TRUE(display.isDrawing());
+  step();
+  // The eighth frame shows the sprites where eight drawn frames put them: indices 2 and 7 % 5.
+  EXPECT_EQ("  c  c    ", shownRow(2).substr(0, 10));
+  EXPECT_EQ(parts.screen->framesPresented(), presented + 1);
+}
+
 }  // namespace

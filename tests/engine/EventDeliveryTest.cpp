@@ -155,4 +155,35 @@ TEST_F(EventDeliveryTest, CollisionAndOutInterestsAreRefusedWithTwoLogLines) {
   EXPECT_EQ((std::vector<std::string>{df::COLLISION_EVENT}), got);
 }
 
+// An event's type is told by its text, wherever the text comes from: the engine's constants,
+// a type the game names, or a copy of either built at run time; events of one type share it.
+TEST_F(EventDeliveryTest, EventTypesMatchByTheirTextWhereverItComesFrom) {
+  const std::string step_copy = std::string("df::") + "step";
+  const std::string bonus_copy = std::string("bo") + "nus";
+  TestObject* on_step = listener("stepper", step_copy);
+  listener("bonus", bonus_copy);
+  df::EventStep step;
+  EXPECT_TRUE(step.isType(df::STEP_EVENT));
+  EXPECT_TRUE(step.isType(step_copy));
+  EXPECT_FALSE(step.isType(df::VIEW_EVENT));  // the same length, other text
+  EXPECT_FALSE(step.isType("df::stepx"));
+  df::Event bonus;
+  bonus.setType("bonus");
+  df::Event again;
+  again.setType(bonus_copy);
+  EXPECT_EQ(&bonus.getType(), &again.getType());
+  EXPECT_TRUE(bonus.isType("bonus"));
+  EXPECT_FALSE(bonus.isType(df::STEP_EVENT));
+  EXPECT_EQ(&df::Event::canonicalType(step_copy), &df::STEP_EVENT);
+  df::Event unnamed;
+  EXPECT_TRUE(unnamed.isType(df::UNDEFINED_EVENT));
+
+  EXPECT_EQ(1, df::GameManager::getInstance().onEvent(&step));
+  EXPECT_EQ(1, df::WorldManager::getInstance().onEvent(&again));
+  EXPECT_EQ(0, df::WorldManager::getInstance().onEvent(&unnamed));
+  EXPECT_EQ((std::vector<std::string>{"stepper df::step", "bonus bonus"}), trace);
+  EXPECT_EQ(0, on_step->unregisterInterest(df::STEP_EVENT));
+  EXPECT_EQ(0, df::GameManager::getInstance().onEvent(&step));
+}
+
 }  // namespace

@@ -61,6 +61,7 @@ Script makeScript(unsigned seed) {
 
 std::vector<df::AudioAction> asActions(long frame, const std::vector<AudioNote>& notes) {
   std::vector<df::AudioAction> actions;
+  actions.reserve(notes.size());
   for (const AudioNote& n : notes) actions.push_back({frame, n.music, n.label, n.action, n.loop});
   return actions;
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "GameWorld.h"
@@ -283,6 +286,51 @@ TEST(TraceWriter, SoundsAndMusicOfThatFrameOnlyInOrder) {
   EXPECT_EQ(line["music"][1][0].asString(), "bgm music");
   EXPECT_EQ(line["music"][1][1].asString(), "play");
   EXPECT_EQ(line.members.back().first, "music");
+}
+
+// The writer of a run keeps each object's text while its traced fields stay as they were; its
+// lines are, frame after frame, those written from scratch, whatever changed in between.
+TEST(TraceWriter, ARunsLinesAreThoseWrittenAfresh) {
+  testsupport::GameWorld game(testsupport::GameWorldOptions::title());
+  ASSERT_TRUE(game.started());
+  std::ostringstream out;
+  sim::TraceWriter writer(out);
+  std::vector<std::string> fresh;
+  const auto frame = [&] {
+    game.step(1);
+    writer.writeFrame(game.frame(), {});
+    std::vector<const df::Object*> objects;
+    for (df::Object* p_o : game.objects()) objects.push_back(p_o);
+    fresh.push_back(sim::TraceWriter::frameLine(game.frame(), objects, {}));
+  };
+  game.tap(df::Keyboard::F1);
+  for (int i = 0; i < 20; ++i) frame();
+  Terrain* p_block = game.all<Terrain>("Terrain_Platform").front();
+  Character* p_cat = game.all<Character>("Character").front();
+  const df::Vector place = p_block->getPosition();
+  const std::vector<std::function<void()>> changes = {
+      [&] { p_block->setPosition(place + df::Vector(1, 0)); },       // a standing object moves
+      [&] { p_block->setPosition(place); },                          // and back where it was
+      [&] { p_block->setSpriteSlowdownCount(2); },                   // a field the trace leaves out
+      [&] { p_block->setSprite(nullptr); },                          // a text field becomes null
+      [&] { p_cat->dash_speed = 7.5f; },                             // a game field
+      [&] { game.press(df::Keyboard::F); },                          // a laser comes and goes
+      [&] { game.release(df::Keyboard::F); },
+  };
+  for (const auto& change : changes) {
+    change();
+    for (int i = 0; i < 30; ++i) frame();
+  }
+  std::istringstream lines(out.str());
+  std::string line;
+  size_t n = 0;
+  while (std::getline(lines, line)) {
+    ASSERT_LT(n, fresh.size());
+    EXPECT_EQ(line, fresh[n]) << "frame " << n + 1;
+    ++n;
+  }
+  EXPECT_EQ(n, fresh.size());
+  EXPECT_NE(out.str().find("\"type\":\"Laser\""), std::string::npos);  // the run had one
 }
 
 }  // namespace
