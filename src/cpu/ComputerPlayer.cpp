@@ -99,7 +99,6 @@ const MoveCounts& ComputerPlayer::moves() const { return m_moves; }
 
 bool ComputerPlayer::chance(int percent) { return m_random.next() % 100 < percent; }
 
-// The other cat as it looked a reaction time ago (or as early as it has been seen).
 // A cat that has kept to one column for as long as it remembers (standing, bobbing up and down,
 // clinging to a wall) does the same thing over and over: that it reads at once, as a player
 // reads a rhythm, rather than a reaction time late.
@@ -120,6 +119,7 @@ long ComputerPlayer::seenIndex() const {
   return (m_seen_frames - 1 - back) % HISTORY;
 }
 
+// The other cat as it looked a reaction time ago (or as early as it has been seen).
 const CatView& ComputerPlayer::seenOther() const { return m_history[seenIndex()]; }
 
 int ComputerPlayer::chargeAge() const { return m_charge_age[seenIndex()]; }
@@ -558,7 +558,8 @@ void ComputerPlayer::dodgeLaser(KeyIntent& in, const FieldView& field, const Cat
   const int toward = sideOf(ox - me.x);
   const int away = -toward;
   // When the shot goes, from how long it has watched the charge: its own count of frames.
-  const int steps_left = other.power == CHARGING ? CHARGE_STEPS - chargeAge() - m_tuning.reaction_frames : 0;
+  const long late = (m_seen_frames - 1 - seenIndex() + HISTORY) % HISTORY;  // frames old its picture is
+  const int steps_left = other.power == CHARGING ? CHARGE_STEPS - chargeAge() - static_cast<int>(late) : 0;
 
   if (me.state == ON_WALL) {
     // A wall jump rises over the shot and carries toward the shooter.
