@@ -20,6 +20,7 @@
 #include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
+#include "net/OnlineOptions.h"
 #ifdef POUNCE_ONLINE
 #include "net/OnlineGame.h"
 #endif
@@ -47,16 +48,14 @@ int main(int argc, char** argv) {
     std::printf("%s\n", CommandLine::versionLine().c_str());
     return 0;
   }
-#ifdef POUNCE_ONLINE
-  // The online options keep their own reader, which checks ports, delay and combination.
-  OnlineRequest online;
-  std::vector<const char*> online_words{argv[0]};
-  for (const std::string& word : options.online) online_words.push_back(word.c_str());
-  if (!parseOnlineArgs(static_cast<int>(online_words.size()), online_words.data(), online, error)) {
-    return refuse(error);
+  // The online options have the reader pounce-sim shares, which checks ports, delay and combination.
+  OnlineOptions online;
+  for (const auto& option : options.online) {
+    if (!online.read(option.first, option.second, error)) return refuse(error);
   }
-#else
-  if (!options.online.empty()) return refuse("online play is not in this build (it needs ENet)");
+  if (!online.check(error)) return refuse(error);
+#ifndef POUNCE_ONLINE
+  if (online.active()) return refuse("online play is not in this build (it needs ENet)");
 #endif
 
   df::Locations places;

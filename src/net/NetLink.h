@@ -9,28 +9,16 @@
 #include <string>
 
 #include "net/NetMessage.h"
+#include "net/PeerLink.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 
-// Why a link closed, as the closing side tells the other.
-enum CloseCode : std::uint32_t {
-  CLOSE_LOST = 0,    // no goodbye: timed out, or the program went away
-  CLOSE_DONE = 1,    // the match ran its frames
-  CLOSE_LEFT = 2,    // the player quit
-  CLOSE_DESYNC = 3,  // the two games disagreed
-  CLOSE_REFUSED = 4,
-};
-
-enum class LinkState { IDLE, WAITING, HANDSHAKE, CONNECTED, CLOSED };
-
-class NetLink {
+class NetLink : public PeerLink {
  public:
   static const std::uint16_t DEFAULT_PORT = 7777;
-  static const int TIMEOUT_MS = 5000;  // no packets for this long: the connection is lost
-
   explicit NetLink(const NetHello& mine);
-  ~NetLink();
+  ~NetLink() override;
   NetLink(const NetLink&) = delete;
   NetLink& operator=(const NetLink&) = delete;
 
@@ -39,23 +27,19 @@ class NetLink {
   // Connects to a host by name or address.
   int join(const std::string& address, std::uint16_t port, std::string& error);
 
-  // Handles what has arrived, waiting up to timeout_ms for something to arrive.
-  void service(int timeout_ms);
-  // Sends inputs to the other player, unreliably; nothing unless connected.
-  void sendInputs(const NetInputs& inputs);
-  // The oldest inputs received and not yet taken.
-  bool takeInputs(NetInputs& out);
-  // Tells the other player why, and waits up to wait_ms for it to be heard.
-  void close(CloseCode code, int wait_ms);
+  void service(int timeout_ms) override;
+  void sendInputs(const NetInputs& inputs) override;
+  bool takeInputs(NetInputs& out) override;
+  void close(CloseCode code, int wait_ms) override;
 
-  LinkState state() const;
+  LinkState state() const override;
   bool isHost() const;
-  std::uint32_t seed() const;          // the match's seed, once connected
-  std::uint16_t port() const;          // the port listened on or connected from
-  std::uint32_t roundTripMs() const;   // ENet's running estimate
-  std::uint32_t closeCode() const;     // once closed: why (the other player's code, or ours)
-  const std::string& closeText() const;  // once closed: what to tell the player
-  long dropped() const;                // datagrams refused by the decoder or out of place
+  std::uint32_t seed() const override;
+  std::uint16_t port() const;                     // the port listened on or connected from
+  std::uint32_t roundTripMs() const override;     // ENet's running estimate
+  std::uint32_t closeCode() const override;
+  const std::string& closeText() const override;
+  long dropped() const override;                  // datagrams refused by the decoder or out of place
   long refusedGuests() const;          // connections turned away because one guest is in
 
  private:

@@ -1,9 +1,8 @@
 // The per-frame exchange of an online match and its end: a goodbye, silence for
-// NetLink::TIMEOUT_MS, or a checksum that differs from ours for the same frame.
+// PeerLink::TIMEOUT_MS, or a checksum that differs from ours for the same frame.
 #include "net/OnlineMatch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "df/LogManager.h"
@@ -12,15 +11,14 @@ namespace {
 
 const std::size_t kKeptChecksums = 256;
 
-std::int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 }  // namespace
 
-OnlineMatch::OnlineMatch(RollbackSession& session, NetLink& link, int frame_time_ms)
-    : m_session(session), m_link(link), m_frame_time_ms(std::max(1, frame_time_ms)), m_last_heard_ms(nowMs()) {
+OnlineMatch::OnlineMatch(RollbackSession& session, PeerLink& link, df::Clock& clock, int frame_time_ms)
+    : m_session(session),
+      m_link(link),
+      m_clock(clock),
+      m_frame_time_ms(std::max(1, frame_time_ms)),
+      m_last_heard_ms(nowMs()) {
   m_session.on_confirmed = [this](const ConfirmedFrame& frame) { confirmed(frame); };
 }
 
@@ -54,9 +52,9 @@ bool OnlineMatch::tick(const std::function<PlayerInput()>& sample, long last_fra
     } else {
       fail(MatchEnd::PEER_LEFT, "the other player left");
     }
-  } else if (m_link.state() == LinkState::CONNECTED && nowMs() - m_last_heard_ms > NetLink::TIMEOUT_MS) {
+  } else if (m_link.state() == LinkState::CONNECTED && nowMs() - m_last_heard_ms > PeerLink::TIMEOUT_MS) {
     df::LogManager::getInstance().writeLog("OnlineMatch: no keys from the other player for %d ms (round trip %u ms)",
-                                           NetLink::TIMEOUT_MS, m_link.roundTripMs());
+                                           PeerLink::TIMEOUT_MS, m_link.roundTripMs());
     fail(MatchEnd::LOST, "the connection was lost");
   }
   if (m_end == MatchEnd::NONE && finished(last_frame)) m_end = MatchEnd::DONE;
@@ -135,6 +133,8 @@ std::int64_t OnlineMatch::slowdownUs() const {
   if (ahead < 1.0 || m_remote_frame == 0) return 0;
   return static_cast<std::int64_t>(m_frame_time_ms) * 100;  // a tenth of a frame time, in microseconds
 }
+
+std::int64_t OnlineMatch::nowMs() const { return m_clock.now() / 1000; }
 
 void OnlineMatch::fail(MatchEnd end, const std::string& text) {
   m_end = end;

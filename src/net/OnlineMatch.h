@@ -9,15 +9,17 @@
 #include <map>
 #include <string>
 
-#include "net/NetLink.h"
+#include "df/platform/Clock.h"
+#include "net/PeerLink.h"
 #include "net/RollbackSession.h"
 
 enum class MatchEnd { NONE, DONE, PEER_LEFT, LOST, DESYNC };
 
 class OnlineMatch {
  public:
-  // The session must be started; the match takes over its on_confirmed.
-  OnlineMatch(RollbackSession& session, NetLink& link, int frame_time_ms);
+  // The session must be started; the match takes over its on_confirmed. The other player's
+  // silence is timed on `clock` (the front end's, so a test can run it on a headless clock).
+  OnlineMatch(RollbackSession& session, PeerLink& link, df::Clock& clock, int frame_time_ms);
 
   // One frame time: takes what arrived, runs the next frame when the other player's keys allow
   // (asking `sample` for the local keys of a new frame only then), and sends. Frames after
@@ -44,9 +46,11 @@ class OnlineMatch {
   void confirmed(const ConfirmedFrame& frame);
   void compare(long frame, std::uint64_t theirs);
   void fail(MatchEnd end, const std::string& text);
+  std::int64_t nowMs() const;
 
   RollbackSession& m_session;
-  NetLink& m_link;
+  PeerLink& m_link;
+  df::Clock& m_clock;
   int m_frame_time_ms;
   MatchEnd m_end = MatchEnd::NONE;
   std::string m_end_text;

@@ -65,15 +65,16 @@ TEST(CommandLineTest, TheComputersLevelMayBeLeftOut) {
   EXPECT_FALSE(none.cpu);
 }
 
-TEST(CommandLineTest, OnlineOptionsAreKeptAsWordsForTheOnlineReader) {
+TEST(CommandLineTest, OnlineOptionsAreKeptInOrderForTheOnlineReader) {
+  using Online = std::vector<std::pair<std::string, std::string>>;
   const struct {
     std::vector<const char*> words;
-    std::vector<std::string> online;
+    Online online;
   } cases[] = {
-      {{"--host"}, {"--host"}},
-      {{"--host", "8000", "--input-delay=2"}, {"--host", "8000", "--input-delay", "2"}},
-      {{"--host", "--frontend", "terminal"}, {"--host"}},
-      {{"--join=example.org:7000"}, {"--join", "example.org:7000"}},
+      {{"--host"}, {{"--host", ""}}},
+      {{"--host", "8000", "--input-delay=2"}, {{"--host", "8000"}, {"--input-delay", "2"}}},
+      {{"--host", "--frontend", "terminal"}, {{"--host", ""}}},
+      {{"--join=example.org:7000"}, {{"--join", "example.org:7000"}}},
       {{"--frontend", "headless"}, {}},
   };
   for (const auto& c : cases) {

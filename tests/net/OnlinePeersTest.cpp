@@ -1,7 +1,8 @@
 // Whole online matches: two pounce-sim peers on loopback, the guest through a lossy relay, for
 // several link profiles and seeds. Both traces must be identical, byte for byte, and identical to
-// a plain pounce-sim run of the recording. Then the ways a match ends early: a peer killed, a peer
-// that leaves, a guest with other data, a guest whose game disagrees (a desync). Every peer runs to a deadline and is killed past it.
+// a plain pounce-sim run of the recording. Then the ways a match ends early: a peer that leaves, a
+// guest with other data, a guest whose game disagrees (a desync); a peer gone silent is timed on
+// the headless clock in OnlineRunnerTest. Every peer runs to a deadline and is killed past it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -73,11 +74,6 @@ class Peer {
     }
     return m_status;
   }
-  void killNow() {
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-    m_status = -1;
-  }
   std::string err() const { return readFile(m_name + "-err.txt"); }
 
  private:
@@ -121,7 +117,7 @@ std::vector<std::string> gameLog(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.find("NetLink") != std::string::npos || line.find("OnlineMatch") != std::string::npos ||
-        line.find("pounce-sim:") != std::string::npos) {
+        line.find("OnlineRunner") != std::string::npos || line.find("pounce-sim:") != std::string::npos) {
       continue;
     }
     const std::string::size_type at = line.find(" frame ");
@@ -237,18 +233,6 @@ struct Pair {
     return {"--data", "guest", "--join", "127.0.0.1:" + std::to_string(port), "--frames", std::to_string(frames)};
   }
 };
-
-TEST(OnlineEnd, AKilledGuestIsALostConnectionForTheHost) {
-  Pair pair;
-  Peer host("host", pair.host(900));
-  Peer guest("guest", pair.guest(900));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  guest.killNow();
-  const Clock::time_point killed = Clock::now();
-  EXPECT_EQ(host.wait(20), 4) << host.err();
-  EXPECT_NE(host.err().find("the connection was lost"), std::string::npos) << host.err();
-  EXPECT_LT(Clock::now() - killed, std::chrono::seconds(15));
-}
 
 TEST(OnlineEnd, AGuestThatStopsEarlyHasLeftForTheHost) {
   Pair pair;

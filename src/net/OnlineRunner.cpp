@@ -1,0 +1,261 @@
+// The online session: wait for the other player, start the engine with the host's seed and the
+// shared settings, then a frame every frame time on the front end's clock with the link serviced
+// while the frame time runs out, and one account of how it ended for every program.
+#include "net/OnlineRunner.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "df/DisplayManager.h"
+#include "df/FrameDeadline.h"
+#include "df/GameManager.h"
+#include "df/LogManager.h"
+#include "df/Object.h"
+#include "df/ObjectList.h"
+#include "df/ObjectListIterator.h"
+#include "df/StopRequest.h"
+#include "df/WorldManager.h"
+#include "flow/Startup.h"
+#include "net/MatchSettings.h"
+#include "net/OnlineMatch.h"
+#include "net/RollbackAudio.h"
+#include "net/SavedTypes.h"
+
+namespace {
+
+// The wait for the other player is serviced in slices of this long, so a stop is seen soon.
+const int CONNECT_SLICE_MS = 20;
+// A frame that takes this long to run risks the other player's patience (PeerLink::TIMEOUT_MS).
+const long SLOW_FRAME_MS = 1000;
+
+bool titleShown() {
+  df::ObjectList titles = df::WorldManager::getInstance().objectsOfType("GameStart");
+  df::ObjectListIterator it(&titles);
+  return !it.isDone() && it.currentObject()->isActive();
+}
+
+std::string seconds(std::int64_t us) {
+  const std::int64_t tenths = (us + 50000) / 100000;
+  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
+}
+
+}  // namespace
+
+OnlineRunner::OnlineRunner(PeerLink& link, df::Clock& wait_clock, Settings settings)
+    : m_link(link), m_wait_clock(wait_clock), m_settings(std::move(settings)) {}
+
+void OnlineRunner::tell(const std::string& line) const {
+  if (say) say(line);
+}
+
+void OnlineRunner::tellAtEnd(const std::string& line) const {
+  if (note) note(line);
+}
+
+bool OnlineRunner::connect() {
+  const std::int64_t start = m_wait_clock.now();
+  const std::int64_t limit = static_cast<std::int64_t>(m_settings.connect_limit_ms) * 1000;
+  LinkState last = m_link.state();
+  while (m_link.state() != LinkState::CONNECTED && m_link.state() != LinkState::CLOSED) {
+    if (df::StopRequest::taken() != 0) {
+      m_link.close(CLOSE_LEFT, 200);
+      tellAtEnd("stopped while waiting for the other player");
+      return false;
+    }
+    if (limit > 0 && m_wait_clock.now() - start >= limit) break;
+    last = m_link.state();
+    const std::int64_t slice_end = m_wait_clock.now() + CONNECT_SLICE_MS * 1000;
+    m_link.service(CONNECT_SLICE_MS);
+    m_wait_clock.sleepUntil(slice_end);
+  }
+  if (m_link.state() == LinkState::CONNECTED) return true;
+
+  const std::string tried = seconds(m_wait_clock.now() - start);
+  std::string why = m_link.closeText();
+  if (m_settings.host) {
+    if (why.empty()) why = "no guest came in " + tried;
+  } else if (last == LinkState::WAITING && m_link.closeCode() == CLOSE_LOST) {
+    // Nothing ever answered (a refusal has a code of its own): the likely causes, since the
+    // player cannot see the other machine.
+    why = "cannot reach the host " + m_settings.peer + " (tried for " + tried +
+          "): is the host running, and can its UDP port be reached from here?";
+  } else if (why.empty()) {
+    why = "the host " + m_settings.peer + " did not answer in " + tried;
+  }
+  tellAtEnd(why);
+  m_link.close(CLOSE_REFUSED, 200);
+  return false;
+}
+
+int OnlineRunner::run(df::Config config) {
+  if (!connect()) return ONLINE_NO_CONNECTION;
+  const bool host = m_settings.host;
+  tell(std::string("connected; you play ") + (host ? "player one (cyan)" : "player two (red)") +
+       " with either key set.");
+  if (connected) connected(m_link.seed());
+
+  config.has_random_seed = true;
+  config.random_seed = m_link.seed();
+  config.record_file.clear();  // the session feeds the keys; the confirmed ones are kept by the hook
+  // Both games read the merged keys the same way: the default keys on the default grid,
+  // whatever either player's configuration says (the local keys were read before this).
+  shareMatchSettings(config);
+
+  std::string error;
+  df::FrontEnd front_end = open_front_end ? open_front_end(config, error) : df::FrontEnd{};
+  if (!front_end.screen || !front_end.keys || !front_end.clock) {
+    tellAtEnd(error.empty() ? "no front end to play on" : error);
+    m_link.close(CLOSE_LEFT, 200);
+    return ONLINE_NOT_STARTED;
+  }
+  RollbackAudio* p_audio = RollbackAudio::wrap(front_end);
+  df::GameManager& game = df::GameManager::getInstance();
+  std::string reason;
+  if (game.startUp(config, std::move(front_end), &reason) != 0) {
+    game.shutDown();
+    tellAtEnd("the engine did not start: " + reason);
+    m_link.close(CLOSE_LEFT, 200);
+    if (finished) finished();
+    return ONLINE_NOT_STARTED;
+  }
+  df::LogManager& log = df::LogManager::getInstance();
+  if (started) started();
+  loadResources();
+  populateWorld();
+  declareSavedTypes();
+
+  RollbackSession session(host ? 1 : 2, m_settings.input_delay, p_audio);
+  if (session.start() != 0) {
+    game.shutDown();
+    tellAtEnd("the game cannot be saved for online play; see " + log.getFile());
+    m_link.close(CLOSE_LEFT, 200);
+    if (finished) finished();
+    return ONLINE_NOT_STARTED;
+  }
+  const int frame_ms = config.frame_time > 0 ? config.frame_time : m_settings.frame_ms;
+  df::Clock& clock = *game.getFrontEnd().clock;
+  df::KeySource& keys = *game.getFrontEnd().keys;
+  OnlineMatch match(session, m_link, clock, frame_ms);
+
+  // A session that ended in the game (F3 on the title) ends at that frame on both sides: the
+  // frame is known once confirmed, from whether the game was over after it as last run.
+  long last_frame = m_settings.frames;
+  std::map<long, bool> over_after;
+  session.describe_frame = [&](long frame, const std::vector<AudioNote>& audio) {
+    over_after[frame] = game.getGameOver();
+    return describe ? describe(frame, audio) : std::string();
+  };
+  match.on_confirmed = [&](const ConfirmedFrame& frame) {
+    if (over_after[frame.frame] && frame.frame < last_frame) last_frame = frame.frame;
+    over_after.erase(over_after.begin(), over_after.upper_bound(frame.frame));
+    if (confirmed) confirmed(frame);
+  };
+
+  // The title says who is connected and the round trip; in a match F4 shows the link's figures.
+  bool show_status = false;
+  bool on_title = true;  // as last shown
+  const std::string who = host ? "you are player one (cyan)" : "you are player two (red)";
+  session.before_show = [&]() {
+    on_title = titleShown();
+    std::string line;
+    if (on_title) {
+      line = "Online: " + who + ", the other player is connected, round trip " +
+             std::to_string(m_link.roundTripMs()) + " ms";
+    } else if (show_status) {
+      line = match.statusLine();
+    } else {
+      return;
+    }
+    const df::Box view = df::WorldManager::getInstance().getView();
+    df::DisplayManager::getInstance().drawString(
+        df::Vector(view.getCorner().getX() + view.getHorizontal() / 2,
+                   view.getCorner().getY() + view.getVertical() - 1),
+        line, df::CENTER_JUSTIFIED, df::YELLOW);
+  };
+
+  LocalKeys default_keys;
+  std::vector<df::KeyInput> pending;
+  // This player's own F3 on the title, which ends the session; an F3 in a match only knocks
+  // out both cats, so the other player may still be the one who leaves.
+  bool quit_here = false;
+  auto sample = [&]() {
+    const PlayerInput input = local_input ? local_input(pending) : default_keys.sample(pending);
+    pending.clear();
+    if (((input.held | input.taps) & (1u << BUTTON_QUIT)) && on_title) quit_here = true;
+    return input;
+  };
+
+  bool window_closed = false;
+  const std::int64_t started_at = clock.now();
+  df::FrameDeadline deadline;
+  deadline.start(started_at);
+  const std::int64_t frame_us = static_cast<std::int64_t>(frame_ms) * 1000;
+  while (match.end() == MatchEnd::NONE && !window_closed && df::StopRequest::taken() == 0) {
+    std::vector<df::KeyInput> polled;
+    keys.poll(polled, window_closed);
+    for (const df::KeyInput& k : polled) {
+      if (k.key == df::Keyboard::F4) {
+        if (k.action == df::KEY_PRESSED) show_status = !show_status;
+      } else {
+        pending.push_back(k);
+      }
+    }
+    if (each_tick) each_tick();
+    const std::int64_t tick_start = clock.now();
+    match.tick(sample, last_frame);
+    const long tick_ms = static_cast<long>((clock.now() - tick_start) / 1000);
+    if (tick_ms > SLOW_FRAME_MS) {
+      log.writeLog("OnlineRunner: frame %ld took %ld ms to run", session.frame(), tick_ms);
+    }
+    deadline.advance(frame_us + match.slowdownUs(), frame_us, clock.now());
+    // The link is serviced while the frame time runs out, in slices, so keys arriving are
+    // acknowledged at once; a bounded number of them, since a headless clock never moves by
+    // itself. The clock's own sleep takes the rest.
+    for (std::int64_t slices = (deadline.next() - clock.now()) / 1000; slices > 0; --slices) {
+      const std::int64_t left_ms = (deadline.next() - clock.now()) / 1000;
+      if (left_ms <= 1) break;
+      m_link.service(static_cast<int>(std::min<std::int64_t>(5, left_ms)));
+    }
+    clock.sleepUntil(deadline.next());
+  }
+
+  int status = ONLINE_DONE;
+  const std::string at_frame = " at frame " + std::to_string(session.confirmedFrame());
+  switch (match.end()) {
+    case MatchEnd::DONE:
+      m_link.close(CLOSE_DONE, 1000);
+      if (last_frame < m_settings.frames && !quit_here) tellAtEnd("the other player left" + at_frame);
+      break;
+    case MatchEnd::NONE:  // the window was closed, or the program was told to stop
+      m_link.close(CLOSE_LEFT, 500);
+      break;
+    case MatchEnd::PEER_LEFT:
+      tellAtEnd(match.endText() + at_frame);
+      // Leaving is how a session of no set length ends; one asked for frames did not get them.
+      if (m_settings.frames != LONG_MAX) status = ONLINE_PEER_GONE;
+      break;
+    case MatchEnd::DESYNC:
+      tellAtEnd(match.endText());
+      status = ONLINE_DESYNC;
+      break;
+    case MatchEnd::LOST:
+      tellAtEnd(match.endText() + at_frame);
+      m_link.close(CLOSE_LEFT, 200);
+      status = ONLINE_PEER_GONE;
+      break;
+  }
+  // Written once the session has stopped holding lines back, so it is kept however the match
+  // ended: the match's wall time against its frames' own time, and what the link went through.
+  session.stop();
+  const SessionStats& stats = session.stats();
+  log.writeLog(
+      "OnlineRunner: online match ended at frame %ld after %ld ms (%ld ms of frames): %ld rollbacks (%ld frames, at "
+      "most %d), %ld frames waited, %ld packets dropped, %ld inputs refused, round trip %u ms, link closed: %s",
+      session.confirmedFrame(), static_cast<long>((clock.now() - started_at) / 1000),
+      session.confirmedFrame() * frame_ms, stats.rollbacks, stats.frames_rolled_back, stats.max_rollback,
+      stats.frames_waited, m_link.dropped(), match.rejectedInputs(), m_link.roundTripMs(), m_link.closeText().c_str());
+  game.shutDown();
+  if (finished) finished();
+  return status;
+}
