@@ -2,6 +2,7 @@
 #include "df/StopRequest.h"
 
 #include <csignal>
+#include <cstdio>
 
 #if !defined(__EMSCRIPTEN__)
 #include <signal.h>
@@ -65,6 +66,7 @@ void StopRequest::finish() {
   const int sig = g_taken;
   if (sig == 0) return;
   disarm();
+  std::fflush(nullptr);  // a signal's end flushes nothing itself
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }

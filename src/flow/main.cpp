@@ -16,6 +16,7 @@
 #include "df/GameManager.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
+#include "df/StopRequest.h"
 #include "flow/CommandLine.h"
 #include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
@@ -78,7 +79,11 @@ int main(int argc, char** argv) {
   options.applyTo(config);
   config.record_file = places.recordingPath(config.record_file);
 #ifdef POUNCE_ONLINE
-  if (online.active()) return playOnline(online, df::openFrontEnd, config);
+  if (online.active()) {
+    const int status = playOnline(online, df::openFrontEnd, config);
+    df::StopRequest::finish();  // stopped by a signal: ends as it would have, its goodbye said
+    return status;
+  }
 #endif
 
   PlayerNotes notes;

@@ -89,6 +89,18 @@ bool OnlineRunner::connect() {
 }
 
 int OnlineRunner::run(df::Config config) {
+  // Ctrl+C, a kill or a closed terminal while waiting or playing ends the session here, so the
+  // other player is told at once, before the terminal is given back.
+  df::StopRequest::arm();
+  const int status = play(std::move(config));
+  df::StopRequest::disarm();
+  if (df::StopRequest::taken() != 0) {
+    df::LogManager::getInstance().writeLog("OnlineRunner: stopped by signal %d", df::StopRequest::taken());
+  }
+  return status;
+}
+
+int OnlineRunner::play(df::Config config) {
   if (!connect()) return ONLINE_NO_CONNECTION;
   const bool host = m_settings.host;
   tell(std::string("connected; you play ") + (host ? "player one (cyan)" : "player two (red)") +
@@ -229,6 +241,7 @@ int OnlineRunner::run(df::Config config) {
       break;
     case MatchEnd::NONE:  // the window was closed, or the program was told to stop
       m_link.close(CLOSE_LEFT, 500);
+      if (df::StopRequest::taken() != 0) tellAtEnd("stopped; the other player was told");
       break;
     case MatchEnd::PEER_LEFT:
       tellAtEnd(match.endText() + at_frame);

@@ -46,6 +46,8 @@ class OnlineRunner {
 
   // Connects, starts the engine on the front end with the match's settings, plays, and returns
   // how it ended. `config` is this player's; the match's seed and shared settings are laid over it.
+  // A SIGINT, SIGTERM or SIGHUP meanwhile ends it with a goodbye to the other player; the
+  // program then ends as the signal would have, with df::StopRequest::finish().
   int run(df::Config config);
 
   // --- hooks; all may be left empty ---
@@ -72,6 +74,7 @@ class OnlineRunner {
   std::function<void()> finished;
 
  private:
+  int play(df::Config config);
   bool connect();
   void tell(const std::string& line) const;
   void tellAtEnd(const std::string& line) const;

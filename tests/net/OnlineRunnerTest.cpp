@@ -3,8 +3,11 @@
 // is told, when), and the frame pacing, without sitting out real seconds.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,6 +211,41 @@ TEST_F(OnlineRunnerTest, AHeldUpFrameIsCaughtUpWithinTheOfflineLimitAndStartsAfr
     EXPECT_EQ(on_grid, c.on_grid);
     const long at_once = std::count(ticks.begin(), ticks.end(), ticks[19] + c.held_up);
     EXPECT_EQ(at_once, c.on_grid ? df::FrameDeadline::MAX_FRAMES_BEHIND + 1 : 1) << "frames run without waiting";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+C, a kill or a closed terminal in the middle of a match ends it with a goodbye (the
+// other player hears that this one left, not a lost connection), and is kept for the program to
+// end as the signal would have; the handlers before the session are back afterwards.
+TEST_F(OnlineRunnerTest, AStoppingSignalEndsTheMatchWithAGoodbyeAndIsKeptForTheProgram) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    link = MemoryLink();
+    ticks.clear();
+    notes.clear();
+    peer_upto = peer_acked = 0;
+    OnlineRunner::Settings how;
+    how.host = true;
+    how.frames = 300;
+    OnlineRunner runner = make(how);
+    auto play = peerPlaysUpTo(300);
+    peer = [&]() {
+      if (ticks.size() == 40) std::raise(sig);
+      play();
+    };
+    EXPECT_EQ(runner.run(df::Config{}), ONLINE_DONE);
+    EXPECT_EQ(df::StopRequest::taken(), sig);
+    EXPECT_EQ(link.goodbyes, std::vector<CloseCode>{CLOSE_LEFT});
+    EXPECT_EQ(ticks.size(), 40u) << "no frame after the signal";
+    EXPECT_NE(notes.find("stopped; the other player was told"), std::string::npos) << notes;
+    df::StopRequest::clear();
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the session's handler is gone";
   }
 }
 
