@@ -9,6 +9,8 @@
 
 #include <iostream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "df/Config.h"
 #include "df/GameManager.h"
@@ -24,9 +26,12 @@
 
 namespace {
 
+// Console lines fit 80 columns.
+const std::size_t CONSOLE_COLUMNS = 80;
+
 // The machine's IPv4 addresses other than loopback, for the host to tell the other player.
-std::string machineAddresses() {
-  std::string list;
+std::vector<std::string> machineAddresses() {
+  std::vector<std::string> list;
   ifaddrs* p_all = nullptr;
   if (getifaddrs(&p_all) != 0) return list;
   for (ifaddrs* p = p_all; p != nullptr; p = p->ifa_next) {
@@ -34,10 +39,27 @@ std::string machineAddresses() {
     char text[NI_MAXHOST];
     if (getnameinfo(p->ifa_addr, sizeof(sockaddr_in), text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0) continue;
     if (std::string(text).rfind("127.", 0) == 0) continue;
-    list += (list.empty() ? "" : ", ") + std::string(text);
+    list.emplace_back(text);
   }
   freeifaddrs(p_all);
   return list;
+}
+
+// "Pounce: this machine: A, B, ..." in lines of at most CONSOLE_COLUMNS, never splitting one.
+std::vector<std::string> addressLines(const std::vector<std::string>& addresses) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::string& address : addresses) {
+    const std::string start = line.empty() ? "Pounce: this machine: " : line + ", ";
+    if (!line.empty() && start.size() + address.size() > CONSOLE_COLUMNS) {
+      lines.push_back(line + ",");
+      line = "Pounce:   " + address;
+    } else {
+      line = start + address;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace
@@ -55,9 +77,8 @@ int playOnline(const OnlineOptions& request, df::FrontEndOpener open, const df::
       notes.add(error);
       return ONLINE_NO_CONNECTION;
     }
-    const std::string addresses = machineAddresses();
-    std::cout << "Pounce: waiting for the other player on port " << request.port
-              << (addresses.empty() ? "" : " (this machine: " + addresses + ")") << "; Ctrl+C stops." << std::endl;
+    std::cout << "Pounce: waiting for the other player on port " << request.port << "; Ctrl+C stops." << std::endl;
+    for (const std::string& line : addressLines(machineAddresses())) std::cout << line << std::endl;
   } else {
     if (link.join(request.join_host, request.port, error) != 0) {
       notes.add(error);

@@ -136,6 +136,8 @@ std::int64_t OnlineMatch::slowdownUs() const {
 
 std::int64_t OnlineMatch::nowMs() const { return m_clock.now() / 1000; }
 
+std::int64_t OnlineMatch::silenceMs() const { return nowMs() - m_last_heard_ms; }
+
 void OnlineMatch::fail(MatchEnd end, const std::string& text) {
   m_end = end;
   m_end_text = text;

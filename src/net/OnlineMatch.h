@@ -30,6 +30,9 @@ class OnlineMatch {
   // Microseconds to add to this frame time so that the player ahead lets the other catch up.
   std::int64_t slowdownUs() const;
 
+  // How long the other player has been silent, on the match's clock.
+  std::int64_t silenceMs() const;
+
   MatchEnd end() const;
   const std::string& endText() const;
   long rejectedInputs() const;  // inputs out of range or contradicting ones already known

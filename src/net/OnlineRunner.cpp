@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "df/CellGrid.h"
 #include "df/DisplayManager.h"
 #include "df/FrameDeadline.h"
 #include "df/GameManager.h"
@@ -16,6 +17,7 @@
 #include "df/ObjectListIterator.h"
 #include "df/StopRequest.h"
 #include "df/WorldManager.h"
+#include "flow/PauseControl.h"
 #include "flow/Startup.h"
 #include "net/MatchSettings.h"
 #include "net/OnlineMatch.h"
@@ -28,11 +30,34 @@ namespace {
 const int CONNECT_SLICE_MS = 20;
 // A frame that takes this long to run risks the other player's patience (PeerLink::TIMEOUT_MS).
 const long SLOW_FRAME_MS = 1000;
+// The other player silent this long is shown on the screen (a frame or two late is not).
+const std::int64_t SILENCE_SHOWN_MS = 1000;
 
 bool titleShown() {
   df::ObjectList titles = df::WorldManager::getInstance().objectsOfType("GameStart");
   df::ObjectListIterator it(&titles);
   return !it.isDone() && it.currentObject()->isActive();
+}
+
+// The title offers F2 for a match against the computer, which online has no seat to take: the
+// offer is covered where the title drew it.
+void hideComputerKey(const df::Box& view) {
+  static const std::string OFFER = "F2  vs computer";
+  df::DisplayManager& display = df::DisplayManager::getInstance();
+  const df::CellGrid& grid = display.getGrid();
+  for (int y = 0; y < grid.getHeight(); ++y) {
+    const std::string::size_type x = grid.rowText(y).find(OFFER);
+    if (x == std::string::npos) continue;
+    display.drawString(df::Vector(view.getCorner().getX() + static_cast<float>(x), view.getCorner().getY() + static_cast<float>(y)),
+                       std::string(OFFER.size(), ' '), df::LEFT_JUSTIFIED, df::WHITE);
+    return;
+  }
+}
+
+// Esc pressed in a frame, held from it or tapped within it.
+bool pausePressed(const PlayerInput& before, const PlayerInput& now) {
+  const std::uint16_t bit = 1u << BUTTON_PAUSE;
+  return ((now.held & bit) != 0 && (before.held & bit) == 0) || (now.taps & bit) != 0;
 }
 
 std::string seconds(std::int64_t us) {
@@ -78,8 +103,8 @@ bool OnlineRunner::connect() {
   } else if (last == LinkState::WAITING && m_link.closeCode() == CLOSE_LOST) {
     // Nothing ever answered (a refusal has a code of its own): the likely causes, since the
     // player cannot see the other machine.
-    why = "cannot reach the host " + m_settings.peer + " (tried for " + tried +
-          "): is the host running, and can its UDP port be reached from here?";
+    tellAtEnd("cannot reach the host " + m_settings.peer + " (tried for " + tried + ")");
+    why = "is the host running, and can its UDP port be reached from here?";
   } else if (why.empty()) {
     why = "the host " + m_settings.peer + " did not answer in " + tried;
   }
@@ -158,32 +183,68 @@ int OnlineRunner::play(df::Config config) {
     over_after[frame] = game.getGameOver();
     return describe ? describe(frame, audio) : std::string();
   };
+  long remote_pause_at = 0;  // the other player's last Esc, by the frame it acts at
   match.on_confirmed = [&](const ConfirmedFrame& frame) {
     if (over_after[frame.frame] && frame.frame < last_frame) last_frame = frame.frame;
+    if (pausePressed(session.remoteInput(frame.frame - 1), session.remoteInput(frame.frame))) {
+      remote_pause_at = frame.frame;
+    }
     over_after.erase(over_after.begin(), over_after.upper_bound(frame.frame));
     if (confirmed) confirmed(frame);
   };
 
-  // The title says who is connected and the round trip; in a match F4 shows the link's figures.
+  // The bottom line over the game: the other player's silence as soon as it is noticeable,
+  // else in a match F4's figures of the link, on the title who is connected and the round trip.
   bool show_status = false;
   bool on_title = true;  // as last shown
-  const std::string who = host ? "you are player one (cyan)" : "you are player two (red)";
+  const std::string who = host ? "player one (cyan)" : "player two (red)";
+  auto bottomLine = [&]() -> std::string {
+    const std::int64_t silent = match.silenceMs();
+    if (silent >= SILENCE_SHOWN_MS && m_link.state() == LinkState::CONNECTED) {
+      const std::int64_t left = std::max<std::int64_t>(0, (PeerLink::TIMEOUT_MS - silent + 999) / 1000);
+      return "waiting for the other player... " + std::to_string(left) + " s";
+    }
+    if (on_title) {
+      return "Online as " + who + ": the other player is connected, round trip " +
+             std::to_string(m_link.roundTripMs()) + " ms";
+    }
+    return show_status ? match.statusLine() : std::string();
+  };
+  // Who pressed Esc (or lost the focus) last, by the frame it acts at: the pause box says who
+  // paused. The local player's are known when sampled, the other player's once confirmed.
+  long local_pause_at = 0;
+  std::size_t last_line_length = 0;
+  df::DisplayManager& display = df::DisplayManager::getInstance();
   session.before_show = [&]() {
     on_title = titleShown();
-    std::string line;
-    if (on_title) {
-      line = "Online: " + who + ", the other player is connected, round trip " +
-             std::to_string(m_link.roundTripMs()) + " ms";
-    } else if (show_status) {
-      line = match.statusLine();
-    } else {
-      return;
-    }
     const df::Box view = df::WorldManager::getInstance().getView();
-    df::DisplayManager::getInstance().drawString(
-        df::Vector(view.getCorner().getX() + view.getHorizontal() / 2,
-                   view.getCorner().getY() + view.getVertical() - 1),
-        line, df::CENTER_JUSTIFIED, df::YELLOW);
+    const float middle = view.getCorner().getX() + view.getHorizontal() / 2;
+    if (on_title) hideComputerKey(view);
+    if (game.isPaused() && !df::WorldManager::getInstance().objectsOfType("PauseBox").isEmpty()) {
+      const bool by_me = local_pause_at > remote_pause_at;
+      display.drawString(df::Vector(middle, view.getCorner().getY() + view.getVertical() / 2),
+                         by_me ? "paused by you" : "paused by the other player", df::CENTER_JUSTIFIED, df::WHITE);
+    }
+    const std::string line = bottomLine();
+    last_line_length = line.size();
+    if (line.empty()) return;
+    display.drawString(df::Vector(middle, view.getCorner().getY() + view.getVertical() - 1), line,
+                       df::CENTER_JUSTIFIED, df::YELLOW);
+  };
+  // While no frame can run, the last one shown is shown again with the bottom line brought up
+  // to date (the frame itself is not drawn again: drawing moves animations on).
+  auto showStalled = [&]() {
+    std::string line = bottomLine();
+    if (line.empty()) return;
+    if (line.size() < last_line_length) {  // covers what is left of a longer line
+      const std::size_t pad = last_line_length - line.size();
+      line = std::string(pad / 2, ' ') + line + std::string(pad - pad / 2, ' ');
+    }
+    df::CellGrid grid = display.getShownGrid();
+    const int width = grid.getWidth();
+    const int length = std::min(static_cast<int>(line.size()), width);
+    grid.setRun((width - length) / 2, grid.getHeight() - 1, line.c_str(), length, df::YELLOW);
+    game.getFrontEnd().screen->present(grid);
   };
 
   LocalKeys default_keys;
@@ -195,6 +256,8 @@ int OnlineRunner::play(df::Config config) {
     const PlayerInput input = local_input ? local_input(pending) : default_keys.sample(pending);
     pending.clear();
     if (((input.held | input.taps) & (1u << BUTTON_QUIT)) && on_title) quit_here = true;
+    const long frame = session.localFrame() + 1;
+    if (pausePressed(session.localInput(frame - 1), input)) local_pause_at = frame;
     return input;
   };
 
@@ -209,13 +272,21 @@ int OnlineRunner::play(df::Config config) {
     for (const df::KeyInput& k : polled) {
       if (k.key == df::Keyboard::F4) {
         if (k.action == df::KEY_PRESSED) show_status = !show_status;
+      } else if (k.key == df::Keyboard::FOCUSLOST) {
+        // As offline, switching away pauses a running match; online the pause is both
+        // players', so it goes as this player's Esc.
+        if (k.action == df::KEY_PRESSED && pause_control::matchRunning() && !game.isPaused()) {
+          pending.push_back({df::Keyboard::ESCAPE, df::KEY_PRESSED});
+          pending.push_back({df::Keyboard::ESCAPE, df::KEY_RELEASED});
+        }
       } else {
         pending.push_back(k);
       }
     }
     if (each_tick) each_tick();
     const std::int64_t tick_start = clock.now();
-    match.tick(sample, last_frame);
+    const bool ran = match.tick(sample, last_frame);
+    if (!ran && match.end() == MatchEnd::NONE) showStalled();
     const long tick_ms = static_cast<long>((clock.now() - tick_start) / 1000);
     if (tick_ms > SLOW_FRAME_MS) {
       log.writeLog("OnlineRunner: frame %ld took %ld ms to run", session.frame(), tick_ms);

@@ -14,7 +14,10 @@
 
 #include "MemoryLink.h"
 #include "TempDir.h"
+#include "df/CellGrid.h"
 #include "df/FrameDeadline.h"
+#include "df/GameManager.h"
+#include "df/Keyboard.h"
 #include "df/StopRequest.h"
 #include "headless/HeadlessClock.h"
 #include "headless/HeadlessFrontEnd.h"
@@ -148,8 +151,8 @@ TEST_F(OnlineRunnerTest, NobodyComingGivesUpAfterTheLimitAndSaysWhatToCheck) {
     bool refused;  // the host answers at once with a refusal, straight from waiting
   } cases[] = {
       {false, OnlineRunner::JOIN_LIMIT_MS,
-       "cannot reach the host 192.0.2.7:7777 (tried for 10 s): is the host running, and can its UDP port be "
-       "reached from here?",
+       "cannot reach the host 192.0.2.7:7777 (tried for 10 s)\n"
+       "is the host running, and can its UDP port be reached from here?",
        false},
       {true, 30000, "no guest came in 30 s", false},
       {false, OnlineRunner::JOIN_LIMIT_MS, "refused: other data files", true},
@@ -246,6 +249,109 @@ TEST_F(OnlineRunnerTest, AStoppingSignalEndsTheMatchWithAGoodbyeAndIsKeptForTheP
     struct sigaction now {};
     sigaction(sig, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << "the session's handler is gone";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The bottom row of what the screen shows now.
+std::string bottomRow(const df::HeadlessParts& parts) {
+  const df::CellGrid& grid = parts.screen->lastFrame();
+  return grid.rowText(grid.getHeight() - 1);
+}
+
+// A silent other player shows at once (within the first second of silence), counting down to
+// the end, also while no frame can run; before that the title says who is connected, in a line
+// that fits the 80 columns, and offers no F2.
+TEST_F(OnlineRunnerTest, ASilentOtherPlayerShowsOnTheScreenCountingDown) {
+  dir.copyFromSource("sprites/gamestart-spr.txt", "sprites/gamestart-spr.txt");  // the real title
+  OnlineRunner::Settings how;
+  how.host = true;
+  OnlineRunner runner = make(how);
+  std::vector<std::pair<std::int64_t, std::string>> shown;  // silence, bottom row
+  std::string title;
+  auto play = peerPlaysUpTo(30);
+  peer = [&]() {
+    if (parts.screen->framesPresented() > 0) shown.emplace_back(parts.clock->now() - last_heard, bottomRow(parts));
+    if (parts.screen->framesPresented() == 20) title = parts.screen->lastFrame().toText();
+    play();
+  };
+  EXPECT_EQ(runner.run(df::Config{}), ONLINE_PEER_GONE);
+  // The title offers no match against the computer online, whose line would be whole.
+  EXPECT_NE(title.find("F1  start"), std::string::npos) << title;
+  EXPECT_EQ(title.find("F2"), std::string::npos) << title;
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.front().second.find("Online as player one (cyan): the other player is connected, round trip 0 ms"),
+            std::string::npos)
+      << shown.front().second;
+  std::vector<std::string> counted;
+  for (const auto& s : shown) {
+    const std::string::size_type at = s.second.find("waiting for the other player... ");
+    if (at == std::string::npos) {
+      EXPECT_LT(s.first, 1000000 + 2 * FRAME_US) << "silent for " << s.first << " us and not shown: " << s.second;
+      continue;
+    }
+    const std::string count = s.second.substr(at + 32, 3);
+    if (counted.empty() || counted.back() != count) counted.push_back(count);
+  }
+  EXPECT_EQ(counted, (std::vector<std::string>{"4 s", "3 s", "2 s", "1 s"}));
+}
+
+// Losing the focus in a running match pauses it for both, as this player's Esc; the box says
+// who paused, this player or the other.
+TEST_F(OnlineRunnerTest, LosingTheFocusPausesTheMatchForBothAndTheBoxSaysWhoPaused) {
+  const struct {
+    bool focus_here;  // else the other player pauses with Esc
+    const char* said;
+  } cases[] = {{true, "paused by you"}, {false, "paused by the other player"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    link = MemoryLink();
+    ticks.clear();
+    peer_upto = peer_acked = 0;
+    OnlineRunner::Settings how;
+    how.host = true;
+    how.frames = 120;
+    OnlineRunner runner = make(how);
+    bool paused_seen = false;
+    std::string box;
+    peer = [&]() {
+      const long upto = std::min(120L, link.lastFrameSent() + 2);
+      if (upto > peer_upto) {
+        // The other player starts the match at frame 5 (F1 tapped), and pauses at 60 or not.
+        NetInputs in;
+        in.first_frame = static_cast<std::uint32_t>(peer_upto + 1);
+        for (long f = peer_upto + 1; f <= upto; ++f) {
+          PlayerInput input;
+          if (f == 5) input.taps = 1u << BUTTON_START;
+          if (f == 60 && !c.focus_here) input.taps = 1u << BUTTON_PAUSE;
+          in.inputs.push_back(input);
+        }
+        in.ack = static_cast<std::uint32_t>(link.lastFrameSent());
+        in.frame = static_cast<std::uint32_t>(upto);
+        link.inbox.push_back(in);
+        peer_upto = upto;
+      }
+      if (ticks.size() == 60 && c.focus_here) {
+        parts.keys->press(df::Keyboard::FOCUSLOST);
+        parts.keys->release(df::Keyboard::FOCUSLOST);
+      }
+      if (df::GameManager::getInstance().isPaused()) {
+        paused_seen = true;
+        const df::CellGrid& grid = parts.screen->lastFrame();
+        box = grid.rowText(grid.getHeight() / 2);
+      }
+    };
+    runner.run(df::Config{});
+    EXPECT_TRUE(paused_seen);
+    EXPECT_NE(box.find(c.said), std::string::npos) << box;
+    bool sent_pause = false;
+    for (const NetInputs& out : link.sent) {
+      for (const PlayerInput& input : out.inputs) sent_pause = sent_pause || (input.taps & (1u << BUTTON_PAUSE)) != 0;
+    }
+    EXPECT_EQ(sent_pause, c.focus_here) << "the focus loss goes to the other player as this player's Esc";
   }
 }
 
