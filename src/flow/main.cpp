@@ -1,6 +1,7 @@
 // The entry point: reads the command line, works out where the game's files are, starts the
 // engine, loads the catalogue, shows the title screen and runs the game loop until F3 or the
-// window closes. Exit status 0 whatever the game does; 2 for a command line it refuses. What
+// window closes. Exit status 0 whatever the game does offline; 2 for a command line it refuses;
+// online, the online runner's status (3 no connection, 4 the other player lost, 5 a desync). What
 // the player must read (configuration warnings, why a start failed) goes to stderr, after the
 // terminal is given back when the game plays in it.
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "net/OnlineOptions.h"
 #ifdef POUNCE_ONLINE
 #include "net/OnlineGame.h"
+#include "net/OnlineRunner.h"
 #endif
 
 namespace {
@@ -78,11 +80,15 @@ int main(int argc, char** argv) {
   df::Config config = df::Config::fromFile(places.config_file, configDefaults());
   options.applyTo(config);
   config.record_file = places.recordingPath(config.record_file);
+  int status = 0;
 #ifdef POUNCE_ONLINE
   if (online.active()) {
-    const int status = playOnline(online, df::openFrontEnd, config);
+    status = playOnline(online, df::openFrontEnd, config);
     df::StopRequest::finish();  // stopped by a signal: ends as it would have, its goodbye said
-    return status;
+    // A guest whose host was lost plays on at the title, offline; its status still says so.
+    if (online.host || status != ONLINE_PEER_GONE) return status;
+    std::printf("Pounce: the host was lost; the game goes on here, offline.\n");
+    std::fflush(stdout);
   }
 #endif
 
@@ -126,5 +132,5 @@ int main(int argc, char** argv) {
   game.run();
   game.shutDown();
   notes.release();
-  return 0;
+  return status;
 }

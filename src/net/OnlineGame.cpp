@@ -17,6 +17,7 @@
 #include "df/KeyRecorder.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
+#include "df/StopRequest.h"
 #include "df/platform/FrontEnd.h"
 #include "flow/PlayerNotes.h"
 #include "net/DataDigest.h"
@@ -62,10 +63,9 @@ std::vector<std::string> addressLines(const std::vector<std::string>& addresses)
   return lines;
 }
 
-}  // namespace
-
-int playOnline(const OnlineOptions& request, df::FrontEndOpener open, const df::Config& settings) {
-  PlayerNotes notes;
+// One session: the link, the wait for the other player, the match.
+int playSession(const OnlineOptions& request, df::FrontEndOpener open, const df::Config& settings,
+                PlayerNotes& notes) {
   NetHello mine;
   const std::string& data_folder = df::Locations::current().data_folder;
   mine.data_digest = dataDigest(data_folder.empty() ? "." : data_folder);
@@ -97,7 +97,6 @@ int playOnline(const OnlineOptions& request, df::FrontEndOpener open, const df::
   runner.say = [](const std::string& line) { std::cout << "Pounce: " << line << std::endl; };
   runner.note = [&notes](const std::string& line) { notes.add(line); };
 
-  notes.addAll(settings.warnings);
   // This player's keys, of either set as configured here, drive this player's buttons; both
   // games then read the merged keys with the default keys, on the default grid.
   LocalKeys local(settings.keys_one, settings.keys_two);
@@ -120,4 +119,19 @@ int playOnline(const OnlineOptions& request, df::FrontEndOpener open, const df::
   };
   runner.finished = [&notes]() { notes.release(); };
   return runner.run(settings);
+}
+
+}  // namespace
+
+int playOnline(const OnlineOptions& request, df::FrontEndOpener open, const df::Config& settings) {
+  PlayerNotes notes;
+  notes.addAll(settings.warnings);
+  int status = playSession(request, open, settings, notes);
+  // A host whose guest was lost waits for a guest again (the terminal given back meanwhile);
+  // one who left says goodbye, and that ends the session as the host's own F3 does.
+  while (request.host && status == ONLINE_PEER_GONE && df::StopRequest::taken() == 0) {
+    std::cout << "Pounce: the match with that guest is over." << std::endl;
+    status = playSession(request, open, settings, notes);
+  }
+  return status;
 }

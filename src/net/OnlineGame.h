@@ -9,7 +9,8 @@
 
 // Plays the session with the given settings (the seed and keys are the session's); what the
 // player must read (refusals, "the other player left") goes to stderr once the terminal is
-// given back. The exit status is the online runner's (OnlineStatus).
+// given back. A host whose guest is lost waits for another. The exit status is the online
+// runner's (OnlineStatus) of the last session.
 int playOnline(const OnlineOptions& request, df::FrontEndOpener open, const df::Config& settings);
 
 #endif

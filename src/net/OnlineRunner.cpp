@@ -158,6 +158,9 @@ int OnlineRunner::play(df::Config config) {
   }
   df::LogManager& log = df::LogManager::getInstance();
   if (started) started();
+  // Both games number their objects alike, even in a second session of this program (a host
+  // waiting for a new guest) against a fresh one.
+  df::WorldManager::getInstance().restartIds();
   loadResources();
   populateWorld();
   declareSavedTypes();

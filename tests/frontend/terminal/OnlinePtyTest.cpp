@@ -163,4 +163,80 @@ TEST_F(OnlineInTerminal, ASignalToTheGuestIsItsLeavingForTheHost) {
   EXPECT_EQ(afterTheGame().find("the connection was lost"), std::string::npos) << terminal.output();
 }
 
+// A guest lost in the middle of a session: the host's screen counts the silence down, then the
+// host gives the terminal back, says so, and waits for a guest again; the next one plays.
+TEST_F(OnlineInTerminal, AHostWhoseGuestIsLostWaitsForAnotherGuest) {
+  ASSERT_NO_FATAL_FAILURE(host("", "", "3000"));
+  EXPECT_TRUE(terminal.waitForText("the other player is connected", WAIT_MS)) << terminal.screen().text();
+  kill(guest, SIGKILL);
+  waitpid(guest, nullptr, 0);
+  guest = -1;
+  EXPECT_TRUE(terminal.waitForText("waiting for the other player... ", WAIT_MS)) << terminal.screen().text();
+  const std::string waiting = "waiting for the other player on port ";
+  ASSERT_TRUE(terminal.waitFor(
+      [&] {
+        const std::string& out = terminal.output();
+        const size_t first = out.find(waiting);
+        return first != std::string::npos && out.find(waiting, first + 1) != std::string::npos;
+      },
+      WAIT_MS))
+      << terminal.output();
+  EXPECT_NE(afterTheGame().find("the connection was lost"), std::string::npos) << terminal.output();
+
+  // The second guest joins the same port and leaves after its frames.
+  const size_t port_at = terminal.output().find(waiting) + waiting.size();
+  const std::string port = terminal.output().substr(port_at, terminal.output().find(';', port_at) - port_at);
+  guest = fork();
+  if (guest == 0) {
+    execl(POUNCE_SIM, POUNCE_SIM, "--data", "guest", "--join", ("127.0.0.1:" + port).c_str(), "--frames", "60",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_TRUE(endedWithZero(bothEnd()));
+  EXPECT_NE(afterTheGame().find("the other player left"), std::string::npos) << terminal.output();
+}
+
+// A guest whose host is lost plays on at the offline title instead of ending; its exit status
+// still says the online session failed (4).
+TEST_F(OnlineInTerminal, AGuestWhoseHostIsLostGoesOnAtTheTitleOffline) {
+#if defined(POUNCE_GAME_BINARY) && defined(POUNCE_SIM) && defined(POUNCE_ONLINE_TESTS)
+  dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
+  dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
+  dir.write("df-config.txt", "frontend = terminal\n");
+  dir.copyFromSource("tests/fixtures/game", "hostdata");
+  const std::string port = std::to_string(testsupport::freePort());
+  const pid_t sim_host = fork();
+  if (sim_host == 0) {
+    const int err = open("host-err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    execl(POUNCE_SIM, POUNCE_SIM, "--data", "hostdata", "--host", port.c_str(), "--frames", "3000",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string error;
+  ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {"--join", "127.0.0.1:" + port}, dir.path(), error)) << error;
+  EXPECT_TRUE(terminal.waitForText("the other player is connected", WAIT_MS)) << terminal.screen().text();
+  kill(sim_host, SIGKILL);
+  waitpid(sim_host, nullptr, 0);
+  EXPECT_TRUE(terminal.waitForText("waiting for the other player... ", WAIT_MS)) << terminal.screen().text();
+  ASSERT_TRUE(terminal.waitFor(
+      [&] { return terminal.output().find("the game goes on here, offline") != std::string::npos; }, WAIT_MS))
+      << terminal.output();
+  // The title again, in the terminal, until F3.
+  ASSERT_TRUE(terminal.waitFor(
+      [&] {
+        const std::string& out = terminal.output();
+        return out.find("\x1b[?1049h", out.find("the game goes on here, offline")) != std::string::npos;
+      },
+      WAIT_MS))
+      << terminal.output();
+  terminal.send("\x1b[13~\x1b[13;1:3~");
+  int status = -1;
+  ASSERT_TRUE(terminal.waitForExit(WAIT_MS, status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+  EXPECT_TRUE(terminal.cookedModes());
+  EXPECT_NE(terminal.output().find("the connection was lost"), std::string::npos) << terminal.output();
+#endif
+}
+
 }  // namespace
