@@ -40,8 +40,16 @@ long msSince(Clock::time_point start) {
 // Services the link until it is connected or closed, or `limit_ms` passes.
 bool connect(NetLink& link, int limit_ms) {
   const Clock::time_point start = Clock::now();
+  long turned_away = 0;
   while (link.state() != LinkState::CONNECTED && link.state() != LinkState::CLOSED && msSince(start) < limit_ms) {
     link.service(20);
+    // A host turns away whoever does not complete the handshake, says why, and waits on.
+    if (link.refusedGuests() + link.droppedConnections() > turned_away) {
+      turned_away = link.refusedGuests() + link.droppedConnections();
+      if (link.state() == LinkState::WAITING) {
+        std::cerr << "pounce-sim: turned a guest away (" << link.lastRefusal() << "); still waiting\n";
+      }
+    }
   }
   return link.state() == LinkState::CONNECTED;
 }
