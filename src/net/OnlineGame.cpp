@@ -96,6 +96,15 @@ int playSession(const OnlineOptions& request, df::FrontEndOpener open, const df:
   OnlineRunner runner(link, wait_clock, how);
   runner.say = [](const std::string& line) { std::cout << "Pounce: " << line << std::endl; };
   runner.note = [&notes](const std::string& line) { notes.add(line); };
+  // A host turns away whoever does not complete the handshake, says why, and waits on.
+  long turned_away = 0;
+  runner.waiting = [&link, &turned_away]() {
+    if (link.refusedGuests() + link.droppedConnections() <= turned_away) return;
+    turned_away = link.refusedGuests() + link.droppedConnections();
+    if (link.state() == LinkState::WAITING) {
+      std::cout << "Pounce: turned a guest away (" << link.lastRefusal() << "); still waiting." << std::endl;
+    }
+  };
 
   // This player's keys, of either set as configured here, drive this player's buttons; both
   // games then read the merged keys with the default keys, on the default grid.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "df/platform/Clock.h"
+#include "net/FrameAdvantage.h"
 #include "net/PeerLink.h"
 #include "net/RollbackSession.h"
 
@@ -27,8 +28,10 @@ class OnlineMatch {
   bool tick(const std::function<PlayerInput()>& sample, long last_frame);
   // Both players have every key up to last_frame and this side has confirmed it.
   bool finished(long last_frame) const;
-  // Microseconds to add to this frame time so that the player ahead lets the other catch up.
+  // Microseconds to add to this frame time so that the player ahead lets the other catch up
+  // (only the player truly ahead, by the advantages both sides measure and exchange).
   std::int64_t slowdownUs() const;
+  const FrameAdvantage& advantage() const;
 
   // How long the other player has been silent, on the match's clock.
   std::int64_t silenceMs() const;
@@ -44,7 +47,7 @@ class OnlineMatch {
   std::function<void(const ConfirmedFrame&)> on_confirmed;
 
  private:
-  void receive();
+  void receive(long last_frame);
   void send();
   void confirmed(const ConfirmedFrame& frame);
   void compare(long frame, std::uint64_t theirs);
@@ -60,7 +63,10 @@ class OnlineMatch {
   long m_remote_ack = 0;
   long m_remote_frame = 0;       // the last frame the other player said it had run
   long m_rejected = 0;
-  std::int64_t m_last_heard_ms = 0;
+  // When a packet last moved the other player's confirmed keys on (or, once they are all here,
+  // its acknowledgement of ours): empty or refused packets do not keep a match alive.
+  std::int64_t m_last_progress_ms = 0;
+  FrameAdvantage m_advantage;
   long m_last_checked = 0;
   std::uint64_t m_last_checksum = 0;
   std::map<long, std::uint64_t> m_mine;    // recent confirmed frames' checksums

@@ -92,6 +92,7 @@ bool OnlineRunner::connect() {
     last = m_link.state();
     const std::int64_t slice_end = m_wait_clock.now() + CONNECT_SLICE_MS * 1000;
     m_link.service(CONNECT_SLICE_MS);
+    if (waiting) waiting();
     m_wait_clock.sleepUntil(slice_end);
   }
   if (m_link.state() == LinkState::CONNECTED) return true;

@@ -55,6 +55,8 @@ class OnlineRunner {
   std::function<void(const std::string&)> say;
   // A line for the player at the end (after the terminal is given back).
   std::function<void(const std::string&)> note;
+  // After each slice of the wait for the other player (a host may tell who it turned away).
+  std::function<void()> waiting;
   // Once connected, with the match's seed (recordings start here).
   std::function<void(std::uint32_t seed)> connected;
   // Builds the front end for the match's settings; empty gives up with the reason in error.

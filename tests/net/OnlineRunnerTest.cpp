@@ -58,7 +58,9 @@ class OnlineRunnerTest : public ::testing::Test {
     in.ack = static_cast<std::uint32_t>(link.lastFrameSent());
     in.frame = static_cast<std::uint32_t>(upto);
     link.inbox.push_back(in);
-    last_heard = parts.clock->now();
+    // Silence counts from the last packet that brought new keys; acknowledgements alone are none.
+    if (upto > newest_keys) last_heard = parts.clock->now();
+    newest_keys = std::max(newest_keys, upto);
   }
 
   // Plays the other player, keeping two frames ahead of the runner's keys, up to `until`; it
@@ -83,7 +85,8 @@ class OnlineRunnerTest : public ::testing::Test {
   int front_ends = 0;
   std::function<void()> peer;       // the other player, played once a frame time
   std::vector<std::int64_t> ticks;  // the front end's clock at each frame time
-  std::int64_t last_heard = 0;
+  std::int64_t last_heard = 0;  // when the other player's keys last moved on
+  long newest_keys = 0;
   long peer_upto = 0;
   long peer_acked = 0;
 };
@@ -128,7 +131,7 @@ TEST_F(OnlineRunnerTest, TheOtherPlayersGoodbyeEndsASessionAndFailsARunThatAsked
     link = MemoryLink();
     notes.clear();
     ticks.clear();
-    peer_upto = peer_acked = 0;
+    peer_upto = peer_acked = newest_keys = 0;
     OnlineRunner::Settings how;
     how.frames = c.frames;
     OnlineRunner runner = make(how);
@@ -196,7 +199,7 @@ TEST_F(OnlineRunnerTest, AHeldUpFrameIsCaughtUpWithinTheOfflineLimitAndStartsAfr
     SCOPED_TRACE(c.held_up);
     link = MemoryLink();
     ticks.clear();
-    peer_upto = peer_acked = 0;
+    peer_upto = peer_acked = newest_keys = 0;
     OnlineRunner::Settings how;
     how.host = true;
     how.frames = 60;
@@ -230,7 +233,7 @@ TEST_F(OnlineRunnerTest, AStoppingSignalEndsTheMatchWithAGoodbyeAndIsKeptForTheP
     link = MemoryLink();
     ticks.clear();
     notes.clear();
-    peer_upto = peer_acked = 0;
+    peer_upto = peer_acked = newest_keys = 0;
     OnlineRunner::Settings how;
     how.host = true;
     how.frames = 300;
@@ -310,7 +313,7 @@ TEST_F(OnlineRunnerTest, LosingTheFocusPausesTheMatchForBothAndTheBoxSaysWhoPaus
     SCOPED_TRACE(c.said);
     link = MemoryLink();
     ticks.clear();
-    peer_upto = peer_acked = 0;
+    peer_upto = peer_acked = newest_keys = 0;
     OnlineRunner::Settings how;
     how.host = true;
     how.frames = 120;

@@ -65,6 +65,15 @@ int runOnline(const SimOptions& options, const df::Config& config, const std::ve
   df::SystemClock wait_clock;
   OnlineRunner runner(link, wait_clock, how);
   runner.note = [](const std::string& line) { std::cerr << "pounce-sim: " << line << '\n'; };
+  // A host turns away whoever does not complete the handshake, says why, and waits on.
+  long turned_away = 0;
+  runner.waiting = [&link, &turned_away]() {
+    if (link.refusedGuests() + link.droppedConnections() <= turned_away) return;
+    turned_away = link.refusedGuests() + link.droppedConnections();
+    if (link.state() == LinkState::WAITING) {
+      std::cerr << "pounce-sim: turned a guest away (" << link.lastRefusal() << "); still waiting\n";
+    }
+  };
   runner.connected = [p_record](std::uint32_t seed) {
     if (p_record) *p_record << df::RECORDING_MARK << "\n# seed " << seed << '\n';
   };
