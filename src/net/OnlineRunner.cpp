@@ -145,6 +145,7 @@ int OnlineRunner::play(df::Config config) {
   if (!front_end.screen || !front_end.keys || !front_end.clock) {
     tellAtEnd(error.empty() ? "no front end to play on" : error);
     m_link.close(CLOSE_LEFT, 200);
+    if (finished) finished();
     return ONLINE_NOT_STARTED;
   }
   RollbackAudio* p_audio = RollbackAudio::wrap(front_end);
