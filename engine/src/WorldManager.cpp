@@ -186,6 +186,12 @@ ObjectList WorldManager::objectsOfType(const std::string& type) const {
   return list;
 }
 
+int WorldManager::restartIds() {
+  if (getAllObjects(true).getCount() != 0) return -1;
+  Object::s_next_id = 0;
+  return 0;
+}
+
 Object* WorldManager::objectWithId(int id) const {
   auto it = std::lower_bound(m_state->objects.begin(), m_state->objects.end(), id, byId);
   if (it != m_state->objects.end() && (*it)->getId() == id) return *it;
@@ -322,12 +328,6 @@ bool WorldManager::isValid(const std::string& event_type) const {
                                        event_type.c_str());
     return false;
   }
-  return true;
-}
-
-bool WorldManager::restartIds() {
-  if (getAllObjects(true).getCount() != 0) return false;
-  Object::s_next_id = 0;
   return true;
 }
 

@@ -41,24 +41,15 @@ const Option OPTIONS[] = {
      },
      "the computer plays (easy, normal or hard; overrides 'cpu_player' and 'cpu_level')"},
     {"--host", "[PORT]", nullptr,
-     [](CommandLine& l, const std::string& v) {
-       l.online.push_back("--host");
-       if (!v.empty()) l.online.push_back(v);
-     },
+     [](CommandLine& l, const std::string& v) { l.online.emplace_back("--host", v); },
      "play online as the host, waiting on PORT (7777)"},
     {"--join", "HOST[:PORT]", nullptr,
-     [](CommandLine& l, const std::string& v) {
-       l.online.push_back("--join");
-       l.online.push_back(v);
-     },
+     [](CommandLine& l, const std::string& v) { l.online.emplace_back("--join", v); },
      "play online with the host HOST"},
     {"--replay", "FILE", nullptr, [](CommandLine& l, const std::string& v) { l.replay_file = v; },
      "watch the key recording FILE, then end"},
     {"--input-delay", "N", nullptr,
-     [](CommandLine& l, const std::string& v) {
-       l.online.push_back("--input-delay");
-       l.online.push_back(v);
-     },
+     [](CommandLine& l, const std::string& v) { l.online.emplace_back("--input-delay", v); },
      "frames each key waits online (0 to 4, default 1)"},
 };
 
@@ -128,12 +119,12 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
   }
   // The computer plays only offline: an online session has a person at each cat.
   if (line.cpu && !line.online.empty()) {
-    error = "--cpu plays offline only, not with " + line.online.front();
+    error = "--cpu plays offline only, not with " + line.online.front().first;
     return false;
   }
   // A replay plays only what was recorded.
   if (!line.replay_file.empty() && (line.cpu || !line.online.empty())) {
-    error = std::string("--replay plays a recording alone, not with ") + (line.cpu ? "--cpu" : line.online.front());
+    error = std::string("--replay plays a recording alone, not with ") + (line.cpu ? "--cpu" : line.online.front().first);
     return false;
   }
   out = line;

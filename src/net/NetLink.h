@@ -1,37 +1,35 @@
 // The connection between two online players over ENet: the host takes one guest, both sides
 // check each other's hello (protocol, game version, data digest), the host hands out the seed;
-// then inputs travel unreliably. Every received datagram is decoded as untrusted input.
+// then inputs travel unreliably. Every received datagram is decoded as untrusted input, and a
+// waiting host lets only sources that passed its address check reach ENet.
 #ifndef POUNCE_NET_LINK_H
 #define POUNCE_NET_LINK_H
 
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
+#include "net/AddressCheck.h"
 #include "net/NetMessage.h"
+#include "net/PeerLink.h"
 
-// ENet's own names for its host and peer (its headers stay out of this one).
-struct _ENetHost;  // NOLINT(bugprone-reserved-identifier)
-struct _ENetPeer;  // NOLINT(bugprone-reserved-identifier)
+// ENet's own names for its host, peer and event (its headers stay out of this one).
+struct _ENetHost;   // NOLINT(bugprone-reserved-identifier)
+struct _ENetPeer;   // NOLINT(bugprone-reserved-identifier)
+struct _ENetEvent;  // NOLINT(bugprone-reserved-identifier)
 
-// Why a link closed, as the closing side tells the other.
-enum CloseCode : std::uint32_t {
-  CLOSE_LOST = 0,    // no goodbye: timed out, or the program went away
-  CLOSE_DONE = 1,    // the match ran its frames
-  CLOSE_LEFT = 2,    // the player quit
-  CLOSE_DESYNC = 3,  // the two games disagreed
-  CLOSE_REFUSED = 4,
-};
-
-enum class LinkState { IDLE, WAITING, HANDSHAKE, CONNECTED, CLOSED };
-
-class NetLink {
+class NetLink : public PeerLink {
  public:
   static const std::uint16_t DEFAULT_PORT = 7777;
-  static const int TIMEOUT_MS = 5000;  // no packets for this long: the connection is lost
+  static const int HELLO_WAIT_MS = 5000;  // a connection that says no hello this long is dropped
+  static const int KNOCK_EVERY_MS = 250;  // a joining guest knocks again until it is let in
+  // Connections a host keeps at once: the guest, and room for strangers that have not said hello
+  // (the oldest of them gives way when a new one comes and every slot is taken).
+  static const int MAX_CONNECTIONS = 8;
 
   explicit NetLink(const NetHello& mine);
-  ~NetLink();
+  ~NetLink() override;
   NetLink(const NetLink&) = delete;
   NetLink& operator=(const NetLink&) = delete;
 
@@ -40,27 +38,42 @@ class NetLink {
   // Connects to a host by name or address.
   int join(const std::string& address, std::uint16_t port, std::string& error);
 
-  // Handles what has arrived, waiting up to timeout_ms for something to arrive.
-  void service(int timeout_ms);
-  // Sends inputs to the other player, unreliably; nothing unless connected.
-  void sendInputs(const NetInputs& inputs);
-  // The oldest inputs received and not yet taken.
-  bool takeInputs(NetInputs& out);
-  // Tells the other player why, and waits up to wait_ms for it to be heard.
-  void close(CloseCode code, int wait_ms);
+  void service(int timeout_ms) override;
+  void sendInputs(const NetInputs& inputs) override;
+  bool takeInputs(NetInputs& out) override;
+  void close(CloseCode code, int wait_ms) override;
 
-  LinkState state() const;
+  LinkState state() const override;
   bool isHost() const;
-  std::uint32_t seed() const;          // the match's seed, once connected
-  std::uint16_t port() const;          // the port listened on or connected from
-  std::uint32_t roundTripMs() const;   // ENet's running estimate
-  std::uint32_t closeCode() const;     // once closed: why (the other player's code, or ours)
-  const std::string& closeText() const;  // once closed: what to tell the player
-  long dropped() const;                // datagrams refused by the decoder or out of place
-  long refusedGuests() const;          // connections turned away because one guest is in
+  std::uint32_t seed() const override;
+  std::uint16_t port() const;                     // the port listened on or connected from
+  std::uint32_t roundTripMs() const override;     // ENet's running estimate
+  std::uint32_t closeCode() const override;
+  const std::string& closeText() const override;
+  long dropped() const override;                  // datagrams refused by the decoder or out of place
+  long refusedGuests() const;          // connections turned away: a second guest, a wrong hello
+  long droppedConnections() const;     // connections that left, went silent or were pushed out before a hello
+  const std::string& lastRefusal() const;  // why the last connection was turned away or dropped
 
  private:
+  struct Slot {
+    bool pending = false;   // a connection that has not said a good hello
+    bool refused = false;   // told no; it is only waited for to go
+    std::uint32_t since = 0;
+  };
+
+  static int intercept(_ENetHost* p_host, _ENetEvent* p_event);
+  int onDatagram();
+  void onConnect(_ENetPeer* p_peer);
+  void onDisconnect(_ENetPeer* p_peer, std::uint32_t data);
   void onReceive(_ENetPeer* p_peer, const std::uint8_t* p_data, std::size_t size);
+  void onHostHello(_ENetPeer* p_peer, const NetHello& theirs);
+  void checkTimes();
+  void dropPending(_ENetPeer* p_peer, const std::string& why, bool tell);
+  bool makeRoom();
+  Slot& slotOf(const _ENetPeer* p_peer);
+  void knock();
+  std::uint32_t now() const;
   void send(_ENetPeer* p_peer, const NetMessage& message, bool reliable);
   void finish(std::uint32_t code, const std::string& text);
   void refuse(_ENetPeer* p_peer, RefuseReason reason);
@@ -75,7 +88,15 @@ class NetLink {
   std::string m_close_text;
   long m_dropped = 0;
   long m_refused_guests = 0;
+  long m_dropped_connections = 0;
+  std::string m_last_refusal;
   std::deque<NetInputs> m_inputs;
+  AddressCheck m_check;
+  std::vector<Slot> m_slots;                   // by ENet peer slot
+  std::uint32_t m_last_heard = 0;              // when the other player last sent anything
+  std::uint32_t m_join_started = 0;
+  std::uint32_t m_last_knock = 0;
+  SourceAddress m_target;                      // the guest's host
 };
 
 #endif

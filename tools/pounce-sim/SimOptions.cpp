@@ -39,7 +39,7 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
         option != "--trace" && option != "--screen" && option != "--record" && option != "--cpu" &&
-        option != "--host" && option != "--join" && option != "--input-delay" && option != "--replay") {
+        option != "--replay" && !OnlineOptions::isOption(option)) {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -79,28 +79,8 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         return false;
       }
       options.record_file = value;
-    } else if (option == "--host") {
-      if (!parseNumber(value, 1, 65535, number)) {
-        error = "--host takes a port from 1 to 65535, not '" + value + "'";
-        return false;
-      }
-      options.host = true;
-      options.port = static_cast<unsigned int>(number);
-    } else if (option == "--join") {
-      const std::string::size_type colon = value.rfind(':');
-      if (colon == std::string::npos || colon == 0 ||
-          !parseNumber(value.substr(colon + 1), 1, 65535, number)) {
-        error = "--join takes HOST:PORT with a port from 1 to 65535, not '" + value + "'";
-        return false;
-      }
-      options.join_host = value.substr(0, colon);
-      options.port = static_cast<unsigned int>(number);
-    } else if (option == "--input-delay") {
-      if (!parseNumber(value, 0, 4, number)) {
-        error = "--input-delay takes a number of frames from 0 to 4, not '" + value + "'";
-        return false;
-      }
-      options.input_delay = static_cast<int>(number);
+    } else if (OnlineOptions::isOption(option)) {
+      if (!options.net.read(option, value, error)) return false;
     } else if (option == "--frames") {
       if (!parseNumber(value, 0, LONG_MAX, number)) {
         error = "--frames takes a whole number of 0 or more, not '" + value + "'";
@@ -136,10 +116,7 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.screens.insert(static_cast<long>(number));
     }
   }
-  if (options.host && !options.join_host.empty()) {
-    error = "--host and --join cannot both be given";
-    return false;
-  }
+  if (!options.net.check(error)) return false;
   if (options.online() && !options.screens.empty()) {
     error = "--screen is for runs that are not online";
     return false;

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "net/OnlineOptions.h"
+
 namespace sim {
 
 struct SimOptions {
@@ -22,18 +24,15 @@ struct SimOptions {
   std::map<int, std::string> cpus;  // --cpu PLAYER[:LEVEL]: the computer plays these cats
   bool demo = false;           // --demo: a long idle on the title starts the demo
   std::string replay_file;     // --replay FILE: watch this recording; --input is then the watcher's keys
-  // Online play: host on a port, or join HOST:PORT; the local player's keys are --input.
-  bool host = false;
-  std::string join_host;       // empty: not joining
-  unsigned int port = 0;
-  int input_delay = 1;         // 0 to 4 frames
-  bool online() const { return host || !join_host.empty(); }
+  // Online play: host on a port, or join HOST[:PORT]; the local player's keys are --input.
+  OnlineOptions net;
+  bool online() const { return net.active(); }
 };
 
 const char* const SIM_USAGE =
     "usage: pounce-sim [--data DIR] [--frames N] [--input FILE] [--seed S] [--trace FILE] "
     "[--screen FRAME]... [--record FILE] [--cpu PLAYER[:easy|normal|hard]]... [--demo] "
-    "[--host PORT | --join HOST:PORT] [--input-delay N] [--replay FILE]";
+    "[--host PORT | --join HOST[:PORT]] [--input-delay N] [--replay FILE]";
 
 // False with the reason in `error` for an unknown option, a missing value or a bad number.
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

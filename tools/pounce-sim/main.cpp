@@ -30,6 +30,7 @@
 #include "df/KeyRecorder.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
+#include "df/StopRequest.h"
 #include "flow/GameStart.h"
 #include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
@@ -184,14 +185,16 @@ int main(int argc, char** argv) {
       std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
       return 1;
     }
+    int result = status;
     if (record_file.is_open()) {
       record_file.close();
       if (record_file.fail()) {
         std::cerr << "pounce-sim: writing the recording file '" << options.record_file << "' failed\n";
-        return 1;
+        result = 1;
       }
     }
-    return status;
+    df::StopRequest::finish();  // stopped by a signal: ends as it would have, its goodbye said
+    return result;
 #endif
   }
 

@@ -36,6 +36,10 @@ class WorldManager : public Manager {
   ObjectList objectsOfType(const std::string& type) const;
   // The live object with that id, or nullptr: ids are never reused.
   Object* objectWithId(int id) const;
+  // Ids keep counting across restarts of the engine; this numbers the next objects from 0
+  // again, as in a fresh process, for a session that must number its objects as another
+  // player's fresh game does. Only while no object lives: -1 (and nothing changed) otherwise.
+  int restartIds();
 
   // Moves every active object by its velocity, in creation order, then deletes the marked ones.
   void update();
@@ -52,10 +56,6 @@ class WorldManager : public Manager {
   // Moves p_o to `where`, reporting collisions and "df::out": 0, or -1 when blocked.
   int moveObject(Object* p_o, Vector where);
 
-  // With no object in the world (just after start-up) the next objects are numbered from 0
-  // again, as in a fresh process: for a replay after an earlier session. False, changing
-  // nothing, while any object exists.
-  bool restartIds();
   void setBoundary(Box boundary);
   Box getBoundary() const;
   void setView(Box view);

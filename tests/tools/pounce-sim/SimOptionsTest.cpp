@@ -74,10 +74,10 @@ TEST(SimOptions, BadArgumentsAreRefused) {
       {{"--input", ""}, "--input needs a file"},
       {{"--host", "0"}, "--host takes a port from 1 to 65535"},
       {{"--host", "65536"}, "'65536'"},
-      {{"--join", "example.org"}, "--join takes HOST:PORT"},
-      {{"--join", ":7777"}, "--join takes HOST:PORT"},
-      {{"--join", "h:0"}, "--join takes HOST:PORT"},
-      {{"--input-delay", "5"}, "from 0 to 4"},
+      {{"--join", ":7777"}, "--join needs the host: --join HOST[:PORT], not ':7777'"},
+      {{"--join", "h:0"}, "--join takes HOST[:PORT] with a port from 1 to 65535, not 'h:0'"},
+      {{"--join", "h:"}, "--join takes HOST[:PORT]"},
+      {{"--input-delay", "5"}, "--input-delay takes a number of frames from 0 to 4, not '5'"},
       {{"--host", "7777", "--join", "h:7777"}, "cannot both be given"},
       {{"--host", "7777", "--screen", "3"}, "--screen is for runs that are not online"},
       {{"--join", "h:7777", "--cpu", "1"}, "the computer plays only in runs that are not online"},
@@ -103,8 +103,9 @@ TEST(SimOptions, OnlineOptions) {
     int delay;
   };
   const Case cases[] = {
-      {{}, false, "", 0, 1},
-      {{"--host", "7777"}, true, "", 7777, 1},
+      {{}, false, "", 7777, 1},
+      {{"--host", "7000"}, true, "", 7000, 1},
+      {{"--join", "example.org"}, false, "example.org", 7777, 1},
       {{"--join", "192.0.2.7:65535", "--input-delay", "0"}, false, "192.0.2.7", 65535, 0},
       {{"--join", "game.example.org:1", "--input-delay", "4"}, false, "game.example.org", 1, 4},
   };
@@ -112,10 +113,10 @@ TEST(SimOptions, OnlineOptions) {
     sim::SimOptions options;
     std::string error;
     ASSERT_TRUE(parse(c.args, options, error)) << error;
-    EXPECT_EQ(options.host, c.host);
-    EXPECT_EQ(options.join_host, c.join_host);
-    EXPECT_EQ(options.port, c.port);
-    EXPECT_EQ(options.input_delay, c.delay);
+    EXPECT_EQ(options.net.host, c.host);
+    EXPECT_EQ(options.net.join_host, c.join_host);
+    EXPECT_EQ(options.net.port, c.port);
+    EXPECT_EQ(options.net.input_delay, c.delay);
     EXPECT_EQ(options.online(), c.host || *c.join_host != '\0');
   }
 }
