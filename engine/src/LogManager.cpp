@@ -37,8 +37,6 @@ namespace {
 const size_t SHORT_MESSAGE = 1024;
 // The time and frame prefix takes at most this much.
 const size_t PREFIX_ROOM = 48;
-// Gathered lines stamped from one reading of the clock at most (within one frame).
-const int STAMPS_PER_READING = 64;
 
 void twoDigits(char* out, int value) {
   out[0] = static_cast<char>('0' + value / 10 % 10);
@@ -109,7 +107,6 @@ LogManager::LogManager()
       m_stamp_seconds(-1),
       m_stamp(),
       m_frame_of_text(0),
-      m_stamps_since_clock(0),
       m_frame_text(),
       m_frame_text_length(0),
       m_fallback(),
@@ -280,19 +277,9 @@ size_t LogManager::formatPrefix(char* out) {
   // Gathered lines come from a run going as fast as it can (pounce-sim, frames of microseconds)
   // and are written out later anyway: the coarse clock, a few milliseconds fine and five times
   // cheaper, stamps them. Lines written as they come get the exact time.
-  // Gathered lines of the same frame, which lasts microseconds there, share a reading of the
-  // clock, taken again at least every STAMPS_PER_READING lines.
-  static GameManager& game = GameManager::getInstance();
-  const long frame = game.getStepCount();
-  const bool read_clock = m_do_flush || m_stamp_millis < 0 || frame != m_frame_of_text ||
-                          ++m_stamps_since_clock >= STAMPS_PER_READING;
-  long long millis = m_stamp_millis;
-  if (read_clock) {
-    m_stamps_since_clock = 0;
-    timespec now{};
-    clock_gettime(m_do_flush ? CLOCK_REALTIME : CLOCK_REALTIME_COARSE, &now);
-    millis = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-  }
+  timespec now{};
+  clock_gettime(m_do_flush ? CLOCK_REALTIME : CLOCK_REALTIME_COARSE, &now);
+  const long long millis = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
   if (millis != m_stamp_millis) {
     const long long seconds = millis / 1000;
     if (seconds != m_stamp_seconds) {
@@ -314,6 +301,8 @@ size_t LogManager::formatPrefix(char* out) {
   }
   std::memcpy(out, m_stamp.data(), 12);
   // " frame N: ", rebuilt only when the frame has changed: a busy frame writes a dozen lines.
+  static GameManager& game = GameManager::getInstance();
+  const long frame = game.getStepCount();
   if (frame != m_frame_of_text || m_frame_text_length == 0) {
     std::memcpy(m_frame_text.data(), " frame ", 7);
     char* end = std::to_chars(m_frame_text.data() + 7, m_frame_text.data() + 28, frame).ptr;

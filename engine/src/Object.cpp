@@ -211,8 +211,7 @@ void Object::fields(FieldSink& sink) const {
   sink.number("slowdown_count", m_sprite_slowdown_count);
   sink.flag("centered", m_centered);
   sink.number("transparency", m_transparency);
-  sink.number("interests", static_cast<long long>(m_interests.size()));
-  for (const std::string& interest : m_interests) sink.text("interest", interest);
+  // Its interests are not listed: they are the managers' tables, which the checksum reads.
 }
 
 }  // namespace df

@@ -198,7 +198,13 @@ long SavedState::stepCount() const {
 int SavedState::save() {
   WorldManager& world = WorldManager::getInstance();
   const std::vector<Object*>& live = world.objectsInOrder();
-  auto contents = std::make_unique<Contents>();
+  // The storage of the last save is kept for the next: a rollback session saves every frame.
+  if (!m_contents) m_contents = std::make_unique<Contents>();
+  Contents* contents = m_contents.get();
+  contents->objects.clear();
+  contents->marked.clear();
+  contents->interests.clear();
+  contents->engine.clear();
   contents->objects.reserve(live.size());
   for (Object* p_o : live) {
     const Declared* p_declared = declaredFor(*p_o);
@@ -223,7 +229,6 @@ int SavedState::save() {
     }
   }
   engineFields(FieldBytes{contents->engine});
-  m_contents = std::move(contents);
   return 0;
 }
 

@@ -75,9 +75,8 @@ Change change(std::vector<std::string> fields, std::function<void(T&)> apply) {
 
 // Each change applied in turn must change the world's checksum, and together they must name
 // every field the object's list holds (but the ones listed in `unchangeable`).
-void expectEveryChangeCounts(df::Object& object, std::set<std::string> names, const std::vector<Change>& changes,
-                             const std::set<std::string>& unchangeable = {},
-                             const std::function<std::set<std::string>()>& names_after = nullptr) {
+void expectEveryChangeCounts(df::Object& object, const std::set<std::string>& names,
+                             const std::vector<Change>& changes, const std::set<std::string>& unchangeable = {}) {
   std::set<std::string> changed = unchangeable;
   for (const Change& c : changes) {
     SCOPED_TRACE("changing " + c.fields.front());
@@ -85,11 +84,6 @@ void expectEveryChangeCounts(df::Object& object, std::set<std::string> names, co
     c.apply(object);
     EXPECT_NE(df::SavedState::checksumOfWorld(), before);
     changed.insert(c.fields.begin(), c.fields.end());
-  }
-  // Some fields are listed only while they have values (each interest of an object).
-  if (names_after) {
-    const std::set<std::string> after = names_after();
-    names.insert(after.begin(), after.end());
   }
   EXPECT_EQ(changed, names) << "a field of the list has no change in this test, or the reverse";
 }
@@ -151,16 +145,15 @@ TEST_F(SavedFieldsTest, EveryEngineFieldOfAnObjectCountsInTheChecksum) {
       }),
       change<Object>({"centered"}, [](Object& o) { o.setCentered(!o.isCentered()); }),
       change<Object>({"transparency"}, [](Object& o) { o.setTransparency(o.getTransparency() == '#' ? '%' : '#'); }),
-      change<Object>({"interests", "interest"}, [](Object& o) { o.registerInterest("test::event"); }),
       change<Object>({"sprite"}, [](Object& o) { o.setSprite(nullptr); }),
       change<Object>({"marked"}, [](Object& o) { df::WorldManager::getInstance().markForDelete(&o); }),
   };
   // An id is given once and never changes.
-  expectEveryChangeCounts(*p_block, names.names, changes, {"id"}, [p_block] {
-    NameSink after;
-    p_block->df::Object::fields(after);
-    return after.names;
-  });
+  expectEveryChangeCounts(*p_block, names.names, changes, {"id"});
+  // Its interests are the managers' tables, which count too.
+  const std::uint64_t before = df::SavedState::checksumOfWorld();
+  EXPECT_EQ(p_block->registerInterest("test::event"), 0);
+  EXPECT_NE(df::SavedState::checksumOfWorld(), before);
 }
 
 TEST_F(SavedFieldsTest, EveryFieldOfTheGameClassesCountsInTheChecksum) {

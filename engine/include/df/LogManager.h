@@ -92,7 +92,6 @@ class LogManager : public Manager {
   std::array<char, 16> m_stamp;
   // " frame N: " of the last line and its frame.
   long m_frame_of_text;
-  int m_stamps_since_clock;  // gathered lines stamped since the clock was last read
   std::array<char, 32> m_frame_text;
   size_t m_frame_text_length;
 

@@ -87,7 +87,8 @@ class Object {
   bool isInWorld() const;
 
   // The engine's fields of the object under their trace names, for a frame's checksum and the
-  // trace: everything a saved copy carries (the trace leaves some out: those come hidden).
+  // trace: everything a saved copy carries but its interests, which the managers' tables hold
+  // (the trace leaves some fields out: those come hidden).
   void fields(FieldSink& sink) const;
   // The part of the world's state kept here (the id the next object gets), as (name, field)
   // pairs: what a saved state copies, loads back and puts into the checksum.
