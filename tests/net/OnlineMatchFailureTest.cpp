@@ -8,6 +8,7 @@
 #include "GameWorld.h"
 #include "df/Object.h"
 #include "flow/SavedTypes.h"
+#include "headless/HeadlessClock.h"
 #include "net/NetLink.h"
 #include "net/OnlineMatch.h"
 #include "net/RollbackSession.h"
@@ -37,7 +38,8 @@ TEST(OnlineMatchFailure, ASessionThatCannotSaveEndsTheMatchAndTellsTheOtherSide)
 
   RollbackSession session(1, 0, nullptr);
   ASSERT_EQ(session.start(), 0);
-  OnlineMatch match(session, host, 33);
+  df::HeadlessClock clock;
+  OnlineMatch match(session, host, clock, 33);
   const auto sample = [] { return PlayerInput{}; };
   EXPECT_TRUE(match.tick(sample, 100));
   EXPECT_EQ(match.end(), MatchEnd::NONE);
