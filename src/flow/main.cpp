@@ -26,6 +26,7 @@
 #include "replay/TitleLines.h"
 #include "replay/WatchGame.h"
 #ifdef POUNCE_ONLINE
+#include "net/MatchSettings.h"
 #include "net/OnlineGame.h"
 #endif
 
@@ -85,7 +86,17 @@ int main(int argc, char** argv) {
   options.applyTo(config);
   config.record_file = places.recordingPath(config.record_file);
 #ifdef POUNCE_ONLINE
-  if (online.active()) return playOnline(online, df::openFrontEnd, config);
+  if (online.active()) {
+    if (!config.record_file.empty()) {
+      // An online match is played with the shared keys and grid: its recording says so.
+      df::Config shared = config;
+      shareMatchSettings(shared);
+      const Seat people[3];
+      df::KeyRecorder::getInstance().setHeaderLines(
+          recordingHeader(shared, dataDigestText(places.data_folder), people, CpuLevel::NORMAL));
+    }
+    return playOnline(online, df::openFrontEnd, config);
+  }
 #endif
 
   PlayerNotes notes;

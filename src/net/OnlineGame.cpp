@@ -157,6 +157,8 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   config.record_file.clear();
   // A recording of the game's own, as offline: a new file every session, never over another.
   df::KeyRecorder record;
+  // The header the program set for its recordings (made with the shared match settings).
+  record.setHeaderLines(df::KeyRecorder::getInstance().headerLines());
   if (!record_path.empty()) {
     std::string chosen;
     std::string why;
@@ -287,6 +289,7 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   session.stop();  // before the last line, which must not wait for a frame
   log.writeLog("Online: session ended at frame %ld: %s", session.confirmedFrame(), match.statusLine().c_str());
   game.shutDown();
+  record.end(session.confirmedFrame());
   record.close();
   if (!record.failure().empty()) notes.add("the key recording stopped: writing " + record.failure());
   notes.release();

@@ -3,6 +3,7 @@
 // way a match can end early.
 #include "OnlineRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "headless/HeadlessFrontEnd.h"
 #include "net/DataDigest.h"
 #include "net/MatchSettings.h"
+#include "replay/RecordingHeader.h"
 #include "net/NetLink.h"
 #include "net/OnlineMatch.h"
 #include "net/RollbackAudio.h"
@@ -90,7 +92,14 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   // whatever either player's configuration says (local keys of either default set drive the
   // local cat).
   shareMatchSettings(config);
-  if (p_record) *p_record << df::RECORDING_MARK << "\n# seed " << link.seed() << '\n';
+  if (p_record) {
+    *p_record << df::RECORDING_MARK << "\n# seed " << link.seed() << '\n';
+    // What a replay needs: the match's own keys and grid (the shared ones), version and data.
+    const Seat people[3];
+    for (const std::string& line : recordingHeader(config, dataDigestText(""), people, CpuLevel::NORMAL)) {
+      *p_record << "# " << line << '\n';
+    }
+  }
 
   df::FrontEnd front_end = df::makeHeadlessFrontEnd();
   RollbackAudio* p_audio = RollbackAudio::wrap(front_end);
@@ -203,7 +212,11 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
       link.dropped(), match.rejectedInputs(), link.closeText().c_str());
   game.shutDown();
   if (trace_lines) trace_lines->finish();
-  if (record_lines) record_lines->finish();
+  if (record_lines) {
+    // The last frame traced, the same on both sides.
+    record_lines->add("# end " + std::to_string(std::min(session.confirmedFrame(), last_frame)) + "\n");
+    record_lines->finish();
+  }
   return status;
 }
 
