@@ -3,6 +3,7 @@
 // window closes. Exit status 0 whatever the game does; 2 for a command line it refuses. What
 // the player must read (configuration warnings, why a start failed) goes to stderr, after the
 // terminal is given back when the game plays in it.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
   config.record_file = places.recordingPath(config.record_file);
 #ifdef POUNCE_ONLINE
   if (online.active()) {
+    // The settings' input delay, unless the command line gives one.
+    if (std::find(options.online.begin(), options.online.end(), "--input-delay") == options.online.end()) {
+      online.input_delay = config.input_delay;
+    }
     if (!config.record_file.empty()) {
       // An online match is played with the shared keys and grid: its recording says so.
       df::Config shared = config;
@@ -155,6 +160,7 @@ int main(int argc, char** argv) {
     p_title->demo_enabled = true;
     // Inside the computer's keys, so only a person's R asks for a replay.
     TitleLines* p_replay = TitleLines::install(game.getConfig().record_file);
+    if (p_replay) p_replay->enableOptions(places.config_file);
     if (p_replay && !game.getConfig().warnings.empty()) {
       const size_t count = game.getConfig().warnings.size();
       p_replay->setWarning(game.getConfig().warnings.front() +
