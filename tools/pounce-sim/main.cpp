@@ -35,6 +35,7 @@
 #include "headless/HeadlessFrontEnd.h"
 #include "replay/Recording.h"
 #include "replay/RecordingHeader.h"
+#include "replay/TitleLines.h"
 
 namespace {
 
@@ -232,6 +233,11 @@ int main(int argc, char** argv) {
   sim::installCrashFlush();
   loadResources();
   GameStart* p_title = populateWorld();
+  // The title's options screen only when asked for: scripts pressing O on the title trace as before.
+  if (options.options_screen) {
+    TitleLines* p_lines = TitleLines::install("");
+    if (p_lines) p_lines->enableOptions(places.config_file);
+  }
   // The computer plays only when asked for, so scripted runs trace as they always have.
   if (!options.cpus.empty() || options.demo) {
     ComputerKeys* p_keys = ComputerKeys::install();
