@@ -116,6 +116,7 @@ void TitleLines::leaveOptions() {
   std::string error;
   if (updateSettingsFile(m_settings_path, changes, error)) {
     m_warning.clear();
+    if (on_saved) on_saved(m_settings_path);
     df::LogManager::getInstance().writeLog("TitleLines::leaveOptions(): %zu settings saved to '%s'", changes.size(),
                                            m_settings_path.c_str());
   } else {

@@ -4,6 +4,7 @@
 #ifndef POUNCE_TITLE_LINES_H
 #define POUNCE_TITLE_LINES_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ class TitleLines : public df::KeySource {
   // writes them into `settings_path` (the settings file the game read).
   void enableOptions(const std::string& settings_path);
   bool optionsOpen() const;
+  // Called with the settings file's path after the options screen wrote it (the page keeps a
+  // copy in the browser's storage).
+  std::function<void(const std::string&)> on_saved;
   // Shown on the title under its picture, cut to the grid's width (empty: nothing).
   void setWarning(const std::string& warning);
   // The recording R asked for; empty when the session ended otherwise.
