@@ -218,7 +218,7 @@ EMSCRIPTEN_KEEPALIVE long pounce_web_frame() { return df::GameManager::getInstan
 
 int main() {
   // The settings the options screen saved in the browser's storage, if any, are the page's file.
-  EM_ASM({ if (Module.pounceRestoreSettings) Module.pounceRestoreSettings(UTF8ToString($0)); }, df::CONFIG_FILENAME);
+  EM_ASM({ if (Module.pounceRestoreSettings) Module.pounceRestoreSettings(UTF8ToString($0)); }, df::CONFIG_FILENAME.c_str());
   s_settings = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
   s_settings.frontend = "auto";
   s_settings.record_file = kRecordingPath;
