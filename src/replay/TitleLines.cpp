@@ -15,6 +15,7 @@
 #include "flow/GameStart.h"
 #include "replay/LastRecording.h"
 #include "cpu/ComputerSettings.h"
+#include "df/KeyRecorder.h"
 #include "df/LogManager.h"
 #include "flow/Startup.h"
 #include "options/SettingsFile.h"
@@ -107,6 +108,13 @@ void TitleLines::leaveOptions() {
   const auto changes = m_options->changes();
   m_options.reset();
   game.changeSettings(changed);
+  // What changes play from here on is marked in the recording, so a replay changes it too.
+  for (const auto& change : changes) {
+    if (change.first == "keys_one" || change.first == "keys_two" || change.first == "cpu_player" ||
+        change.first == "cpu_level") {
+      df::KeyRecorder::getInstance().mark(game.getStepCount(), "set " + change.first + " " + change.second);
+    }
+  }
   GameStart* p_title = title();
   if (p_title != nullptr) {
     applyToTitle(computerSettingsFrom(game.getConfig()), *p_title);

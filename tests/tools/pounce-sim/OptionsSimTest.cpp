@@ -95,4 +95,44 @@ TEST_F(OptionsSimTest, AReadOnlySettingsFileIsSaidOnTheTitleAndTheChangesHold) {
   expectTheChangesPlay();
 }
 
+// The options screen's presses are not recorded, so what it changed for play (player one's jump
+// is Z from then on) is marked in the recording: watching it, Z jumps as it did, also after a
+// seek back to before the change and forward again.
+TEST_F(OptionsSimTest, AWatchedRecordingChangesTheSettingsWhereThePlayerDid) {
+  const simtest::SimResult played =
+      simtest::runSim({"--data", "data", "--frames", "130", "--input", "keys.txt", "--options", "--trace", "trace.jsonl",
+                       "--record", "rec.txt"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string recording = testsupport::readFile("rec.txt");
+  EXPECT_NE(recording.find("\n# at 60 set keys_one Z S Q E F LEFTSHIFT A D\n"), std::string::npos) << recording;
+  expectTheChangesPlay();
+  // The settings file now names Z; the replay must take the keys from the recording, not from it.
+  dir.write("data/df-config.txt", SETTINGS);
+  dir.write("controls.txt", "125 press HOME\n");
+  const simtest::SimResult watched = simtest::runSim(
+      {"--data", "data", "--frames", "260", "--replay", "rec.txt", "--input", "controls.txt", "--trace", "watched.jsonl"});
+  ASSERT_EQ(watched.status, 0) << watched.err;
+  const std::vector<std::string> played_lines = [] {
+    std::vector<std::string> out;
+    const std::string text = testsupport::readFile("trace.jsonl");
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at);
+      out.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  }();
+  const std::vector<JsonValue> shown = simtest::readTrace("watched.jsonl");
+  ASSERT_EQ(shown.size(), 124u + 130u);  // 124 frames, Home, then all 130 again
+  const std::string text = testsupport::readFile("watched.jsonl");
+  size_t at = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const long frame = shown[i]["frame"].asInt();
+    ASSERT_TRUE(line == played_lines[static_cast<size_t>(frame - 1)]) << "frame " << frame << " differs";
+  }
+}
+
 }  // namespace
