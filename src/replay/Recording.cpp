@@ -6,6 +6,7 @@
 #include <new>
 #include <sstream>
 
+#include "df/Config.h"
 #include "df/FileCheck.h"
 #include "df/KeyRecorder.h"
 
@@ -109,6 +110,12 @@ bool headerLine(const std::vector<std::string>& w, Recording& r, std::string& re
     if (set) {
       mark.setting = w[4];
       for (size_t i = 5; i < w.size(); ++i) mark.value += (i > 5 ? " " : "") + w[i];
+      df::Config probe;
+      std::string why;
+      if (!probe.set(mark.setting, mark.value, why)) {
+        reason = "the mark's setting is refused: " + why;
+        return false;
+      }
     }
     r.marks.push_back(mark);
   }
