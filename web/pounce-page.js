@@ -258,6 +258,7 @@ var Module = (function () {
 
   // ---- watching a recording: a file opened with the button or dropped on the page ----
   var WATCH_PATH = '/pounce-watch.txt';
+  var SETTINGS_KEY = 'pounce-settings';
   function watchText(text) {
     if (!running) return;
     Module.FS.writeFile(WATCH_PATH, text);
@@ -330,6 +331,33 @@ var Module = (function () {
       statusText.textContent = 'The game has ended; reload the page to play again.';
     },
     watch: watchText,
+    // The options screen's settings, kept in the browser's storage as the settings file's text.
+    pounceRestoreSettings: function (path) {
+      var text = null;
+      try { text = window.localStorage.getItem(SETTINGS_KEY); } catch (e) { text = null; }
+      if (text !== null) Module.FS.writeFile(path, text);
+    },
+    pounceSettingsSaved: function (path) {
+      try {
+        window.localStorage.setItem(SETTINGS_KEY, Module.FS.readFile(path, { encoding: 'utf8' }));
+      } catch (e) {
+        statusText.textContent = 'The settings hold until the page is closed: the browser keeps no storage for it.';
+      }
+    },
+    // The screen as text rows, for tests.
+    screenText: function () {
+      if (!latest) return '';
+      var rows = [];
+      for (var y = 0; y < grid.rows; y++) {
+        var row = '';
+        for (var x = 0; x < grid.columns; x++) {
+          var code = latest[(y * grid.columns + x) * 2];
+          row += code >= 32 && code < 127 ? String.fromCharCode(code) : ' ';
+        }
+        rows.push(row);
+      }
+      return rows.join('\n');
+    },
     pounceWatching: function (on) {
       Module.pounceIsWatching = on === 1;
       statusText.textContent = on ? 'watching a recording: Esc comes back to the title' : '';

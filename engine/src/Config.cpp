@@ -239,6 +239,8 @@ struct Reader {
       config.record_file = value;
     } else if (key == "cpu_player") {
       intValue(key, value, 0, 2, &config.cpu_player);
+    } else if (key == "input_delay") {
+      intValue(key, value, 0, 4, &config.input_delay);
     } else if (key == "cpu_level") {
       if (value == "easy" || value == "normal" || value == "hard") {
         config.cpu_level = value;

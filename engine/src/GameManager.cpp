@@ -229,6 +229,19 @@ bool GameManager::isPaused() const { return m_paused; }
 int GameManager::getFrameTime() const { return m_config.frame_time; }
 long GameManager::getStepCount() const { return m_step_count; }
 const Config& GameManager::getConfig() const { return m_config; }
+
+void GameManager::changeSettings(const Config& changed) {
+  m_config.keys_one = changed.keys_one;
+  m_config.keys_two = changed.keys_two;
+  m_config.cpu_player = changed.cpu_player;
+  m_config.cpu_level = changed.cpu_level;
+  m_config.input_delay = changed.input_delay;
+  if (changed.sound_volume != m_config.sound_volume || changed.music_volume != m_config.music_volume) {
+    m_config.sound_volume = changed.sound_volume;
+    m_config.music_volume = changed.music_volume;
+    if (m_front_end->audio) m_front_end->audio->setVolumes(m_config.sound_volume, m_config.music_volume);
+  }
+}
 FrontEnd& GameManager::getFrontEnd() { return *m_front_end; }
 Random& GameManager::getRandom() { return m_random; }
 

@@ -63,6 +63,7 @@ std::string KeyRecorder::numberedName(const std::string& path, int number) {
 }
 
 void KeyRecorder::setHeaderLines(const std::vector<std::string>& lines) { m_header = lines; }
+const std::vector<std::string>& KeyRecorder::headerLines() const { return m_header; }
 
 int KeyRecorder::open(const std::string& path, unsigned int seed, std::string& chosen, std::string& error) {
   close();

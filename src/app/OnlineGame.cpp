@@ -113,13 +113,17 @@ int playSession(const OnlineOptions& request, df::FrontEndOpener open, const df:
   runner.local_input = [&local](const std::vector<df::KeyInput>& polled) { return local.sample(polled); };
   // A recording of the game's own, as offline: a new file every session, never over another.
   df::KeyRecorder record;
+  // The header the program set for its recordings (made with the shared match settings).
+  record.setHeaderLines(df::KeyRecorder::getInstance().headerLines());
+  long last_confirmed = 0;
   runner.connected = [&](std::uint32_t seed) {
     if (settings.record_file.empty()) return;
     std::string chosen;
     std::string why;
     if (record.open(settings.record_file, seed, chosen, why) != 0) notes.add("no recording: " + why);
   };
-  runner.confirmed = [&record](const ConfirmedFrame& frame) {
+  runner.confirmed = [&record, &last_confirmed](const ConfirmedFrame& frame) {
+    last_confirmed = frame.frame;
     for (const df::KeyInput& k : frame.keys) record.record(frame.frame, k.key, k.action);
   };
   runner.build_world = [] {
@@ -131,7 +135,14 @@ int playSession(const OnlineOptions& request, df::FrontEndOpener open, const df:
     if (df::GameManager::getInstance().getFrontEnd().screen->holdsTerminal()) notes.hold();
     df::LogManager::getInstance().setFlush(true);
   };
-  runner.finished = [&notes]() { notes.release(); };
+  runner.finished = [&]() {
+    if (record.isOpen()) {
+      record.end(last_confirmed);
+      record.close();
+      if (!record.failure().empty()) notes.add("the key recording stopped: writing " + record.failure());
+    }
+    notes.release();
+  };
   return runner.run(settings);
 }
 

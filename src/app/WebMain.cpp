@@ -74,6 +74,14 @@ bool startGame() {
   applyToTitle(computerSettingsFrom(game.getConfig()), *p_title);
   p_title->demo_enabled = true;
   s_p_title_lines = TitleLines::install(s_settings.record_file);
+  if (s_p_title_lines != nullptr) {
+    // The options screen writes the page's settings file, which the page keeps in the browser's
+    // storage and puts back before the next start.
+    s_p_title_lines->enableOptions(df::CONFIG_FILENAME, configDefaults());
+    s_p_title_lines->on_saved = [](const std::string& path) {
+      EM_ASM({ if (Module.pounceSettingsSaved) Module.pounceSettingsSaved(UTF8ToString($0)); }, path.c_str());
+    };
+  }
   ComputerKeys* p_keys = ComputerKeys::install();
   if (p_keys) p_keys->setDemoAfter(30000 / game.getFrameTime());
   // What start-up played belongs to no frame of a trace.
@@ -209,6 +217,8 @@ EMSCRIPTEN_KEEPALIVE long pounce_web_frame() { return df::GameManager::getInstan
 }
 
 int main() {
+  // The settings the options screen saved in the browser's storage, if any, are the page's file.
+  EM_ASM({ if (Module.pounceRestoreSettings) Module.pounceRestoreSettings(UTF8ToString($0)); }, df::CONFIG_FILENAME.c_str());
   s_settings = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
   s_settings.frontend = "auto";
   s_settings.record_file = RECORDING_PATH;

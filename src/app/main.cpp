@@ -4,6 +4,7 @@
 // online, the online runner's status (3 no connection, 4 the other player lost, 5 a desync). What
 // the player must read (configuration warnings, why a start failed) goes to stderr, after the
 // terminal is given back when the game plays in it.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,7 @@
 #include "app/WatchGame.h"
 #ifdef POUNCE_ONLINE
 #include "app/OnlineGame.h"
+#include "net/MatchSettings.h"
 #include "net/OnlineRunner.h"
 #endif
 
@@ -89,6 +91,19 @@ int main(int argc, char** argv) {
   int status = 0;
 #ifdef POUNCE_ONLINE
   if (online.active()) {
+    // The settings' input delay, unless the command line gives one.
+    if (std::none_of(options.online.begin(), options.online.end(),
+                     [](const std::pair<std::string, std::string>& o) { return o.first == "--input-delay"; })) {
+      online.input_delay = config.input_delay;
+    }
+    if (!config.record_file.empty()) {
+      // An online match is played with the shared keys and grid: its recording says so.
+      df::Config shared = config;
+      shareMatchSettings(shared);
+      const Seat people[3];
+      df::KeyRecorder::getInstance().setHeaderLines(
+          recordingHeader(shared, dataDigestText(places.data_folder), people, CpuLevel::NORMAL));
+    }
     status = playOnline(online, df::openFrontEnd, config);
     df::StopRequest::finish();  // stopped by a signal: ends as it would have, its goodbye said
     // A guest whose host was lost plays on at the title, offline; its status still says so.
@@ -154,6 +169,7 @@ int main(int argc, char** argv) {
     p_title->demo_enabled = true;
     // Inside the computer's keys, so only a person's R asks for a replay.
     TitleLines* p_replay = TitleLines::install(game.getConfig().record_file);
+    if (p_replay) p_replay->enableOptions(places.config_file, configDefaults());
     if (p_replay && !game.getConfig().warnings.empty()) {
       const size_t count = game.getConfig().warnings.size();
       p_replay->setWarning(game.getConfig().warnings.front() +

@@ -114,3 +114,5 @@ void RollbackAudio::settleMusic() {
 void RollbackAudio::note(bool music, const std::string& label, const char* action, bool loop) {
   m_notes.push_back(AudioNote{music, label, action, loop});
 }
+
+void RollbackAudio::setVolumes(int sound_volume, int music_volume) { m_inner->setVolumes(sound_volume, music_volume); }

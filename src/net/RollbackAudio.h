@@ -37,6 +37,7 @@ class RollbackAudio : public df::AudioOutput {
   void playMusic(const std::string& label, bool loop) override;
   void pauseMusic(const std::string& label) override;
   void stopMusic(const std::string& label) override;
+  void setVolumes(int sound_volume, int music_volume) override;
 
   // The actions from here to endFrame() belong to `frame`. On a first run they reach the real
   // output; on a run `again` the music waits for settleMusic(), and a sound plays only where

@@ -6,6 +6,7 @@
 #include <new>
 #include <sstream>
 
+#include "df/Config.h"
 #include "df/FileCheck.h"
 #include "df/KeyRecorder.h"
 
@@ -98,11 +99,25 @@ bool headerLine(const std::vector<std::string>& w, Recording& r, std::string& re
     }
     r.end_frame = static_cast<long>(value);
   } else if (name == "at") {
-    if (w.size() != 4 || !number(w[2], 0x7FFFFFFFull, value) || value == 0 || (w[3] != "demo" && w[3] != "demo-end")) {
-      reason = "a mark must be '# at FRAME demo' or '# at FRAME demo-end'";
+    const bool demo = w.size() == 4 && (w[3] == "demo" || w[3] == "demo-end");
+    const bool set = w.size() >= 6 && w[3] == "set" &&
+                     (w[4] == "keys_one" || w[4] == "keys_two" || w[4] == "cpu_player" || w[4] == "cpu_level");
+    if ((!demo && !set) || !number(w[2], 0x7FFFFFFFull, value) || value == 0) {
+      reason = "a mark must be '# at FRAME demo', '# at FRAME demo-end' or '# at FRAME set SETTING VALUE'";
       return false;
     }
-    r.marks.push_back({static_cast<long>(value), w[3]});
+    RecordedMark mark{static_cast<long>(value), w[3], std::string(), std::string()};
+    if (set) {
+      mark.setting = w[4];
+      for (size_t i = 5; i < w.size(); ++i) mark.value += (i > 5 ? " " : "") + w[i];
+      df::Config probe;
+      std::string why;
+      if (!probe.set(mark.setting, mark.value, why)) {
+        reason = "the mark's setting is refused: " + why;
+        return false;
+      }
+    }
+    r.marks.push_back(mark);
   }
   return true;
 }

@@ -20,7 +20,11 @@ struct RecordedKey {
 // Something the game did by itself at a frame, which a replay must do too.
 struct RecordedMark {
   long frame;
-  std::string what;  // "demo" (the title's idle demo began) or "demo-end" (a key stopped it)
+  // "demo" (the title's idle demo began), "demo-end" (a key stopped it), or "set" (the options
+  // screen changed a setting that changes play: `setting` = `value` from this frame on).
+  std::string what;
+  std::string setting;
+  std::string value;
 };
 
 struct Recording {

@@ -111,3 +111,5 @@ std::vector<ReplaySound> ReplayAudio::takeNotes() {
 void ReplayAudio::note(bool music, const std::string& label, const char* action, bool loop) {
   m_notes.push_back({df::GameManager::getInstance().getStepCount(), music, label, action, loop});
 }
+
+void ReplayAudio::setVolumes(int sound_volume, int music_volume) { m_inner->setVolumes(sound_volume, music_volume); }

@@ -38,6 +38,7 @@ class ReplayAudio : public df::AudioOutput {
   void playMusic(const std::string& label, bool loop) override;
   void pauseMusic(const std::string& label) override;
   void stopMusic(const std::string& label) override;
+  void setVolumes(int sound_volume, int music_volume) override;
 
   // Muting pauses every music heard; unmuting plays, pauses or stops each as the game has it now.
   void setMuted(bool muted);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "df/Config.h"
 #include "df/platform/KeySource.h"
 #include "replay/Recording.h"
 
@@ -29,7 +30,12 @@ class ReplayKeys : public df::KeySource {
   std::vector<RecordedMark> m_marks;
   size_t m_next_key = 0;
   size_t m_next_mark = 0;
+  // Puts the settings the recording's "set" marks give at the end of `frame` in force.
+  void settingsAt(long frame);
+
   bool m_clearing = false;  // a stopped demo is being cleared, as the title's own keys do
+  bool m_have_initial = false;
+  df::Config m_initial;  // the settings in force when the replay began, before any "set" mark
 };
 
 #endif

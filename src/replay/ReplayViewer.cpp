@@ -92,8 +92,7 @@ void ReplayViewer::seekTo(long target) {
   const long now = game.getStepCount();
   if (at != m_saved.begin()) {
     --at;
-    if (now > target || at->first > now) {
-      at->second.state.load();
+    if ((now > target || at->first > now) && at->second.state.load() == 0) {
       m_keys.rewindTo(at->first, at->second.clearing);
     }
   }

@@ -258,7 +258,7 @@ TEST(OnlineEnd, AGuestWithALargerGridAndOtherKeysPlaysTheSameMatch) {
   std::vector<std::string> host_args = pair.host(120);
   host_args.insert(host_args.end(), {"--trace", "host.jsonl"});
   std::vector<std::string> guest_args = pair.guest(120);
-  guest_args.insert(guest_args.end(), {"--trace", "guest.jsonl"});
+  guest_args.insert(guest_args.end(), {"--trace", "guest.jsonl", "--record", "guest.rec"});
   Peer host("host", host_args);
   Peer guest("guest", guest_args);
   EXPECT_EQ(host.wait(30), 0) << host.err();
@@ -266,6 +266,15 @@ TEST(OnlineEnd, AGuestWithALargerGridAndOtherKeysPlaysTheSameMatch) {
   const std::string host_trace = readFile("host.jsonl");
   EXPECT_EQ(countLines(host_trace), 120);
   EXPECT_TRUE(host_trace == readFile("guest.jsonl")) << "the two games differ";
+  // The guest's recording says the match's own grid and keys, so watching it where the guest's
+  // settings differ still shows the match.
+  const std::string recording = readFile("guest.rec");
+  EXPECT_NE(recording.find("\n# grid 80x24\n"), std::string::npos) << recording.substr(0, 300);
+  EXPECT_NE(recording.find("\n# keys_two I K U O H SEMICOLON J L\n"), std::string::npos);
+  EXPECT_NE(recording.find("\n# end 120\n"), std::string::npos);
+  Peer watch("watch", {"--data", "guest", "--frames", "1000", "--replay", "guest.rec", "--trace", "watched.jsonl"});
+  ASSERT_EQ(watch.wait(30), 0) << watch.err();
+  EXPECT_TRUE(host_trace == readFile("watched.jsonl")) << "the watched match differs from the played one";
 }
 
 // A guest played by the test itself, which sends no keys and a wrong checksum for frame 3: the

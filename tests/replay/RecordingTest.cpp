@@ -15,7 +15,9 @@ TEST(RecordingTest, ReadsTheHeaderMarksAndKeys) {
                            "# seed 4000000000\n# version 1.2.3\n# data 00ff00ff00ff00ff\n# grid 100x30\n"
                            "# keys_one Z S A E F LEFTSHIFT Q D\n# cpu_seat 2 hard\n# cpu_level easy\n"
                            "# a comment the game does not know\n1 press F1\n2 release F1\n"
-                           "# at 909 demo\n909 press W\n# at 1200 demo-end\n1200 release W\n# end 1500\n";
+                           "# at 909 demo\n909 press W\n# at 1200 demo-end\n1200 release W\n"
+                           "# at 1300 set keys_two UPARROW DOWNARROW COMMA PERIOD RIGHTSHIFT SLASH LEFTARROW RIGHTARROW\n"
+                           "# end 1500\n";
   Recording r;
   std::string error;
   ASSERT_TRUE(Recording::parse(text, "rec", r, error)) << error;
@@ -37,9 +39,12 @@ TEST(RecordingTest, ReadsTheHeaderMarksAndKeys) {
   EXPECT_EQ(r.keys[2].frame, 909);
   EXPECT_EQ(r.keys[2].key, df::Keyboard::W);
   EXPECT_EQ(r.keys[3].action, df::KEY_RELEASED);
-  ASSERT_EQ(r.marks.size(), 2u);
+  ASSERT_EQ(r.marks.size(), 3u);
   EXPECT_EQ(r.marks[1].frame, 1200);
   EXPECT_EQ(r.marks[1].what, "demo-end");
+  EXPECT_EQ(r.marks[2].what, "set");
+  EXPECT_EQ(r.marks[2].setting, "keys_two");
+  EXPECT_EQ(r.marks[2].value, "UPARROW DOWNARROW COMMA PERIOD RIGHTSHIFT SLASH LEFTARROW RIGHTARROW");
   EXPECT_EQ(r.lastFrame(), 1500);
 }
 
@@ -70,6 +75,9 @@ TEST(RecordingTest, MalformedLinesAreRefusedByLineAndReason) {
       {MARK + "# cpu_level brilliant\n", "rec:2: the computer's level must be"},
       {MARK + "# end soon\n", "rec:2: the end line must be"},
       {MARK + "# at 5 dance\n", "rec:2: a mark must be"},
+      {MARK + "# at 5 set frame_time 10\n", "rec:2: a mark must be"},  // not one that changes play
+      {MARK + "# at 5 set cpu_level\n", "rec:2: a mark must be"},
+      {MARK + "# at 5 set cpu_level brilliant\n", "rec:2: the mark's setting is refused"},
       {MARK + "# seed 1\n0 press A\n", "rec:3: expected 'FRAME press KEY'"},
       {MARK + "# seed 1\n4 push A\n", "rec:3: expected 'FRAME press KEY'"},
       {MARK + "# seed 1\n4 press NOKEY\n", "rec:3: expected 'FRAME press KEY'"},

@@ -16,6 +16,8 @@
 #include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 #include "net/DataDigest.h"
+#include "net/MatchSettings.h"
+#include "replay/RecordingHeader.h"
 #include "net/NetLink.h"
 #include "net/OnlineRunner.h"
 #include "system/SystemClock.h"
@@ -75,8 +77,16 @@ int runOnline(const SimOptions& options, const df::Config& config, const std::ve
       std::cerr << "pounce-sim: turned a guest away (" << link.lastRefusal() << "); still waiting\n";
     }
   };
-  runner.connected = [p_record](std::uint32_t seed) {
-    if (p_record) *p_record << df::RECORDING_MARK << "\n# seed " << seed << '\n';
+  runner.connected = [p_record, &config](std::uint32_t seed) {
+    if (!p_record) return;
+    *p_record << df::RECORDING_MARK << "\n# seed " << seed << '\n';
+    // What a replay needs: the match's own keys and grid (the shared ones), version and data.
+    df::Config shared = config;
+    shareMatchSettings(shared);
+    const Seat people[3];
+    for (const std::string& line : recordingHeader(shared, dataDigestText(""), people, CpuLevel::NORMAL)) {
+      *p_record << "# " << line << '\n';
+    }
   };
   // The headless front end, paced by the real clock: the other player plays in real time.
   runner.build_world = [] {
@@ -102,7 +112,9 @@ int runOnline(const SimOptions& options, const df::Config& config, const std::ve
   std::unique_ptr<LineWriter> trace_lines = p_trace ? std::make_unique<LineWriter>(*p_trace) : nullptr;
   std::unique_ptr<LineWriter> record_lines = p_record ? std::make_unique<LineWriter>(*p_record) : nullptr;
   if (trace_lines) runner.describe = describe;
+  long last_confirmed = 0;
   runner.confirmed = [&](const ConfirmedFrame& frame) {
+    last_confirmed = frame.frame;
     if (trace_lines) trace_lines->add(frame.description + '\n');
     if (record_lines) {
       std::string lines;
@@ -115,7 +127,11 @@ int runOnline(const SimOptions& options, const df::Config& config, const std::ve
   };
   runner.finished = [&]() {
     if (trace_lines) trace_lines->finish();
-    if (record_lines) record_lines->finish();
+    if (record_lines) {
+      // The last frame traced, the same on both sides.
+      record_lines->add("# end " + std::to_string(last_confirmed) + "\n");
+      record_lines->finish();
+    }
   };
   return runner.run(config);
 }

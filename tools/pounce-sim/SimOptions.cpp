@@ -37,6 +37,10 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.demo = true;
       continue;
     }
+    if (option == "--options") {
+      options.options_screen = true;
+      continue;
+    }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
         option != "--trace" && option != "--screen" && option != "--record" && option != "--cpu" &&
         option != "--replay" && !OnlineOptions::isOption(option)) {
@@ -124,6 +128,10 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
   if (!options.replay_file.empty() &&
       (options.online() || !options.cpus.empty() || options.demo || options.has_seed || !options.record_file.empty())) {
     error = "--replay plays the recording as it was: it takes no --seed, --record, --cpu, --demo, --host or --join";
+    return false;
+  }
+  if (options.options_screen && (options.online() || !options.replay_file.empty())) {
+    error = "--options is for the title of a run that is not online or a replay";
     return false;
   }
   if (options.online() && (!options.cpus.empty() || options.demo)) {

@@ -24,6 +24,7 @@ struct SimOptions {
   std::map<int, std::string> cpus;  // --cpu PLAYER[:LEVEL]: the computer plays these cats
   bool demo = false;           // --demo: a long idle on the title starts the demo
   std::string replay_file;     // --replay FILE: watch this recording; --input is then the watcher's keys
+  bool options_screen = false; // --options: O on the title opens the options screen, as in the game
   // Online play: host on a port, or join HOST[:PORT]; the local player's keys are --input.
   OnlineOptions net;
   bool online() const { return net.active(); }
@@ -32,7 +33,7 @@ struct SimOptions {
 const char* const SIM_USAGE =
     "usage: pounce-sim [--data DIR] [--frames N] [--input FILE] [--seed S] [--trace FILE] "
     "[--screen FRAME]... [--record FILE] [--cpu PLAYER[:easy|normal|hard]]... [--demo] "
-    "[--host PORT | --join HOST[:PORT]] [--input-delay N] [--replay FILE]";
+    "[--host PORT | --join HOST[:PORT]] [--input-delay N] [--replay FILE] [--options]";
 
 // False with the reason in `error` for an unknown option, a missing value or a bad number.
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

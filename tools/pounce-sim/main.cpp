@@ -36,6 +36,7 @@
 #include "headless/HeadlessFrontEnd.h"
 #include "replay/Recording.h"
 #include "replay/RecordingHeader.h"
+#include "replay/TitleLines.h"
 
 namespace {
 
@@ -235,6 +236,11 @@ int main(int argc, char** argv) {
   sim::installCrashFlush();
   loadResources();
   GameStart* p_title = populateWorld();
+  // The title's options screen only when asked for: scripts pressing O on the title trace as before.
+  if (options.options_screen) {
+    TitleLines* p_lines = TitleLines::install("");
+    if (p_lines) p_lines->enableOptions(places.config_file, configDefaults());
+  }
   // The computer plays only when asked for, so scripted runs trace as they always have.
   if (!options.cpus.empty() || options.demo) {
     ComputerKeys* p_keys = ComputerKeys::install();

@@ -331,6 +331,29 @@ test('a recording opened in the page is watched as it was played, Esc-free to it
   await page.close();
 });
 
+test('the options screen opens with O, changes the music volume, and the browser keeps it for the next visit', async () => {
+  let { page, problems } = await openPage(browser, base + '/index.html');
+  await page.evaluate(() => window.localStorage.removeItem('pounce-settings'));
+  await until(page, () => Module.screenText().includes('O  options'), 10000, 'the title\'s O line');
+  await page.keyboard.press('KeyO');
+  await until(page, () => Module.screenText().includes('Esc save and leave'), 10000, 'the options screen');
+  for (let i = 0; i < 9; i++) await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowLeft');
+  await until(page, () => /music volume +< 90 >/.test(Module.screenText()), 10000, 'the music volume at 90');
+  await page.keyboard.press('Escape');
+  const saved = await until(page, () => window.localStorage.getItem('pounce-settings'), 10000, 'the saved settings');
+  assert.equal(saved, 'music_volume = 90\n');
+  assert.deepEqual(problems, []);
+  await page.close();
+
+  ({ page, problems } = await openPage(browser, base + '/index.html'));
+  await page.keyboard.press('KeyO');
+  await until(page, () => /music volume +90/.test(Module.screenText()), 10000, 'the kept music volume');
+  await page.evaluate(() => window.localStorage.removeItem('pounce-settings'));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('the single-file page plays straight from the disk', async () => {
   const file = path.join(webDir, 'pounce-single.html');
   const { page, problems } = await openPage(browser, 'file://' + file);

@@ -14,7 +14,11 @@ long now() { return GameManager::getInstance().getStepCount(); }
 
 NullAudio::NullAudio(bool record_actions) : m_recording(record_actions) {}
 
-int NullAudio::open(const Config&, std::string&) { return 0; }
+int NullAudio::open(const Config& config, std::string&) {
+  m_sound_volume = config.sound_volume;
+  m_music_volume = config.music_volume;
+  return 0;
+}
 
 void NullAudio::close() { m_sounding.clear(); }
 
@@ -97,5 +101,13 @@ long NullAudio::musicPosition(const std::string& label) const {
   if (track.status == MUSIC_PAUSED) return track.played;
   return 0;
 }
+
+void NullAudio::setVolumes(int sound_volume, int music_volume) {
+  m_sound_volume = sound_volume;
+  m_music_volume = music_volume;
+}
+
+int NullAudio::soundVolume() const { return m_sound_volume; }
+int NullAudio::musicVolume() const { return m_music_volume; }
 
 }  // namespace df

@@ -45,6 +45,10 @@ class NullAudio : public AudioOutput {
 
   bool hasSound(const std::string& label) const;
   bool hasMusic(const std::string& label) const;
+  void setVolumes(int sound_volume, int music_volume) override;
+  // The volumes last given (100 until then), for tests.
+  int soundVolume() const;
+  int musicVolume() const;
   const std::vector<AudioAction>& actions() const;
   void clearActions();
   // A sound label counts as sounding from its play until its stop (there is no clock here).
@@ -62,6 +66,8 @@ class NullAudio : public AudioOutput {
   void record(bool music, const std::string& label, const char* action, bool loop);
 
   bool m_recording;
+  int m_sound_volume = 100;
+  int m_music_volume = 100;
   std::set<std::string> m_sounds;
   std::set<std::string> m_sounding;
   std::map<std::string, Track> m_music;

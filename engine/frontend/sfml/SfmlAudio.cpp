@@ -161,6 +161,13 @@ void SfmlAudio::unloadMusic(const std::string& label) {
   m_silence.unloadMusic(label);
 }
 
+void SfmlAudio::setVolumes(int sound_volume, int music_volume) {
+  m_sound_volume = volumeFrom(sound_volume);
+  m_music_volume = volumeFrom(music_volume);
+  for (auto& voice : m_sounds) voice.second->sound.setVolume(m_sound_volume);
+  for (auto& music : m_music) music.second->setVolume(m_music_volume);
+}
+
 void SfmlAudio::playMusic(const std::string& label, bool loop) {
   auto found = m_music.find(label);
   if (found == m_music.end()) return;

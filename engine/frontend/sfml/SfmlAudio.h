@@ -34,6 +34,7 @@ class SfmlAudio : public AudioOutput {
   void playMusic(const std::string& label, bool loop) override;
   void pauseMusic(const std::string& label) override;
   void stopMusic(const std::string& label) override;
+  void setVolumes(int sound_volume, int music_volume) override;
 
   // For tests and tools. A label that is not loaded, or any label when silent, reads Stopped.
   bool isSilent() const;

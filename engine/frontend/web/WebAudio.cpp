@@ -77,4 +77,8 @@ void WebAudio::stopMusic(const std::string& label) {
 const NullAudio& WebAudio::record() const { return m_record; }
 void WebAudio::clearRecord() { m_record.clearActions(); }
 
+void WebAudio::setVolumes(int sound_volume, int music_volume) {
+  EM_ASM({ Module.pounceAudioOpen($0, $1); }, sound_volume, music_volume);
+}
+
 }  // namespace df

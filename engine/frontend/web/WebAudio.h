@@ -24,6 +24,7 @@ class WebAudio : public AudioOutput {
   void playMusic(const std::string& label, bool loop) override;
   void pauseMusic(const std::string& label) override;
   void stopMusic(const std::string& label) override;
+  void setVolumes(int sound_volume, int music_volume) override;
 
   const NullAudio& record() const;
   void clearRecord();

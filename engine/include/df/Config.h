@@ -37,6 +37,7 @@ struct Config {
   std::string record_file;        // empty: no recording of key events
   int cpu_player = 0;             // the player the computer plays in a match F1 starts; 0 none
   std::string cpu_level = "normal";  // easy, normal or hard
+  int input_delay = 1;            // online: frames (0 to 4) before this player's keys act
   long long log_max_bytes = DEFAULT_LOG_MAX_BYTES;
 
   // Each player's keys, PLAYER_KEY_COUNT of them in the order of PLAYER_KEY_ROLES; empty

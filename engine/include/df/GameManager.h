@@ -76,6 +76,9 @@ class GameManager : public Manager {
   void setFrameTime(int milliseconds);
   long getStepCount() const;  // frames begun since start-up; the number of the current frame
   const Config& getConfig() const;
+  // Changes the settings a running game may change (the players' keys, the volumes, heard at
+  // once, and the computer's seat and level); the screen, grid and frame time stay as opened.
+  void changeSettings(const Config& changed);
   FrontEnd& getFrontEnd();
   // The game's random numbers, seeded at start-up from random_seed or the clock.
   Random& getRandom();

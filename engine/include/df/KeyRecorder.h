@@ -28,6 +28,7 @@ class KeyRecorder {
   // Lines written after the seed line of every later recording, each after "# " (what a replay
   // needs to refuse another game's recording: its version, its data, its computer players).
   void setHeaderLines(const std::vector<std::string>& lines);
+  const std::vector<std::string>& headerLines() const;
   // Starts a new recording and writes its first lines. Never writes over a file: a free
   // `path` is created; when `path` holds an earlier recording the first free numbered name
   // beside it is used ("keys.txt", then "keys-2.txt", "keys-3.txt", ...); when it holds

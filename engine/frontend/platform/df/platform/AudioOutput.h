@@ -26,6 +26,12 @@ class AudioOutput {
   virtual void playMusic(const std::string& label, bool loop) = 0;  // resumes if paused
   virtual void pauseMusic(const std::string& label) = 0;
   virtual void stopMusic(const std::string& label) = 0;
+  // The volumes (0 to 100) from now on, heard at once by what is sounding; an output without
+  // volumes ignores them.
+  virtual void setVolumes(int sound_volume, int music_volume) {
+    (void)sound_volume;
+    (void)music_volume;
+  }
 };
 
 }  // namespace df
