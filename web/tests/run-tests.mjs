@@ -289,6 +289,240 @@ test('the single-file page plays straight from the disk', async () => {
   await page.close();
 });
 
+// ---- the page's own words: loading, failures, leaving the page, the end ----
+
+// Opens the page with some requests answered by `answer(request)` (a function that responds,
+// aborts or returns false to let it through), before any script runs `prepare` if given.
+async function openIntercepted(url, answer, prepare) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 640, deviceScaleFactor: 1 });
+  if (prepare) await page.evaluateOnNewDocument(prepare);
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (request.isInterceptResolutionHandled()) return;
+    Promise.resolve(answer(request)).then((handled) => { if (!handled) request.continue(); });
+  });
+  await page.goto(url);
+  return page;
+}
+
+const messageText = (page) => page.evaluate(() => {
+  const box = document.getElementById('message');
+  return box.hidden ? '' : document.getElementById('message-text').textContent;
+});
+
+test('while loading the page counts the bytes of the data and the program, then the title replaces the line', async () => {
+  let releaseData;
+  const dataHeld = new Promise((resolve) => { releaseData = resolve; });
+  const page = await openIntercepted(base + '/index.html', async (request) => {
+    if (!request.url().endsWith('/pounce.data')) return false;
+    await dataHeld;  // the data waits until the test has read the line
+    return false;
+  });
+  const wasm = fs.statSync(path.join(webDir, 'pounce.wasm')).size;
+  const want = 'program ' + Math.round(wasm / 1024) + ' of ' + Math.round(wasm / 1024) + ' kB';
+  const line = await until(page, (w) => {
+    const text = document.getElementById('message-text').textContent;
+    return text.includes(w) ? text : false;
+  }, 20000, 'the program counted whole', want);
+  assert.match(line, /^Loading Pounce: data \d+ (of \d+ )?kB, program \d+ of \d+ kB$/);
+  assert.equal(await page.evaluate(() => Module.pounceFrames || 0), 0, 'no frame before the data');
+  releaseData();
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the first frames');
+  assert.equal(await messageText(page), '', 'the line is gone once the title is drawn');
+  await page.close();
+});
+
+test('every failure to load or start says what went wrong on the page, with a reload button', async () => {
+  const missing = (name) => (request) => request.url().endsWith('/' + name) &&
+    request.respond({ status: 404, contentType: 'text/plain', body: 'not here' }).then(() => true);
+  const blocked = (name) => (request) => request.url().endsWith('/' + name) &&
+    request.abort('blockedbyclient').then(() => true);
+  const cases = [
+    ['the game script missing', missing('pounce.js'), null, /could not load a file it needs \(pounce\.js\): it is missing on the server or was blocked/],
+    ['the game script blocked', blocked('pounce.js'), null, /could not load a file it needs \(pounce\.js\)/],
+    ['the data missing', missing('pounce.data'), null, /could not load its pictures and sounds \(pounce\.data\): the server did not give it/],
+    ['the data blocked', blocked('pounce.data'), null, /could not load its pictures and sounds \(pounce\.data\): the connection failed or the file was blocked/],
+    ['the program missing', missing('pounce.wasm'), null, /could not load its program \(pounce\.wasm\): the server answered 404/],
+    ['the program blocked', blocked('pounce.wasm'), null, /could not load its program \(pounce\.wasm\): the connection failed or the file was blocked/],
+    ['the program damaged', (request) => request.url().endsWith('/pounce.wasm') &&
+      request.respond({ status: 200, contentType: 'application/wasm', body: 'this is not a program' }).then(() => true),
+     null, /could not start: its program \(pounce\.wasm\) is damaged/],
+    ['no WebAssembly', () => false, () => { delete window.WebAssembly; }, /cannot run Pounce: it has no WebAssembly/],
+    ['no canvas for the engine', () => false,
+     () => { HTMLCanvasElement.prototype.getContext = function () { return null; }; },
+     /Pounce could not start: .*no canvas to draw on/],
+  ];
+  for (const [what, answer, prepare, want] of cases) {
+    const page = await openIntercepted(base + '/index.html', answer, prepare);
+    const text = await until(page, () => {
+      const button = document.getElementById('message-button');
+      return !button.hidden && button.textContent === 'Reload' && document.getElementById('message-text').textContent;
+    }, 20000, 'a failure on the page: ' + what);
+    assert.match(text, want, what);
+    await page.close();
+  }
+});
+
+test('without JavaScript the page says it needs it', async () => {
+  const page = await browser.newPage();
+  await page.setJavaScriptEnabled(false);
+  await page.goto(base + '/index.html');
+  const shown = await page.$eval('noscript', (element) => element.textContent);
+  assert.match(shown, /Pounce needs JavaScript, which is turned off/);
+  await page.close();
+});
+
+test('leaving the page pauses a match and coming back shows the PAUSED box', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  await page.keyboard.press('F1');
+  await frames(page, 10);
+  const paused = async () => {
+    await frames(page, 3);
+    const lines = await takeTrace(page);
+    return JSON.parse(lines[lines.length - 1]).objects.some((o) => o.type === 'PauseBox');
+  };
+  assert.equal(await paused(), false);
+  const whiteInPlay = await countColour(page, [255, 255, 255]);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  assert.equal(await paused(), true, 'another window took the focus');
+  await page.keyboard.press('Escape');
+  assert.equal(await paused(), false, 'Esc resumes');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.equal(await paused(), true, 'another tab was shown');
+  assert.ok(await countColour(page, [255, 255, 255]) > whiteInPlay + 200, 'the PAUSED box is drawn');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('after F3 the page says the game has ended and its button starts it again', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html');
+  await page.keyboard.press('F3');
+  await until(page, () => Module.pounceHasEnded === true, 10000, 'the loop to end');
+  assert.equal(await messageText(page), 'The game has ended.');
+  assert.equal(await page.$eval('#message-button', (b) => b.hidden ? '' : b.textContent), 'Start again');
+  await Promise.all([page.waitForNavigation(), page.click('#message-button')]);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the title after the reload');
+  assert.equal(await messageText(page), '');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('F11 and the fullscreen button put the page in fullscreen and take it out; the bar lists the page keys', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html');
+  assert.match(await page.$eval('#page-keys', (e) => e.textContent), /M mute .* Esc pause .* F11 fullscreen/);
+  await page.keyboard.press('F11');
+  await until(page, () => document.fullscreenElement !== null, 5000, 'fullscreen on F11');
+  await page.keyboard.press('F11');
+  await until(page, () => document.fullscreenElement === null, 5000, 'fullscreen off on F11');
+  await page.click('#fullscreen');
+  await until(page, () => document.fullscreenElement !== null, 5000, 'fullscreen from the button');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// ---- gamepads, through a stubbed navigator.getGamepads ----
+
+function stubPads() {
+  window.testPads = [];
+  const button = () => ({ pressed: false, value: 0 });
+  window.plugPad = (index, id) => {
+    window.testPads[index] = { index, id, connected: true, mapping: 'standard',
+                               buttons: Array.from({ length: 17 }, button), axes: [0, 0, 0, 0] };
+  };
+  window.setPadButton = (index, number, down) => {
+    window.testPads[index].buttons[number] = { pressed: down, value: down ? 1 : 0 };
+  };
+  navigator.getGamepads = () => window.testPads.slice();
+}
+
+async function openWithPads(url) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  await page.evaluateOnNewDocument(stubPads);
+  await page.setViewport({ width: 1000, height: 640, deviceScaleFactor: 1 });
+  await page.goto(url);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the first frames');
+  return { page, problems };
+}
+
+test('gamepads: start begins a match, each pad moves its cat, the dead zone holds, a lost pad pauses', async () => {
+  const { page, problems } = await openWithPads(base + '/index.html?trace');
+  await page.evaluate(() => { plugPad(0, 'First Pad'); plugPad(1, 'Second Pad'); });
+  await frames(page, 2);
+  await page.evaluate(() => setPadButton(0, 9, true));  // start on the title: F1
+  await frames(page, 2);
+  await page.evaluate(() => setPadButton(0, 9, false));
+  await frames(page, 40);  // both cats land
+  await takeTrace(page);
+  const moved = async (setup, count) => {
+    await page.evaluate(setup);
+    await takeTrace(page);
+    await frames(page, count);
+    const lines = await takeTrace(page);
+    return [1, 2].map((p) => cats(lines[lines.length - 1])[p].x - cats(lines[0])[p].x);
+  };
+  let [one, two] = await moved(() => { testPads[0].axes[0] = -1; testPads[1].axes[0] = 1; }, 8);
+  assert.ok(one < 0, 'the first pad runs player one left');
+  assert.ok(two > 0, 'the second pad runs player two right');
+  await page.evaluate(() => { testPads[0].axes[0] = 0; testPads[1].axes[0] = 0; });
+  await frames(page, 4);
+  [one, two] = await moved(() => { testPads[0].axes[0] = 0.2; testPads[1].axes[0] = -0.25; }, 8);
+  assert.equal(one, 0, 'inside the dead zone player one stands');
+  assert.equal(two, 0, 'inside the dead zone player two stands');
+
+  await page.evaluate(() => { testPads[1] = null; });
+  await frames(page, 3);
+  const lines = await takeTrace(page);
+  assert.ok(JSON.parse(lines[lines.length - 1]).objects.some((o) => o.type === 'PauseBox'), 'the lost pad paused the match');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('gamepads: a match played with a pad is recorded as keys and replays in the native match runner', async () => {
+  const { page, problems } = await openWithPads(base + '/index.html?trace');
+  await page.evaluate(() => plugPad(0, 'Only Pad'));
+  await frames(page, 2);
+  await page.evaluate(() => setPadButton(0, 0, true));  // south on the title: F1
+  await frames(page, 2);
+  await page.evaluate(() => setPadButton(0, 0, false));
+  let seed = 4321;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+  const buttons = [0, 1, 2, 4, 5, 13];
+  for (let i = 0; i < 50; i++) {
+    const b = buttons[next() % buttons.length];
+    const x = (next() % 3) - 1;
+    await page.evaluate((n, stick) => { setPadButton(0, n, true); testPads[0].axes[0] = stick; }, b, x);
+    await sleep(20 + (next() % 100));
+    await page.evaluate((n) => setPadButton(0, n, false), b);
+    await sleep(next() % 50);
+  }
+  await frames(page, 2);
+  // The download link is tested above; here the recording is read where the page keeps it.
+  const [lines, text] = await page.evaluate(() => [
+    Module.ccall('pounce_web_take_trace', 'string', [], []),
+    Module.FS.readFile(Module.ccall('pounce_web_recording_path', 'string', [], []), { encoding: 'utf8' })]);
+  const recording = path.join(work, 'pads-recording.txt');
+  fs.writeFileSync(recording, text);
+  assert.match(text, /^\d+ press J$/m, 'the lone pad played player two: its stick is J and L');
+  const traced = lines.split('\n').filter((line) => line.length > 0);
+  const seedLine = /^# seed (\d+)$/m.exec(text);
+  const trace = path.join(work, 'pads-native.jsonl');
+  execFileSync(nativeSim, ['--frames', String(traced.length), '--seed', seedLine[1], '--input', recording, '--trace', trace],
+               { cwd: root, stdio: 'pipe' });
+  const replayed = fs.readFileSync(trace, 'utf8').split('\n').filter((line) => line.length > 0);
+  assert.equal(replayed.length, traced.length);
+  for (let i = 0; i < traced.length; i++) assert.equal(replayed[i], traced[i], `frame ${i + 1} differs`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 let passed = 0;
 let failed = 0;
 try {

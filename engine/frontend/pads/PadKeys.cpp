@@ -50,7 +50,6 @@ PadKeys::PadKeys(std::unique_ptr<KeySource> keys, std::unique_ptr<PadSource> pad
 
 int PadKeys::open(const Config& config, std::string& error) {
   m_seated.clear();
-  m_first_poll = true;
   m_typed.fill(false);
   m_pad_holds.fill(0);
   publish();
@@ -107,8 +106,8 @@ void PadKeys::dropLost(const std::vector<PadState>& states, const PadContext& co
   }
 }
 
-// Pads there at the start take player one and two in order; later, a lone pad takes player
-// two (the keyboard's player one stays at the keys) and a second one the seat left free.
+// Pads that come together take player one and two in order; a lone pad takes player two (the
+// keyboard's player one stays at the keys) and a second one the seat left free.
 void PadKeys::seatNew(const std::vector<PadState>& states, const PadContext& context) {
   std::vector<const PadState*> fresh;
   for (const PadState& state : states) {
@@ -116,7 +115,7 @@ void PadKeys::seatNew(const std::vector<PadState>& states, const PadContext& con
     if (!known) fresh.push_back(&state);
   }
   std::sort(fresh.begin(), fresh.end(), [](const PadState* a, const PadState* b) { return a->id < b->id; });
-  const bool together = m_first_poll && fresh.size() >= 2;
+  const bool together = m_seated.empty() && fresh.size() >= 2;
   for (const PadState* state : fresh) {
     int preferred = together ? 1 : 2;
     if (context.computer_player == preferred) preferred = preferred == 1 ? 2 : 1;
@@ -220,14 +219,10 @@ void PadKeys::poll(std::vector<KeyInput>& out, bool& close_requested) {
 
   std::vector<PadState> states;
   m_pads->poll(states);
-  if (states.empty() && m_seated.empty()) {
-    m_first_poll = false;
-    return;
-  }
+  if (states.empty() && m_seated.empty()) return;
   const PadContext context = PadRoster::getInstance().context();
   dropLost(states, context, out);
   seatNew(states, context);
-  m_first_poll = false;
 
   // No pad plays the computer's cat: a pad on it moves to the other seat when that is free.
   for (Seated& pad : m_seated) {

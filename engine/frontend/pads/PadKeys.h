@@ -51,7 +51,6 @@ class PadKeys : public KeySource {
   std::unique_ptr<KeySource> m_keys;
   std::unique_ptr<PadSource> m_pads;
   std::vector<Seated> m_seated;  // in the order they connected
-  bool m_first_poll = true;
   std::array<bool, Keyboard::KEY_COUNT> m_typed{};    // down on the keyboard
   std::array<int, Keyboard::KEY_COUNT> m_pad_holds{};  // how many pads hold each key down
 };
