@@ -19,7 +19,10 @@ var Module = (function () {
   var cell = { width: 0, height: 0, font: '' };
 
   // The canvas fills the window below the bar with the picture's proportions, in device pixels
-  // so it stays crisp at any zoom; the font is the largest whose glyphs fit a cell.
+  // so it stays crisp at any zoom; the font is the largest whose glyphs fit a cell. On a touch
+  // screen the grid may grow wider than its proportions (up to twice as wide as high) to keep
+  // the glyphs readable, leaving at least TOUCH_SIDE pixels each side for the controls.
+  var TOUCH_SIDE = 120;
   function layout() {
     if (!context) return;
     var ratio = window.devicePixelRatio || 1;
@@ -27,6 +30,11 @@ var Module = (function () {
     var roomHeight = Math.max(1, window.innerHeight - bar.offsetHeight);
     var width = Math.min(roomWidth, roomHeight * grid.aspect);
     var height = width / grid.aspect;
+    if (document.body.classList.contains('touch') && roomWidth > roomHeight) {
+      height = roomHeight;
+      width = Math.max(Math.min(roomWidth, height * grid.aspect), Math.min(roomWidth - 2 * TOUCH_SIDE, height * 2));
+    }
+    document.body.style.setProperty('--side', Math.max(TOUCH_SIDE, (roomWidth - width) / 2) + 'px');
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.style.left = Math.floor((roomWidth - width) / 2) + 'px';
@@ -43,6 +51,7 @@ var Module = (function () {
       if (metrics.width / 3 <= cell.width && ink <= cell.height) break;
     }
     cell.font = size + 'px "DejaVu Sans Mono", monospace';
+    Module.pounceFontPx = size / ratio;  // CSS pixels, for the tests
     shown = null;  // everything is painted again at the new size
     paint();
   }
@@ -99,6 +108,13 @@ var Module = (function () {
   function send(name, pressed) {
     if (!running) return;
     Module.ccall('pounce_web_key', null, ['string', 'number'], [name, pressed ? 1 : 0]);
+  }
+
+  // A key held by something other than the keyboard (the touch controls).
+  function hold(name, pressed) {
+    if (pressed === !!down[name]) return;
+    if (pressed) down[name] = true; else delete down[name];
+    send(name, pressed);
   }
 
   function releaseAll() {
@@ -331,6 +347,9 @@ var Module = (function () {
 
   return {
     canvas: canvas,
+    pounceHold: hold,
+    pounceLayout: layout,
+    pounceStartSound: startSound,
     instantiateWasm: separateProgram && typeof WebAssembly === 'object' ? instantiateWasm : undefined,
     setStatus: function (text) {
       var counts = /\((\d+)\/(\d+)\)/.exec(text || '');
@@ -361,6 +380,7 @@ var Module = (function () {
       latest = Module.HEAPU8.slice(pointer, pointer + columns * rows * 2);
       paint();
       PounceStatus.ready();
+      if (Module.pounceOnPresent) Module.pounceOnPresent();
       Module.pounceFrames = (Module.pounceFrames || 0) + 1;
     },
     pounceScreenClose: function () {},

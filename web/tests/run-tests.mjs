@@ -84,7 +84,7 @@ function countColour(page, rgb) {
 }
 
 const tests = [];
-const test = (name, fn) => tests.push({ name, fn });
+const test = (name, fn) => { if (!process.env.ONLY || name.includes(process.env.ONLY)) tests.push({ name, fn }); };
 
 let browser;
 let server;
@@ -519,6 +519,125 @@ test('gamepads: a match played with a pad is recorded as keys and replays in the
   const replayed = fs.readFileSync(trace, 'utf8').split('\n').filter((line) => line.length > 0);
   assert.equal(replayed.length, traced.length);
   for (let i = 0; i < traced.length; i++) assert.equal(replayed[i], traced[i], `frame ${i + 1} differs`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// ---- touch, on a phone-sized screen ----
+
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+
+async function openPhone(url) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  await page.setViewport(PHONE);
+  await page.goto(url);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the first frames');
+  const client = await page.createCDPSession();
+  return { page, problems, client };
+}
+
+// The middle of an element of the page.
+const middle = (page, selector, across = 0.5) => page.$eval(selector, (element, a) => {
+  const box = element.getBoundingClientRect();
+  return { x: box.left + box.width * a, y: box.top + box.height / 2 };
+}, across);
+
+async function touches(client, type, points) {
+  await client.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id === undefined ? i : p.id })) });
+}
+
+async function tap(page, client, selector) {
+  const at = await middle(page, selector);
+  await touches(client, 'touchStart', [at]);
+  await frames(page, 2);
+  await touches(client, 'touchEnd', []);
+  await frames(page, 2);
+}
+
+const visible = (page, selector) => page.$eval(selector, (e) => !e.hidden && e.offsetParent !== null &&
+  getComputedStyle(e).display !== 'none');
+
+test('touch: the controls sit beside a grid of readable glyphs in landscape; portrait asks to turn the phone', async () => {
+  const { page, problems } = await openPhone(base + '/index.html');
+  assert.ok(await visible(page, '#run-pad'), 'the run pad is shown');
+  assert.ok(await visible(page, '#moves'), 'the move buttons are shown');
+  assert.equal(await visible(page, '#turn'), false);
+  const font = await page.evaluate(() => Module.pounceFontPx);
+  assert.ok(font >= 12, 'glyphs of ' + font + ' CSS pixels');
+  const overlap = await page.evaluate(() => {
+    const grid = document.getElementById('screen').getBoundingClientRect();
+    return ['run-pad', 'moves', 'screen-keys'].filter((id) => {
+      const box = document.getElementById(id).getBoundingClientRect();
+      return box.right > grid.left + 1 && box.left < grid.right - 1 && box.bottom > grid.top && box.top < grid.bottom;
+    });
+  });
+  assert.deepEqual(overlap, [], 'no control lies over the grid');
+  await page.setViewport({ ...PHONE, width: 390, height: 844 });
+  await until(page, () => !document.getElementById('turn').hidden, 5000, 'the request to turn the phone');
+  assert.match(await page.$eval('#turn', (e) => e.textContent), /Turn the phone sideways/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('touch: F1 tapped starts a match, run and jump held at once move the cat, Esc and Enter pause and leave', async () => {
+  const { page, problems, client } = await openPhone(base + '/index.html?trace');
+  assert.ok(await visible(page, '[data-tap="F1"]'), 'F1 is on the title');
+  assert.equal(await visible(page, '[data-tap="ESCAPE"]'), false, 'no Esc on the title');
+  await tap(page, client, '[data-tap="F1"]');
+  await frames(page, 40);  // both cats land
+  assert.equal(await visible(page, '[data-tap="F1"]'), false, 'no F1 in a match');
+  await takeTrace(page);
+
+  const right = await middle(page, '#run-pad', 0.9);
+  const jump = await middle(page, '[data-move="jump"]');
+  // The run first (a cat leaving the ground keeps the speed it had), then both fingers down.
+  await touches(client, 'touchStart', [{ ...right, id: 1 }]);
+  await frames(page, 3);
+  await touches(client, 'touchStart', [{ ...right, id: 1 }, { ...jump, id: 2 }]);
+  await frames(page, 8);
+  let lines = await takeTrace(page);
+  const start = cats(lines[0])[1];
+  const highest = Math.min(...lines.map((line) => cats(line)[1].y));
+  assert.ok(cats(lines[lines.length - 1])[1].x > start.x, 'player one ran right');
+  assert.ok(highest < start.y, 'and jumped while running');
+  await touches(client, 'touchEnd', [{ ...right, id: 1 }]);
+  await touches(client, 'touchEnd', []);
+  await frames(page, 30);
+  await takeTrace(page);
+  await frames(page, 6);
+  lines = await takeTrace(page);
+  assert.equal(cats(lines[0])[1].x, cats(lines[lines.length - 1])[1].x, 'letting go stopped the cat');
+
+  await tap(page, client, '[data-tap="ESCAPE"]');
+  await frames(page, 2);
+  lines = await takeTrace(page);
+  assert.ok(JSON.parse(lines[lines.length - 1]).objects.some((o) => o.type === 'PauseBox'), 'Esc paused');
+  await until(page, () => document.body.classList.contains('on-paused'), 5000, 'the pause buttons');
+  await tap(page, client, '[data-tap="RETURN"]');
+  await frames(page, 4);
+  lines = await takeTrace(page);
+  assert.ok(!JSON.parse(lines[lines.length - 1]).objects.some((o) => o.type === 'Character'), 'Enter left the match');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('touch: F2 tapped plays the computer with touch alone', async () => {
+  const { page, problems, client } = await openPhone(base + '/index.html?trace');
+  await tap(page, client, '[data-tap="F2"]');
+  // Run at once, while both cats still fall in: the computer (seeded from the clock) can
+  // knock player one out soon after landing.
+  await takeTrace(page);
+  const left = await middle(page, '#run-pad', 0.1);
+  await touches(client, 'touchStart', [left]);
+  await frames(page, 8);
+  await touches(client, 'touchEnd', []);
+  const lines = await takeTrace(page);
+  assert.ok(cats(lines[lines.length - 1])[1].x < cats(lines[0])[1].x, 'player one ran left');
+  const labels = JSON.parse(lines[lines.length - 1]).objects.filter((o) => o.type === 'ViewObject').map((o) => o.label);
+  assert.ok(labels.includes('Player 2 (normal): '), 'the computer plays player two');
   assert.deepEqual(problems, []);
   await page.close();
 });

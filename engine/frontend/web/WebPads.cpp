@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "df/PadRoster.h"
+
 namespace df {
 
 namespace {
@@ -46,4 +48,18 @@ void WebPads::arrive(int id, const char* name, unsigned buttons, float x, float 
 
 extern "C" EMSCRIPTEN_KEEPALIVE void pounce_web_pad(int id, const char* name, unsigned buttons, float x, float y) {
   if (df::s_polling != nullptr) df::s_polling->arrive(id, name, buttons, x, y);
+}
+
+// Which screen is up as the game tells the pads (0 title, 1 play, 2 paused): the page's touch
+// controls show the title's and the pause's keys by it.
+extern "C" EMSCRIPTEN_KEEPALIVE int pounce_web_screen() {
+  switch (df::PadRoster::getInstance().context().screen) {
+    case df::PadScreen::TITLE:
+      return 0;
+    case df::PadScreen::PLAY:
+      return 1;
+    case df::PadScreen::PAUSED:
+      return 2;
+  }
+  return 1;
 }
