@@ -348,6 +348,22 @@ var Module = (function () {
   return {
     canvas: canvas,
     pounceHold: hold,
+    pounceKeyName: keyName,
+    // Every key name the page can send.
+    pounceKeyNames: function () {
+      var names = [];
+      for (var c = 65; c <= 90; c++) names.push(String.fromCharCode(c));
+      for (var d = 0; d <= 9; d++) names.push('NUM' + d);
+      for (var f = 1; f <= 12; f++) names.push('F' + f);
+      Object.keys(NAMES).forEach(function (code) { if (names.indexOf(NAMES[code]) < 0) names.push(NAMES[code]); });
+      return names;
+    },
+    pounceLeftPage: leftPage,
+    pounceSetVolumes: function (sound, music) {
+      audio.volumes = [sound / 100, music / 100];
+      applyVolumes();
+    },
+    pounceVolumes: function () { return audio.volumes.slice(); },
     pounceLayout: layout,
     pounceStartSound: startSound,
     instantiateWasm: separateProgram && typeof WebAssembly === 'object' ? instantiateWasm : undefined,

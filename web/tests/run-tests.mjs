@@ -642,6 +642,74 @@ test('touch: F2 tapped plays the computer with touch alone', async () => {
   await page.close();
 });
 
+// ---- the page's settings ----
+
+// Player one's height over some frames after a key is pressed: the least y reached.
+async function heightAfter(page, key) {
+  await takeTrace(page);
+  await page.keyboard.down(key);
+  await frames(page, 6);
+  await page.keyboard.up(key);
+  const lines = await takeTrace(page);
+  return [cats(lines[0])[1].y, Math.min(...lines.map((line) => cats(line)[1].y))];
+}
+
+test('settings: a key set by pressing it and the volumes are kept, apply after the restart, and reset', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  await page.click('#settings-open');
+  const one = (role) => `#settings button[data-player="1"][data-role="${role}"]`;
+  await page.click(one(0));
+  assert.equal(await page.$eval(one(0), (b) => b.textContent), 'press a key');
+  await page.keyboard.press('F1');
+  assert.match(await page.$eval('#settings .note', (n) => n.textContent), /F1 is kept/);
+  await page.keyboard.press('KeyI');
+  assert.match(await page.$eval('#settings .note', (n) => n.textContent), /I is already player two's jump/);
+  await page.keyboard.press('KeyX');
+  assert.equal(await page.$eval(one(0), (b) => b.textContent), 'X');
+  await page.$eval('#settings-music', (slider) => { slider.value = '30'; slider.dispatchEvent(new Event('input')); });
+  assert.deepEqual(await page.evaluate(() => Module.pounceVolumes()), [1, 0.3], 'the music volume changes at once');
+  await Promise.all([page.waitForNavigation(), page.click('#settings-save')]);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the game after the restart');
+  assert.deepEqual(await page.evaluate(() => Module.pounceVolumes()), [1, 0.3], 'the volume came back from storage');
+  await page.keyboard.press('F1');
+  await frames(page, 40);
+  let [before, highest] = await heightAfter(page, 'KeyW');
+  assert.equal(highest, before, 'W is no longer player one\'s jump');
+  await frames(page, 20);
+  [before, highest] = await heightAfter(page, 'KeyX');
+  assert.ok(highest < before, 'X jumps');
+
+  await page.click('#settings-open');
+  await Promise.all([page.waitForNavigation(), page.click('#settings-reset')]);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the game after the reset');
+  assert.equal(await page.evaluate(() => localStorage.getItem('pounce-settings')), null);
+  assert.deepEqual(await page.evaluate(() => Module.pounceVolumes()), [1, 1]);
+  await page.keyboard.press('F1');
+  await frames(page, 40);
+  [before, highest] = await heightAfter(page, 'KeyW');
+  assert.ok(highest < before, 'W jumps again');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('settings: whatever the storage holds that is not a whole set of settings leaves the defaults', async () => {
+  const page = await browser.newPage();
+  await page.goto(base + '/index.html');
+  for (const stored of ['not json', '{"one":["W"],"two":[],"sound":1,"music":1}',
+                        JSON.stringify({ one: ['F1', 'S', 'Q', 'E', 'F', 'LEFTSHIFT', 'A', 'D'],
+                                         two: ['I', 'K', 'U', 'O', 'H', 'SEMICOLON', 'J', 'L'], sound: 5, music: 5 }),
+                        JSON.stringify({ one: ['W', 'S', 'Q', 'E', 'F', 'LEFTSHIFT', 'A', 'D'],
+                                         two: ['I', 'K', 'U', 'O', 'H', 'SEMICOLON', 'J', 'L'], sound: 500, music: 5 })]) {
+    await page.evaluate((text) => localStorage.setItem('pounce-settings', text), stored);
+    await page.reload();
+    await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the game with ' + stored);
+    assert.deepEqual(await page.evaluate(() => Module.pounceVolumes()), [1, 1], stored);
+    assert.equal(await page.evaluate(() => PounceSettings.playerKeys(1)), null, stored);
+  }
+  await page.evaluate(() => localStorage.removeItem('pounce-settings'));
+  await page.close();
+});
+
 let passed = 0;
 let failed = 0;
 try {
