@@ -297,6 +297,8 @@ async function openIntercepted(url, answer, prepare) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 640, deviceScaleFactor: 1 });
   if (prepare) await page.evaluateOnNewDocument(prepare);
+  // The offline copy an earlier test installed would answer before the interception.
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     if (request.isInterceptResolutionHandled()) return;
@@ -708,6 +710,56 @@ test('settings: whatever the storage holds that is not a whole set of settings l
   }
   await page.evaluate(() => localStorage.removeItem('pounce-settings'));
   await page.close();
+});
+
+// ---- offline ----
+
+test('offline: once loaded the page plays without the network, and a newer build replaces the cached one', async () => {
+  // A copy of the page on a server of its own, so the test can put a "newer build" there.
+  const site = fs.mkdtempSync(path.join(work, 'site-'));
+  for (const name of fs.readdirSync(webDir)) {
+    if (/^(index\.html|pounce[-.].*)$/.test(name) && !name.startsWith('pounce-single') && !name.startsWith('pounce-sim')) {
+      fs.copyFileSync(path.join(webDir, name), path.join(site, name));
+    }
+  }
+  const own = await serve(site);
+  const url = 'http://127.0.0.1:' + own.address().port + '/index.html';
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  try {
+    await page.goto(url);
+    await until(page, () => navigator.serviceWorker.controller !== null, 20000, 'the service worker to take over');
+    const manifest = await page.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
+    assert.equal(manifest.name, 'Pounce');
+    assert.equal(manifest.display, 'fullscreen');
+    assert.ok(manifest.icons.length > 0 && manifest.start_url);
+    const first = await page.evaluate(() => caches.keys());
+    assert.equal(first.length, 1);
+
+    await page.setOfflineMode(true);
+    await page.reload();
+    await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the title with no network');
+    assert.equal(await messageText(page), '');
+    await page.setOfflineMode(false);
+
+    // The newer build: another page title, and the worker's copy named after it.
+    const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+    fs.writeFileSync(path.join(site, 'index.html'), html.replace('<title>Pounce</title>', '<title>Pounce, newer</title>'));
+    const worker = fs.readFileSync(path.join(site, 'pounce-sw.js'), 'utf8');
+    fs.writeFileSync(path.join(site, 'pounce-sw.js'), worker.replace(/var CACHE = 'pounce-[0-9a-f]+'/, "var CACHE = 'pounce-newer'"));
+    await page.reload();  // this visit finds the newer build and fetches it
+    await until(page, () => caches.keys().then((keys) => keys.length === 1 && keys[0] === 'pounce-newer'),
+                20000, 'the newer copy to replace the old one');
+    await page.setOfflineMode(true);
+    await page.reload();
+    await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the newer build with no network');
+    assert.equal(await page.title(), 'Pounce, newer');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    own.close();
+  }
 });
 
 let passed = 0;
