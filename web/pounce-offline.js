@@ -1,7 +1,8 @@
 // Makes the page work offline once loaded: registers the service worker (served pages only, not
-// a file opened from the disk). When a newer build takes over while this one is still loading,
-// the page starts again on it rather than mix the two; once playing, it says the next visit
-// gets the new build.
+// a file opened from the disk) once the title is drawn, so its copy of the files does not share
+// the network with the first load. When a newer build takes over while this one is still
+// loading, the page starts again on it rather than mix the two; once playing, it says the next
+// visit gets the new build.
 'use strict';
 
 (function () {
@@ -18,7 +19,9 @@
       document.getElementById('status').textContent = 'a newer version is ready: it starts when the page is opened again';
     }
   });
-  navigator.serviceWorker.register('pounce-sw.js').catch(function () {
-    document.getElementById('status').textContent = 'this browser keeps no offline copy of the game';
+  PounceStatus.onReady(function () {
+    navigator.serviceWorker.register('pounce-sw.js').catch(function () {
+      document.getElementById('status').textContent = 'this browser keeps no offline copy of the game';
+    });
   });
 })();

@@ -312,6 +312,7 @@ var Module = (function () {
       function next() {
         return reader.read().then(function (part) {
           if (part.done) {
+            PounceStatus.progress(which, loaded, loaded);
             var whole = new Uint8Array(loaded);
             var at = 0;
             chunks.forEach(function (chunk) { whole.set(chunk, at); at += chunk.length; });
@@ -319,7 +320,7 @@ var Module = (function () {
           }
           chunks.push(part.value);
           loaded += part.value.length;
-          PounceStatus.progress(which, loaded, Math.max(total, loaded));
+          PounceStatus.progress(which, loaded, total >= loaded ? total : 0);  // 0: size not known
           return next();
         });
       }

@@ -9,6 +9,7 @@ var PounceStatus = (function () {
   var button = document.getElementById('message-button');
   var state = 'loading';  // loading, ready, failed or ended
   var bytes = { data: [0, 0], program: [0, 0] };
+  var whenReady = [];
 
   button.addEventListener('click', function () { window.location.reload(); });
 
@@ -42,6 +43,12 @@ var PounceStatus = (function () {
     if (state !== 'loading') return;
     state = 'ready';
     box.hidden = true;
+    whenReady.splice(0).forEach(function (callback) { callback(); });
+  }
+
+  // Runs `callback` once the title has been drawn (at once if it has).
+  function onReady(callback) {
+    if (state === 'loading') whenReady.push(callback); else if (state === 'ready') callback();
   }
 
   function ended() {
@@ -84,6 +91,6 @@ var PounceStatus = (function () {
            'Try a current Firefox, Chrome, Edge or Safari.');
   }
 
-  return { progress: progress, failed: failed, ready: ready, ended: ended, fileFault: fileFault,
+  return { progress: progress, failed: failed, ready: ready, onReady: onReady, ended: ended, fileFault: fileFault,
            state: function () { return state; } };
 })();

@@ -32,7 +32,7 @@ export function serve(root, port = 0, host = '127.0.0.1') {
         return;
       }
       response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                                'Cache-Control': 'no-cache' });
+                                'Cache-Control': 'no-cache', 'Content-Length': bytes.length });
       response.end(bytes);
     });
   });
