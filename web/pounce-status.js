@@ -86,6 +86,8 @@ var PounceStatus = (function () {
     }
   }, true);
 
+  progress('data', 0, 0);  // the count is on the page from the first moments
+
   if (typeof WebAssembly !== 'object') {
     failed('This browser cannot run Pounce: it has no WebAssembly (it is turned off, or the browser is too old). ' +
            'Try a current Firefox, Chrome, Edge or Safari.');

@@ -41,14 +41,15 @@ try {
     // The page's line as it changes, stamped in the page from the navigation's start.
     await page.evaluateOnNewDocument(() => {
       window.seenLines = [];
-      const watch = () => {
+      let last = null;
+      const poll = setInterval(() => {
         const text = document.getElementById('message-text');
-        if (!text) return requestAnimationFrame(watch);
-        const note = () => window.seenLines.push([Math.round(performance.now()), text.textContent]);
-        note();
-        new MutationObserver(note).observe(text, { childList: true, characterData: true, subtree: true });
-      };
-      document.addEventListener('DOMContentLoaded', watch);
+        if (text && text.textContent !== last) {
+          last = text.textContent;
+          window.seenLines.push([Math.round(performance.now()), last]);
+        }
+        if (window.Module && Module.pounceFrames) clearInterval(poll);
+      }, 5);
     });
     await page.goto(`http://127.0.0.1:${server.address().port}/index.html`, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => (window.Module && Module.pounceFrames || 0) > 0, { timeout: 120000, polling: 20 });
