@@ -84,7 +84,9 @@ function countColour(page, rgb) {
 }
 
 const tests = [];
-const test = (name, fn) => { if (!process.env.ONLY || name.includes(process.env.ONLY)) tests.push({ name, fn }); };
+// POUNCE_WEB_ONLY=words runs only the tests whose names hold those words.
+const only = process.env.POUNCE_WEB_ONLY;
+const test = (name, fn) => { if (!only || name.includes(only)) tests.push({ name, fn }); };
 
 let browser;
 let server;

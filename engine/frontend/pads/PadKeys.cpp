@@ -19,7 +19,16 @@ const int NOTICE_MS = 3000;
 
 std::string playerWord(int player) { return player == 1 ? "player one" : "player two"; }
 
-std::string padName(const std::string& name) { return name.empty() ? "a pad" : "pad '" + name.substr(0, 30) + "'"; }
+// The system's name for a pad, as the screen can show it: printable, and short.
+std::string padName(const std::string& name) {
+  if (name.empty()) return "a pad";
+  std::string shown;
+  for (size_t i = 0; i < name.size() && i < 30; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    shown += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+  }
+  return "pad '" + shown + "'";
+}
 
 // The player's keys in force: the list the game put in the configuration.
 Keyboard::Key playerKey(int player, int index) {

@@ -230,6 +230,14 @@ TEST_F(PadKeysTest, APadPluggedInIsSaidAndALostOneLetsGoOfItsKeysPausesAndIsSaid
   EXPECT_EQ(df::PadRoster::getInstance().seatOf(2), nullptr);
   EXPECT_NE(noticeRow().find("pad 'Gamepad X' was lost: player two's buttons are let go"), std::string::npos);
 
+  // Whatever the system calls a pad, the screen shows it printable and short.
+  fake->plug(7, std::string("Pad\x01\xc3\xa9") + std::string(60, 'x'));
+  poll();
+  const std::string said = noticeRow();
+  EXPECT_NE(said.find("pad 'Pad???" + std::string(24, 'x') + "' connected"), std::string::npos) << said;
+  fake->unplug(7);
+  poll();
+
   // Lost on the title: let go, said, but nothing to pause.
   setScreen(df::PadScreen::TITLE);
   fake->pad(6).buttons[df::Pad::NORTH] = true;
