@@ -13,6 +13,11 @@ const int BUTTON_NUMBERS[Pad::BUTTON_COUNT] = {0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 9
 
 const float AXIS_PRESSED = 50;  // SFML's axes run from -100 to 100
 
+// Pads whose driver gives the d-pad as buttons put them after the eleven above: left, right,
+// up, down.
+const unsigned DPAD_BUTTONS_FROM = 11;
+const Pad::Button DPAD_BUTTONS[] = {Pad::DPADLEFT, Pad::DPADRIGHT, Pad::DPADUP, Pad::DPADDOWN};
+
 float axis(unsigned id, sf::Joystick::Axis which) {
   return sf::Joystick::hasAxis(id, which) ? sf::Joystick::getAxisPosition(id, which) : 0;
 }
@@ -40,6 +45,11 @@ void SfmlPads::poll(std::vector<PadState>& pads) {
     state.buttons[Pad::DPADRIGHT] = axis(id, sf::Joystick::PovX) > AXIS_PRESSED;
     state.buttons[Pad::DPADUP] = axis(id, sf::Joystick::PovY) < -AXIS_PRESSED;
     state.buttons[Pad::DPADDOWN] = axis(id, sf::Joystick::PovY) > AXIS_PRESSED;
+    if (count >= DPAD_BUTTONS_FROM + 4) {
+      for (unsigned i = 0; i < 4; ++i) {
+        if (sf::Joystick::isButtonPressed(id, DPAD_BUTTONS_FROM + i)) state.buttons[DPAD_BUTTONS[i]] = true;
+      }
+    }
     state.stick_x = axis(id, sf::Joystick::X) / 100;
     state.stick_y = axis(id, sf::Joystick::Y) / 100;
     pads.push_back(state);

@@ -1,6 +1,6 @@
 // The window front end's gamepads: SFML's joysticks, with their buttons in the order Linux
 // gives an Xbox-style pad (A B X Y, LB RB, back start, home, the stick clicks), the d-pad as
-// the hat axes and the triggers as the Z and R axes.
+// the hat axes (or as the four buttons after those) and the triggers as the Z and R axes.
 #ifndef DF_SFML_PADS_H
 #define DF_SFML_PADS_H
 
