@@ -21,7 +21,8 @@ var Module = (function () {
   // The canvas fills the window below the bar with the picture's proportions, in device pixels
   // so it stays crisp at any zoom; the font is the largest whose glyphs fit a cell. On a touch
   // screen the grid may grow wider than its proportions (up to twice as wide as high) to keep
-  // the glyphs readable, leaving at least TOUCH_SIDE pixels each side for the controls.
+  // the glyphs readable, leaving TOUCH_SIDE pixels each side for the controls; where that
+  // leaves too little room the grid keeps its proportions, smaller, beside them.
   var TOUCH_SIDE = 120;
   function layout() {
     if (!context) return;
@@ -31,10 +32,15 @@ var Module = (function () {
     var width = Math.min(roomWidth, roomHeight * grid.aspect);
     var height = width / grid.aspect;
     if (document.body.classList.contains('touch') && roomWidth > roomHeight) {
+      var room = Math.max(1, roomWidth - 2 * TOUCH_SIDE);
       height = roomHeight;
-      width = Math.max(Math.min(roomWidth, height * grid.aspect), Math.min(roomWidth - 2 * TOUCH_SIDE, height * 2));
+      width = Math.min(room, height * 2);
+      if (width < height * grid.aspect) {  // too narrow to widen: the proportions, smaller
+        width = room;
+        height = width / grid.aspect;
+      }
     }
-    document.body.style.setProperty('--side', Math.max(TOUCH_SIDE, (roomWidth - width) / 2) + 'px');
+    document.body.style.setProperty('--side', Math.max(0, (roomWidth - width) / 2) + 'px');
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.style.left = Math.floor((roomWidth - width) / 2) + 'px';
@@ -52,6 +58,7 @@ var Module = (function () {
     }
     cell.font = size + 'px "DejaVu Sans Mono", monospace';
     Module.pounceFontPx = size / ratio;  // CSS pixels, for the tests
+    Module.pounceLayouts = (Module.pounceLayouts || 0) + 1;
     shown = null;  // everything is painted again at the new size
     paint();
   }

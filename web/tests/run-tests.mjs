@@ -571,14 +571,22 @@ test('touch: the controls sit beside a grid of readable glyphs in landscape; por
   assert.equal(await visible(page, '#turn'), false);
   const font = await page.evaluate(() => Module.pounceFontPx);
   assert.ok(font >= 12, 'glyphs of ' + font + ' CSS pixels');
-  const overlap = await page.evaluate(() => {
-    const grid = document.getElementById('screen').getBoundingClientRect();
-    return ['run-pad', 'moves', 'screen-keys'].filter((id) => {
-      const box = document.getElementById(id).getBoundingClientRect();
-      return box.right > grid.left + 1 && box.left < grid.right - 1 && box.bottom > grid.top && box.top < grid.bottom;
+  // A smaller phone and a tablet too: no control lies over the grid.
+  for (const [width, height] of [[844, 390], [667, 375], [1024, 768]]) {
+    const layouts = await page.evaluate(() => Module.pounceLayouts);
+    await page.setViewport({ ...PHONE, width, height });
+    if (width !== PHONE.width) {
+      await until(page, (before) => Module.pounceLayouts > before, 5000, 'the layout for the new size', layouts);
+    }
+    const overlap = await page.evaluate(() => {
+      const grid = document.getElementById('screen').getBoundingClientRect();
+      return ['run-pad', 'moves', 'screen-keys'].filter((id) => {
+        const box = document.getElementById(id).getBoundingClientRect();
+        return box.right > grid.left + 1 && box.left < grid.right - 1 && box.bottom > grid.top && box.top < grid.bottom;
+      });
     });
-  });
-  assert.deepEqual(overlap, [], 'no control lies over the grid');
+    assert.deepEqual(overlap, [], `no control lies over the grid at ${width}x${height}`);
+  }
   await page.setViewport({ ...PHONE, width: 390, height: 844 });
   await until(page, () => !document.getElementById('turn').hidden, 5000, 'the request to turn the phone');
   assert.match(await page.$eval('#turn', (e) => e.textContent), /Turn the phone sideways/);
