@@ -76,7 +76,7 @@ bool kept(Keyboard::Key key) {
   return false;
 }
 
-// The names of a list, blank- or comma-separated.
+// The names of a button list, blank- or comma-separated.
 std::vector<std::string> words(const std::string& value) {
   std::vector<std::string> names;
   std::string name;
@@ -101,7 +101,17 @@ struct Reader {
 
   // Eight distinct key names, blank- or comma-separated; one warning for the first fault.
   void keyList(const std::string& key, const std::string& value, std::vector<Keyboard::Key>* target) {
-    const std::vector<std::string> names = words(value);
+    std::vector<std::string> names;
+    std::string name;
+    for (size_t i = 0; i <= value.size(); ++i) {
+      const char c = i < value.size() ? value[i] : ' ';
+      if (c == ' ' || c == '\t' || c == ',') {
+        if (!name.empty()) names.push_back(name);
+        name.clear();
+      } else {
+        name += c;
+      }
+    }
     if (names.size() != static_cast<size_t>(PLAYER_KEY_COUNT)) {
       warn("'" + key + "' needs " + std::to_string(PLAYER_KEY_COUNT) +
            " key names (jump, stomp, dash left, dash right, charge, second charge, left, right), found " +
