@@ -108,6 +108,7 @@ tidy: build
 
 bench-web: web web-test-deps
 	node bench/web/pacing.mjs $(WEB_BUILD)
+	node bench/web/load-time.mjs $(WEB_BUILD) 1.5 3 40
 
 clean:
 	rm -rf $(BUILD) $(PLAY_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz

@@ -1,6 +1,7 @@
 // The page around the game: paints the engine's cell grid on a canvas, turns the keyboard's
-// key positions into the engine's key names, plays sound and music through WebAudio, and
-// offers the session's recording for download. The engine calls the Module.pounce* hooks.
+// key positions into the engine's key names, plays sound and music through WebAudio, offers
+// the session's recording for download, loads the program counting its bytes and pauses a
+// match when the page is left. The engine calls the Module.pounce* hooks.
 'use strict';
 
 var Module = (function () {
@@ -18,13 +19,28 @@ var Module = (function () {
   var cell = { width: 0, height: 0, font: '' };
 
   // The canvas fills the window below the bar with the picture's proportions, in device pixels
-  // so it stays crisp at any zoom; the font is the largest whose glyphs fit a cell.
+  // so it stays crisp at any zoom; the font is the largest whose glyphs fit a cell. On a touch
+  // screen the grid may grow wider than its proportions (up to twice as wide as high) to keep
+  // the glyphs readable, leaving TOUCH_SIDE pixels each side for the controls; where that
+  // leaves too little room the grid keeps its proportions, smaller, beside them.
+  var TOUCH_SIDE = 120;
   function layout() {
+    if (!context) return;
     var ratio = window.devicePixelRatio || 1;
     var roomWidth = window.innerWidth;
     var roomHeight = Math.max(1, window.innerHeight - bar.offsetHeight);
     var width = Math.min(roomWidth, roomHeight * grid.aspect);
     var height = width / grid.aspect;
+    if (document.body.classList.contains('touch') && roomWidth > roomHeight) {
+      var room = Math.max(1, roomWidth - 2 * TOUCH_SIDE);
+      height = roomHeight;
+      width = Math.min(room, height * 2);
+      if (width < height * grid.aspect) {  // too narrow to widen: the proportions, smaller
+        width = room;
+        height = width / grid.aspect;
+      }
+    }
+    document.body.style.setProperty('--side', Math.max(0, (roomWidth - width) / 2) + 'px');
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.style.left = Math.floor((roomWidth - width) / 2) + 'px';
@@ -41,6 +57,8 @@ var Module = (function () {
       if (metrics.width / 3 <= cell.width && ink <= cell.height) break;
     }
     cell.font = size + 'px "DejaVu Sans Mono", monospace';
+    Module.pounceFontPx = size / ratio;  // CSS pixels, for the tests
+    Module.pounceLayouts = (Module.pounceLayouts || 0) + 1;
     shown = null;  // everything is painted again at the new size
     paint();
   }
@@ -59,7 +77,7 @@ var Module = (function () {
   }
 
   function paint() {
-    if (!latest) return;
+    if (!latest || !context) return;
     context.font = cell.font;
     context.textAlign = 'center';
     context.textBaseline = 'middle';
@@ -99,10 +117,35 @@ var Module = (function () {
     Module.ccall('pounce_web_key', null, ['string', 'number'], [name, pressed ? 1 : 0]);
   }
 
+  // A key held by something other than the keyboard (the touch controls).
+  function hold(name, pressed) {
+    if (pressed === !!down[name]) return;
+    if (pressed) down[name] = true; else delete down[name];
+    send(name, pressed);
+  }
+
   function releaseAll() {
     Object.keys(down).forEach(function (name) { send(name, false); });
     down = {};
   }
+
+  // Another tab or window took the player away: every key goes up and a match pauses, as the
+  // window does when it loses the focus; coming back finds the PAUSED box.
+  function leftPage() {
+    releaseAll();
+    send('FOCUSLOST', true);
+    send('FOCUSLOST', false);
+  }
+
+  function toggleFullscreen() {
+    var page = document.documentElement;
+    if (document.fullscreenElement) {
+      if (document.exitFullscreen) document.exitFullscreen();
+    } else if (page.requestFullscreen) {
+      page.requestFullscreen().catch(function () { statusText.textContent = 'this browser refused fullscreen'; });
+    }
+  }
+  document.getElementById('fullscreen').addEventListener('click', function () { toggleFullscreen(); canvas.focus(); });
 
   window.addEventListener('keydown', function (event) {
     startSound();
@@ -114,6 +157,7 @@ var Module = (function () {
     event.preventDefault();
     if (event.repeat || down[name]) return;
     if (name === 'M') toggleMute();
+    if (name === 'F11') toggleFullscreen();
     down[name] = true;
     send(name, true);
   });
@@ -125,8 +169,8 @@ var Module = (function () {
     delete down[name];
     send(name, false);
   });
-  window.addEventListener('blur', releaseAll);
-  document.addEventListener('visibilitychange', function () { if (document.hidden) releaseAll(); });
+  window.addEventListener('blur', leftPage);
+  document.addEventListener('visibilitychange', function () { if (document.hidden) leftPage(); });
   window.addEventListener('mousedown', function () { startSound(); canvas.focus(); });
   window.addEventListener('resize', layout);
 
@@ -280,8 +324,88 @@ var Module = (function () {
     if (event.dataTransfer && event.dataTransfer.files.length > 0) watchFile(event.dataTransfer.files[0]);
   });
 
+  // ---- loading ----
+  // The program's bytes are fetched here so the page can count them; the data file's loader
+  // reports its own through setStatus. The single-file page has both inside its script.
+  function fetchCounted(file, which) {
+    return fetch(file, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) {
+        throw new Error(PounceStatus.fileFault(file, 'its program') + 'the server answered ' + response.status +
+                        (response.statusText ? ' ' + response.statusText : '') + '. Reload the page; if this goes on, ' +
+                        'the file is missing here.');
+      }
+      var total = Number(response.headers.get('Content-Length')) || 0;
+      PounceStatus.progress(which, 0, total);
+      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      var reader = response.body.getReader();
+      var chunks = [];
+      var loaded = 0;
+      function next() {
+        return reader.read().then(function (part) {
+          if (part.done) {
+            PounceStatus.progress(which, loaded, loaded);
+            var whole = new Uint8Array(loaded);
+            var at = 0;
+            chunks.forEach(function (chunk) { whole.set(chunk, at); at += chunk.length; });
+            return whole.buffer;
+          }
+          chunks.push(part.value);
+          loaded += part.value.length;
+          PounceStatus.progress(which, loaded, total >= loaded ? total : 0);  // 0: size not known
+          return next();
+        });
+      }
+      return next();
+    }, function () {
+      throw new Error(PounceStatus.fileFault(file, 'its program') +
+                      'the connection failed or the file was blocked. Check the connection and reload the page.');
+    });
+  }
+
+  function instantiateWasm(imports, receive) {
+    fetchCounted('pounce.wasm', 'program').then(function (bytes) {
+      return WebAssembly.instantiate(bytes, imports).catch(function (error) {
+        throw new Error('Pounce could not start: its program (pounce.wasm) is damaged or not for this browser (' +
+                        error.message + '). Reload the page to try again.');
+      });
+    }).then(function (result) {
+      receive(result.instance, result.module);
+    }, function (error) {
+      PounceStatus.failed(error.message);
+    });
+    return {};
+  }
+  var separateProgram = !!(document.currentScript && document.currentScript.src);  // not inline
+
   return {
     canvas: canvas,
+    pounceHold: hold,
+    pounceKeyName: keyName,
+    // Every key name the page can send.
+    pounceKeyNames: function () {
+      var names = [];
+      for (var c = 65; c <= 90; c++) names.push(String.fromCharCode(c));
+      for (var d = 0; d <= 9; d++) names.push('NUM' + d);
+      for (var f = 1; f <= 12; f++) names.push('F' + f);
+      Object.keys(NAMES).forEach(function (code) { if (names.indexOf(NAMES[code]) < 0) names.push(NAMES[code]); });
+      return names;
+    },
+    pounceLeftPage: leftPage,
+    pounceSetVolumes: function (sound, music) {
+      audio.volumes = [sound / 100, music / 100];
+      applyVolumes();
+    },
+    pounceVolumes: function () { return audio.volumes.slice(); },
+    pounceLayout: layout,
+    pounceStartSound: startSound,
+    instantiateWasm: separateProgram && typeof WebAssembly === 'object' ? instantiateWasm : undefined,
+    setStatus: function (text) {
+      var counts = /\((\d+)\/(\d+)\)/.exec(text || '');
+      if (counts) PounceStatus.progress('data', Number(counts[1]), Number(counts[2]));
+    },
+    onAbort: function (what) {
+      PounceStatus.failed('Pounce stopped with an error (' + what + '). Reload the page to try again.');
+    },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     onRuntimeInitialized: function () {
@@ -290,16 +414,21 @@ var Module = (function () {
       if (/[?&]trace\b/.test(window.location.search)) Module.ccall('pounce_web_trace', null, ['number'], [1]);
       canvas.focus();
     },
+    // False when the browser gives the page no canvas to draw on.
     pounceScreenOpen: function (columns, rows, pixelWidth, pixelHeight, background) {
+      if (!context) return false;
       grid.columns = columns;
       grid.rows = rows;
       grid.aspect = pixelWidth / pixelHeight;
       grid.background = background & 7;
       layout();
+      return true;
     },
     pounceScreenPresent: function (pointer, columns, rows) {
       latest = Module.HEAPU8.slice(pointer, pointer + columns * rows * 2);
       paint();
+      PounceStatus.ready();
+      if (Module.pounceOnPresent) Module.pounceOnPresent();
       Module.pounceFrames = (Module.pounceFrames || 0) + 1;
     },
     pounceScreenClose: function () {},
@@ -328,7 +457,7 @@ var Module = (function () {
     pounceEnded: function () {
       running = false;
       Module.pounceHasEnded = true;
-      statusText.textContent = 'The game has ended; reload the page to play again.';
+      PounceStatus.ended();
     },
     watch: watchText,
     // The options screen's settings, kept in the browser's storage as the settings file's text.
@@ -366,7 +495,7 @@ var Module = (function () {
       statusText.textContent = 'Cannot watch: ' + reason;
     },
     pounceFailed: function (reason) {
-      statusText.textContent = 'Pounce could not start: ' + reason;
+      PounceStatus.failed('Pounce could not start: ' + reason + '. Reload the page to try again.');
     }
   };
 })();

@@ -77,6 +77,22 @@ bool kept(Keyboard::Key key) {
   return false;
 }
 
+// The names of a button list, blank- or comma-separated.
+std::vector<std::string> words(const std::string& value) {
+  std::vector<std::string> names;
+  std::string name;
+  for (size_t i = 0; i <= value.size(); ++i) {
+    const char c = i < value.size() ? value[i] : ' ';
+    if (c == ' ' || c == '\t' || c == ',') {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  return names;
+}
+
 struct Reader {
   Config& config;
   std::string origin;
@@ -129,6 +145,40 @@ struct Reader {
     }
     *target = keys;
     (target == &config.keys_one ? keys_one_line : keys_two_line) = line;
+  }
+
+  // Five distinct button names for jump, stomp, dash left, dash right and laser; one warning
+  // for the first fault. Each player has a pad of its own, so the two lists may share buttons.
+  void buttonList(const std::string& key, const std::string& value, std::vector<Pad::Button>* target) {
+    const std::vector<std::string> names = words(value);
+    if (names.size() != static_cast<size_t>(Pad::PAD_ROLE_COUNT)) {
+      warn("'" + key + "' needs " + std::to_string(Pad::PAD_ROLE_COUNT) +
+           " button names (jump, stomp, dash left, dash right, laser), found " + std::to_string(names.size()) +
+           "; the default buttons stay");
+      return;
+    }
+    std::vector<Pad::Button> buttons;
+    for (const std::string& n : names) {
+      const Pad::Button b = Pad::buttonFromName(n);
+      if (b == Pad::UNDEFINED_BUTTON) {
+        warn("'" + key + "': unknown button '" + shown(n) +
+             "' (e.g. SOUTH, EAST, WEST, NORTH, LEFTSHOULDER, RIGHTTRIGGER, LEFTSTICK); the default buttons stay");
+        return;
+      }
+      if (Pad::buttonKept(b)) {
+        warn("'" + key + "': " + Pad::buttonName(b) +
+             " is kept for pausing and running (START, SELECT, HOME and the d-pad); the default buttons stay");
+        return;
+      }
+      for (Pad::Button earlier : buttons) {
+        if (earlier == b) {
+          warn("'" + key + "' names " + Pad::buttonName(b) + " twice; the default buttons stay");
+          return;
+        }
+      }
+      buttons.push_back(b);
+    }
+    *target = buttons;
   }
 
   // The two players may share no key. A list from the file that clashes with the other
@@ -253,6 +303,10 @@ struct Reader {
       keyList(key, value, &config.keys_one);
     } else if (key == "keys_two") {
       keyList(key, value, &config.keys_two);
+    } else if (key == "pad_one") {
+      buttonList(key, value, &config.pad_one);
+    } else if (key == "pad_two") {
+      buttonList(key, value, &config.pad_two);
     } else {
       return false;
     }

@@ -35,6 +35,7 @@ int DisplayManager::startUp() {
   m_shown.resize(config.window_horizontal_chars, config.window_vertical_chars);
   m_notices_allowed = false;
   m_notices_shown = false;  // a new screen starts with none
+  m_notice_frames = 0;
   return Manager::startUp();
 }
 
@@ -112,8 +113,24 @@ bool DisplayManager::isDrawing() const { return m_drawing; }
 
 void DisplayManager::setOverlay(std::function<void()> overlay) { m_overlay = std::move(overlay); }
 
+void DisplayManager::showNotice(const std::string& line, int frames) {
+  m_notice = line;
+  m_notice_frames = frames;
+}
+
 void DisplayManager::swapBuffers() {
   if (m_overlay) m_overlay();
+  if (m_notice_frames > 0 && m_grid.getHeight() > 0) {
+    --m_notice_frames;
+    const int width = m_grid.getWidth();
+    const int row = m_grid.getHeight() - 1;
+    const int start = std::max(0, (width - static_cast<int>(m_notice.size())) / 2);
+    for (int x = 0; x < width; ++x) {
+      const int i = x - start;
+      const char ch = i >= 0 && i < static_cast<int>(m_notice.size()) ? m_notice[static_cast<size_t>(i)] : ' ';
+      m_grid.set(x, row, Cell{ch, YELLOW});
+    }
+  }
   // The drawn grid becomes the shown one by exchange, not by copy.
   m_shown.swap(m_grid);
   FrontEnd& front_end = GameManager::getInstance().getFrontEnd();

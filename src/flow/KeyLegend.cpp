@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "character/PlayerKeys.h"
+#include "df/Config.h"
 #include "df/DisplayManager.h"
+#include "df/GameManager.h"
+#include "df/PadButton.h"
+#include "df/PadRoster.h"
 
 namespace {
 
@@ -57,6 +61,21 @@ std::vector<std::string> playerLines(int player) {
           padded(keyLabel(k.charge) + " or " + keyLabel(k.charge_alt)) + "laser"};
 }
 
+// A player with a gamepad sees its buttons: the layout in force (pad_one or pad_two).
+std::vector<std::string> padLines(int player) {
+  const df::Config& config = df::GameManager::getInstance().getConfig();
+  const std::vector<df::Pad::Button>& configured = player == 1 ? config.pad_one : config.pad_two;
+  const std::vector<df::Pad::Button>& b =
+      configured.size() == static_cast<size_t>(df::Pad::PAD_ROLE_COUNT) ? configured : df::Pad::defaultLayout();
+  using df::Pad::buttonLabel;
+  return {player == 1 ? "PLAYER ONE (pad)" : "PLAYER TWO (pad)",
+          padded(buttonLabel(b[0]) + " or Up") + "jump",
+          padded(std::string("Stick, d-pad")) + "run",
+          padded(buttonLabel(b[1]) + " or Down") + "stomp",
+          padded(buttonLabel(b[2]) + "  " + buttonLabel(b[3])) + "dash",
+          padded(buttonLabel(b[4])) + "laser   Start: pause"};
+}
+
 }  // namespace
 
 std::string keyLabel(df::Keyboard::Key key) {
@@ -69,7 +88,9 @@ std::string keyLabel(df::Keyboard::Key key) {
 }
 
 void drawKeyLegend(df::Vector centre) {
-  if (!keysRemapped(1) && !keysRemapped(2)) return;
+  const df::PadRoster& pads = df::PadRoster::getInstance();
+  const bool any_pad = pads.seatOf(1) != nullptr || pads.seatOf(2) != nullptr;
+  if (!keysRemapped(1) && !keysRemapped(2) && !any_pad) return;
   df::DisplayManager& display = df::DisplayManager::getInstance();
   const float left = centre.getX() - PICTURE_WIDTH / 2.0f;
   const float top = centre.getY() - PICTURE_HEIGHT / 2.0f;
@@ -79,7 +100,7 @@ void drawKeyLegend(df::Vector centre) {
                        df::YELLOW);
   }
   for (int player = 1; player <= 2; ++player) {
-    const std::vector<std::string> lines = playerLines(player);
+    const std::vector<std::string> lines = pads.seatOf(player) ? padLines(player) : playerLines(player);
     for (size_t i = 0; i < lines.size(); ++i) {
       display.drawString(df::Vector(left + static_cast<float>(PLAYER_COLUMNS[player - 1]),
                                     top + static_cast<float>(FIRST_ROW + static_cast<int>(i))),

@@ -11,6 +11,7 @@
 #include "df/WorldManager.h"
 #include "flow/GameStart.h"
 #include "flow/MatchClearer.h"
+#include "flow/PadScreens.h"
 #include "flow/PauseBox.h"
 
 namespace pause_control {
@@ -58,7 +59,10 @@ void endMatch() {
 
 }  // namespace
 
-void install() { df::InputManager::getInstance().setKeyFilter(onPress); }
+void install() {
+  df::InputManager::getInstance().setKeyFilter(onPress);
+  pad_screens::install();
+}
 
 bool matchRunning() {
   GameStart* p_title = titleScreen();

@@ -259,6 +259,49 @@ TEST(ConfigTest, PlayerKeyListsReplaceTheDefaultsOnlyWhenWhole) {
   }
 }
 
+// Pad button lists: five distinct button names in any case, none of the buttons kept for
+// pausing and running; the two pads may share buttons; a bad list leaves the default layout.
+TEST(ConfigTest, PadButtonListsReplaceTheDefaultLayoutOnlyWhenWhole) {
+  struct Case {
+    std::string text;
+    const char* pad_one;  // the names in force; "" for the default (empty) list
+    const char* pad_two;
+    int line;           // of the warning; 0 for none
+    const char* fault;  // part of the warning after "df-config.txt:<line>: "
+  };
+  const Case cases[] = {
+      {"pad_one = NORTH EAST LEFTTRIGGER RIGHTTRIGGER WEST", "NORTH EAST LEFTTRIGGER RIGHTTRIGGER WEST", "", 0, ""},
+      {"pad_two = south, west, leftstick, rightstick, east", "", "SOUTH WEST LEFTSTICK RIGHTSTICK EAST", 0, ""},
+      {"pad_one = SOUTH EAST LEFTSHOULDER RIGHTSHOULDER WEST\npad_two = SOUTH EAST LEFTSHOULDER RIGHTSHOULDER WEST",
+       "SOUTH EAST LEFTSHOULDER RIGHTSHOULDER WEST", "SOUTH EAST LEFTSHOULDER RIGHTSHOULDER WEST", 0, ""},
+      {"pad_one = SOUTH EAST WEST", "", "", 1, "'pad_one' needs 5 button names"},
+      {"\npad_two = SOUTH EAST WEST NORTH LEFTSHOULDER RIGHTSHOULDER", "", "", 2, "'pad_two' needs 5 button names"},
+      {"pad_one = SOUTH EAST A NORTH WEST", "", "", 1, "'pad_one': unknown button 'A'"},
+      {"pad_one = SOUTH EAST START NORTH WEST", "", "", 1, "'pad_one': START is kept for pausing and running"},
+      {"pad_two = SOUTH DPADDOWN EAST NORTH WEST", "", "", 1, "'pad_two': DPADDOWN is kept for pausing and running"},
+      {"pad_one = SOUTH EAST south NORTH WEST", "", "", 1, "'pad_one' names SOUTH twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const df::Config config = df::Config::fromText(c.text, "df-config.txt");
+    auto names = [](const std::vector<df::Pad::Button>& buttons) {
+      std::string out;
+      for (df::Pad::Button b : buttons) out += (out.empty() ? "" : " ") + df::Pad::buttonName(b);
+      return out;
+    };
+    EXPECT_EQ(names(config.pad_one), c.pad_one);
+    EXPECT_EQ(names(config.pad_two), c.pad_two);
+    if (c.line == 0) {
+      EXPECT_TRUE(config.warnings.empty()) << config.warnings[0];
+      continue;
+    }
+    ASSERT_EQ(1u, config.warnings.size());
+    const std::string where = "df-config.txt:" + std::to_string(c.line) + ": ";
+    EXPECT_EQ(0u, config.warnings[0].find(where + c.fault)) << config.warnings[0];
+    EXPECT_NE(std::string::npos, config.warnings[0].find("the default buttons stay")) << config.warnings[0];
+  }
+}
+
 // A list that clashes with a list set on an earlier line and with the other player's defaults
 // goes, and then the earlier one is checked against the defaults in force again.
 TEST(ConfigTest, ClashingKeyListsFallBackUntilThePlayersShareNoKey) {

@@ -84,7 +84,9 @@ function countColour(page, rgb) {
 }
 
 const tests = [];
-const test = (name, fn) => tests.push({ name, fn });
+// POUNCE_WEB_ONLY=words runs only the tests whose names hold those words.
+const only = process.env.POUNCE_WEB_ONLY;
+const test = (name, fn) => { if (!only || name.includes(only)) tests.push({ name, fn }); };
 
 let browser;
 let server;
@@ -360,6 +362,490 @@ test('the single-file page plays straight from the disk', async () => {
   assert.ok(await countColour(page, [255, 255, 0]) > 2000, 'the title picture is on the canvas');
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+// ---- the page's own words: loading, failures, leaving the page, the end ----
+
+// Opens the page with some requests answered by `answer(request)` (a function that responds,
+// aborts or returns false to let it through), before any script runs `prepare` if given.
+async function openIntercepted(url, answer, prepare) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 640, deviceScaleFactor: 1 });
+  if (prepare) await page.evaluateOnNewDocument(prepare);
+  // The offline copy an earlier test installed would answer before the interception.
+  await page.setBypassServiceWorker(true);
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (request.isInterceptResolutionHandled()) return;
+    Promise.resolve(answer(request)).then((handled) => { if (!handled) request.continue(); });
+  });
+  await page.goto(url);
+  return page;
+}
+
+const messageText = (page) => page.evaluate(() => {
+  const box = document.getElementById('message');
+  return box.hidden ? '' : document.getElementById('message-text').textContent;
+});
+
+test('while loading the page counts the bytes of the data and the program, then the title replaces the line', async () => {
+  let releaseData;
+  const dataHeld = new Promise((resolve) => { releaseData = resolve; });
+  const page = await openIntercepted(base + '/index.html', async (request) => {
+    if (!request.url().endsWith('/pounce.data')) return false;
+    await dataHeld;  // the data waits until the test has read the line
+    return false;
+  });
+  const wasm = fs.statSync(path.join(webDir, 'pounce.wasm')).size;
+  const want = 'program ' + Math.round(wasm / 1024) + ' of ' + Math.round(wasm / 1024) + ' kB';
+  const line = await until(page, (w) => {
+    const text = document.getElementById('message-text').textContent;
+    return text.includes(w) ? text : false;
+  }, 20000, 'the program counted whole', want);
+  assert.match(line, /^Loading Pounce: data \d+ (of \d+ )?kB, program \d+ of \d+ kB$/);
+  assert.equal(await page.evaluate(() => Module.pounceFrames || 0), 0, 'no frame before the data');
+  releaseData();
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the first frames');
+  assert.equal(await messageText(page), '', 'the line is gone once the title is drawn');
+  await page.close();
+});
+
+test('every failure to load or start says what went wrong on the page, with a reload button', async () => {
+  const missing = (name) => (request) => request.url().endsWith('/' + name) &&
+    request.respond({ status: 404, contentType: 'text/plain', body: 'not here' }).then(() => true);
+  const blocked = (name) => (request) => request.url().endsWith('/' + name) &&
+    request.abort('blockedbyclient').then(() => true);
+  const cases = [
+    ['the game script missing', missing('pounce.js'), null, /could not load a file it needs \(pounce\.js\): it is missing on the server or was blocked/],
+    ['the game script blocked', blocked('pounce.js'), null, /could not load a file it needs \(pounce\.js\)/],
+    ['the data missing', missing('pounce.data'), null, /could not load its pictures and sounds \(pounce\.data\): the server did not give it/],
+    ['the data blocked', blocked('pounce.data'), null, /could not load its pictures and sounds \(pounce\.data\): the connection failed or the file was blocked/],
+    ['the program missing', missing('pounce.wasm'), null, /could not load its program \(pounce\.wasm\): the server answered 404/],
+    ['the program blocked', blocked('pounce.wasm'), null, /could not load its program \(pounce\.wasm\): the connection failed or the file was blocked/],
+    ['the program damaged', (request) => request.url().endsWith('/pounce.wasm') &&
+      request.respond({ status: 200, contentType: 'application/wasm', body: 'this is not a program' }).then(() => true),
+     null, /could not start: its program \(pounce\.wasm\) is damaged/],
+    ['no WebAssembly', () => false, () => { delete window.WebAssembly; }, /cannot run Pounce: it has no WebAssembly/],
+    ['no canvas for the engine', () => false,
+     () => { HTMLCanvasElement.prototype.getContext = function () { return null; }; },
+     /Pounce could not start: .*no canvas to draw on/],
+  ];
+  for (const [what, answer, prepare, want] of cases) {
+    const page = await openIntercepted(base + '/index.html', answer, prepare);
+    const text = await until(page, () => {
+      const button = document.getElementById('message-button');
+      return !button.hidden && button.textContent === 'Reload' && document.getElementById('message-text').textContent;
+    }, 20000, 'a failure on the page: ' + what);
+    assert.match(text, want, what);
+    await page.close();
+  }
+});
+
+test('without JavaScript the page says it needs it', async () => {
+  const page = await browser.newPage();
+  await page.setJavaScriptEnabled(false);
+  await page.goto(base + '/index.html');
+  const shown = await page.$eval('noscript', (element) => element.textContent);
+  assert.match(shown, /Pounce needs JavaScript, which is turned off/);
+  await page.close();
+});
+
+test('leaving the page pauses a match and coming back shows the PAUSED box', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  await page.keyboard.press('F1');
+  await frames(page, 10);
+  const paused = async () => {
+    await frames(page, 3);
+    const lines = await takeTrace(page);
+    return JSON.parse(lines[lines.length - 1]).objects.some((o) => o.type === 'PauseBox');
+  };
+  assert.equal(await paused(), false);
+  const whiteInPlay = await countColour(page, [255, 255, 255]);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  assert.equal(await paused(), true, 'another window took the focus');
+  await page.keyboard.press('Escape');
+  assert.equal(await paused(), false, 'Esc resumes');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.equal(await paused(), true, 'another tab was shown');
+  assert.ok(await countColour(page, [255, 255, 255]) > whiteInPlay + 200, 'the PAUSED box is drawn');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('after F3 the page says the game has ended and its button starts it again', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html');
+  await page.keyboard.press('F3');
+  await until(page, () => Module.pounceHasEnded === true, 10000, 'the loop to end');
+  assert.equal(await messageText(page), 'The game has ended.');
+  assert.equal(await page.$eval('#message-button', (b) => b.hidden ? '' : b.textContent), 'Start again');
+  await Promise.all([page.waitForNavigation(), page.click('#message-button')]);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the title after the reload');
+  assert.equal(await messageText(page), '');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('F11 and the fullscreen button put the page in fullscreen and take it out; the bar lists the page keys', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html');
+  assert.match(await page.$eval('#page-keys', (e) => e.textContent), /M mute .* Esc pause .* F11 fullscreen/);
+  await page.keyboard.press('F11');
+  await until(page, () => document.fullscreenElement !== null, 5000, 'fullscreen on F11');
+  await page.keyboard.press('F11');
+  await until(page, () => document.fullscreenElement === null, 5000, 'fullscreen off on F11');
+  await page.click('#fullscreen');
+  await until(page, () => document.fullscreenElement !== null, 5000, 'fullscreen from the button');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// ---- gamepads, through a stubbed navigator.getGamepads ----
+
+function stubPads() {
+  window.testPads = [];
+  const button = () => ({ pressed: false, value: 0 });
+  window.plugPad = (index, id) => {
+    window.testPads[index] = { index, id, connected: true, mapping: 'standard',
+                               buttons: Array.from({ length: 17 }, button), axes: [0, 0, 0, 0] };
+  };
+  window.setPadButton = (index, number, down) => {
+    window.testPads[index].buttons[number] = { pressed: down, value: down ? 1 : 0 };
+  };
+  navigator.getGamepads = () => window.testPads.slice();
+}
+
+async function openWithPads(url) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  await page.evaluateOnNewDocument(stubPads);
+  await page.setViewport({ width: 1000, height: 640, deviceScaleFactor: 1 });
+  await page.goto(url);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the first frames');
+  return { page, problems };
+}
+
+test('gamepads: start begins a match, each pad moves its cat, the dead zone holds, a lost pad pauses', async () => {
+  const { page, problems } = await openWithPads(base + '/index.html?trace');
+  await page.evaluate(() => { plugPad(0, 'First Pad'); plugPad(1, 'Second Pad'); });
+  await frames(page, 2);
+  await page.evaluate(() => setPadButton(0, 9, true));  // start on the title: F1
+  await frames(page, 2);
+  await page.evaluate(() => setPadButton(0, 9, false));
+  await frames(page, 40);  // both cats land
+  await takeTrace(page);
+  const moved = async (setup, count) => {
+    await page.evaluate(setup);
+    await takeTrace(page);
+    await frames(page, count);
+    const lines = await takeTrace(page);
+    return [1, 2].map((p) => cats(lines[lines.length - 1])[p].x - cats(lines[0])[p].x);
+  };
+  let [one, two] = await moved(() => { testPads[0].axes[0] = -1; testPads[1].axes[0] = 1; }, 8);
+  assert.ok(one < 0, 'the first pad runs player one left');
+  assert.ok(two > 0, 'the second pad runs player two right');
+  await page.evaluate(() => { testPads[0].axes[0] = 0; testPads[1].axes[0] = 0; });
+  await frames(page, 4);
+  [one, two] = await moved(() => { testPads[0].axes[0] = 0.2; testPads[1].axes[0] = -0.25; }, 8);
+  assert.equal(one, 0, 'inside the dead zone player one stands');
+  assert.equal(two, 0, 'inside the dead zone player two stands');
+
+  await page.evaluate(() => { testPads[1] = null; });
+  await frames(page, 3);
+  const lines = await takeTrace(page);
+  assert.ok(JSON.parse(lines[lines.length - 1]).objects.some((o) => o.type === 'PauseBox'), 'the lost pad paused the match');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('gamepads: a match played with a pad is recorded as keys and replays in the native match runner', async () => {
+  const { page, problems } = await openWithPads(base + '/index.html?trace');
+  await page.evaluate(() => plugPad(0, 'Only Pad'));
+  await frames(page, 2);
+  await page.evaluate(() => setPadButton(0, 0, true));  // south on the title: F1
+  await frames(page, 2);
+  await page.evaluate(() => setPadButton(0, 0, false));
+  let seed = 4321;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+  const buttons = [0, 1, 2, 4, 5, 13];
+  for (let i = 0; i < 50; i++) {
+    const b = buttons[next() % buttons.length];
+    const x = (next() % 3) - 1;
+    await page.evaluate((n, stick) => { setPadButton(0, n, true); testPads[0].axes[0] = stick; }, b, x);
+    await sleep(20 + (next() % 100));
+    await page.evaluate((n) => setPadButton(0, n, false), b);
+    await sleep(next() % 50);
+  }
+  await frames(page, 2);
+  // The download link is tested above; here the recording is read where the page keeps it.
+  const [lines, text] = await page.evaluate(() => [
+    Module.ccall('pounce_web_take_trace', 'string', [], []),
+    Module.FS.readFile(Module.ccall('pounce_web_recording_path', 'string', [], []), { encoding: 'utf8' })]);
+  const recording = path.join(work, 'pads-recording.txt');
+  fs.writeFileSync(recording, text);
+  assert.match(text, /^\d+ press J$/m, 'the lone pad played player two: its stick is J and L');
+  const traced = lines.split('\n').filter((line) => line.length > 0);
+  const seedLine = /^# seed (\d+)$/m.exec(text);
+  const trace = path.join(work, 'pads-native.jsonl');
+  execFileSync(nativeSim, ['--frames', String(traced.length), '--seed', seedLine[1], '--input', recording, '--trace', trace],
+               { cwd: root, stdio: 'pipe' });
+  const replayed = fs.readFileSync(trace, 'utf8').split('\n').filter((line) => line.length > 0);
+  assert.equal(replayed.length, traced.length);
+  for (let i = 0; i < traced.length; i++) assert.equal(replayed[i], traced[i], `frame ${i + 1} differs`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// ---- touch, on a phone-sized screen ----
+
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+
+async function openPhone(url) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  await page.setViewport(PHONE);
+  await page.goto(url);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the first frames');
+  const client = await page.createCDPSession();
+  return { page, problems, client };
+}
+
+// The middle of an element of the page.
+const middle = (page, selector, across = 0.5) => page.$eval(selector, (element, a) => {
+  const box = element.getBoundingClientRect();
+  return { x: box.left + box.width * a, y: box.top + box.height / 2 };
+}, across);
+
+async function touches(client, type, points) {
+  await client.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id === undefined ? i : p.id })) });
+}
+
+async function tap(page, client, selector) {
+  const at = await middle(page, selector);
+  await touches(client, 'touchStart', [at]);
+  await frames(page, 2);
+  await touches(client, 'touchEnd', []);
+  await frames(page, 2);
+}
+
+const visible = (page, selector) => page.$eval(selector, (e) => !e.hidden && e.offsetParent !== null &&
+  getComputedStyle(e).display !== 'none');
+
+test('touch: the controls sit beside a grid of readable glyphs in landscape; portrait asks to turn the phone', async () => {
+  const { page, problems } = await openPhone(base + '/index.html');
+  assert.ok(await visible(page, '#run-pad'), 'the run pad is shown');
+  assert.ok(await visible(page, '#moves'), 'the move buttons are shown');
+  assert.equal(await visible(page, '#turn'), false);
+  const font = await page.evaluate(() => Module.pounceFontPx);
+  assert.ok(font >= 12, 'glyphs of ' + font + ' CSS pixels');
+  // A smaller phone and a tablet too: no control lies over the grid.
+  for (const [width, height] of [[844, 390], [667, 375], [1024, 768]]) {
+    const layouts = await page.evaluate(() => Module.pounceLayouts);
+    await page.setViewport({ ...PHONE, width, height });
+    if (width !== PHONE.width) {
+      await until(page, (before) => Module.pounceLayouts > before, 5000, 'the layout for the new size', layouts);
+    }
+    const overlap = await page.evaluate(() => {
+      const grid = document.getElementById('screen').getBoundingClientRect();
+      return ['run-pad', 'moves', 'screen-keys'].filter((id) => {
+        const box = document.getElementById(id).getBoundingClientRect();
+        return box.right > grid.left + 1 && box.left < grid.right - 1 && box.bottom > grid.top && box.top < grid.bottom;
+      });
+    });
+    assert.deepEqual(overlap, [], `no control lies over the grid at ${width}x${height}`);
+  }
+  await page.setViewport({ ...PHONE, width: 390, height: 844 });
+  await until(page, () => !document.getElementById('turn').hidden, 5000, 'the request to turn the phone');
+  assert.match(await page.$eval('#turn', (e) => e.textContent), /Turn the phone sideways/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('touch: F1 tapped starts a match, run and jump held at once move the cat, Esc and Enter pause and leave', async () => {
+  const { page, problems, client } = await openPhone(base + '/index.html?trace');
+  assert.ok(await visible(page, '[data-tap="F1"]'), 'F1 is on the title');
+  assert.equal(await visible(page, '[data-tap="ESCAPE"]'), false, 'no Esc on the title');
+  await tap(page, client, '[data-tap="F1"]');
+  await frames(page, 40);  // both cats land
+  assert.equal(await visible(page, '[data-tap="F1"]'), false, 'no F1 in a match');
+  await takeTrace(page);
+
+  const right = await middle(page, '#run-pad', 0.9);
+  const jump = await middle(page, '[data-move="jump"]');
+  // The run first (a cat leaving the ground keeps the speed it had), then both fingers down.
+  await touches(client, 'touchStart', [{ ...right, id: 1 }]);
+  await frames(page, 3);
+  await touches(client, 'touchStart', [{ ...right, id: 1 }, { ...jump, id: 2 }]);
+  await frames(page, 8);
+  let lines = await takeTrace(page);
+  const start = cats(lines[0])[1];
+  const highest = Math.min(...lines.map((line) => cats(line)[1].y));
+  assert.ok(cats(lines[lines.length - 1])[1].x > start.x, 'player one ran right');
+  assert.ok(highest < start.y, 'and jumped while running');
+  await touches(client, 'touchEnd', [{ ...right, id: 1 }]);
+  await touches(client, 'touchEnd', []);
+  await frames(page, 30);
+  await takeTrace(page);
+  await frames(page, 6);
+  lines = await takeTrace(page);
+  assert.equal(cats(lines[0])[1].x, cats(lines[lines.length - 1])[1].x, 'letting go stopped the cat');
+
+  await tap(page, client, '[data-tap="ESCAPE"]');
+  await frames(page, 2);
+  lines = await takeTrace(page);
+  assert.ok(JSON.parse(lines[lines.length - 1]).objects.some((o) => o.type === 'PauseBox'), 'Esc paused');
+  await until(page, () => document.body.classList.contains('on-paused'), 5000, 'the pause buttons');
+  await tap(page, client, '[data-tap="RETURN"]');
+  await frames(page, 4);
+  lines = await takeTrace(page);
+  assert.ok(!JSON.parse(lines[lines.length - 1]).objects.some((o) => o.type === 'Character'), 'Enter left the match');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('touch: F2 tapped plays the computer with touch alone', async () => {
+  const { page, problems, client } = await openPhone(base + '/index.html?trace');
+  await tap(page, client, '[data-tap="F2"]');
+  // Run at once, while both cats still fall in: the computer (seeded from the clock) can
+  // knock player one out soon after landing.
+  await takeTrace(page);
+  const left = await middle(page, '#run-pad', 0.1);
+  await touches(client, 'touchStart', [left]);
+  await frames(page, 8);
+  await touches(client, 'touchEnd', []);
+  const lines = await takeTrace(page);
+  assert.ok(cats(lines[lines.length - 1])[1].x < cats(lines[0])[1].x, 'player one ran left');
+  const labels = JSON.parse(lines[lines.length - 1]).objects.filter((o) => o.type === 'ViewObject').map((o) => o.label);
+  assert.ok(labels.includes('Player 2 (normal): '), 'the computer plays player two');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// ---- the page's settings ----
+
+// Player one's height over some frames after a key is pressed: the least y reached.
+async function heightAfter(page, key) {
+  await takeTrace(page);
+  await page.keyboard.down(key);
+  await frames(page, 6);
+  await page.keyboard.up(key);
+  const lines = await takeTrace(page);
+  return [cats(lines[0])[1].y, Math.min(...lines.map((line) => cats(line)[1].y))];
+}
+
+test('settings: a key set by pressing it and the volumes are kept, apply after the restart, and reset', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html?trace');
+  // A settings file the options screen kept: its other lines stay as they are.
+  await page.evaluate(() => localStorage.setItem('pounce-settings', '# kept\ninput_delay = 2\n'));
+  await page.click('#settings-open');
+  const one = (role) => `#settings button[data-player="1"][data-role="${role}"]`;
+  await page.click(one(0));
+  assert.equal(await page.$eval(one(0), (b) => b.textContent), 'press a key');
+  await page.keyboard.press('F1');
+  assert.match(await page.$eval('#settings .note', (n) => n.textContent), /F1 is kept/);
+  await page.keyboard.press('KeyI');
+  assert.match(await page.$eval('#settings .note', (n) => n.textContent), /I is already player two's jump/);
+  await page.keyboard.press('KeyX');
+  assert.equal(await page.$eval(one(0), (b) => b.textContent), 'X');
+  await page.$eval('#settings-music', (slider) => { slider.value = '30'; slider.dispatchEvent(new Event('input')); });
+  assert.deepEqual(await page.evaluate(() => Module.pounceVolumes()), [1, 0.3], 'the music volume changes at once');
+  await Promise.all([page.waitForNavigation(), page.click('#settings-save')]);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the game after the restart');
+  const file = await page.evaluate(() => localStorage.getItem('pounce-settings'));
+  assert.ok(file.startsWith('# kept\ninput_delay = 2\n'), file);
+  assert.match(file, /^keys_one = X S Q E F LEFTSHIFT A D$/m);
+  assert.match(file, /^music_volume = 30$/m);
+  assert.deepEqual(await page.evaluate(() => Module.pounceVolumes()), [1, 0.3], 'the volume came back from storage');
+  await page.keyboard.press('F1');
+  await frames(page, 40);
+  let [before, highest] = await heightAfter(page, 'KeyW');
+  assert.equal(highest, before, 'W is no longer player one\'s jump');
+  await frames(page, 20);
+  [before, highest] = await heightAfter(page, 'KeyX');
+  assert.ok(highest < before, 'X jumps');
+
+  await page.click('#settings-open');
+  await Promise.all([page.waitForNavigation(), page.click('#settings-reset')]);
+  await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the game after the reset');
+  assert.equal(await page.evaluate(() => localStorage.getItem('pounce-settings')), null);
+  assert.deepEqual(await page.evaluate(() => Module.pounceVolumes()), [1, 1]);
+  await page.keyboard.press('F1');
+  await frames(page, 40);
+  [before, highest] = await heightAfter(page, 'KeyW');
+  assert.ok(highest < before, 'W jumps again');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('settings: a stored settings file whose keys or volumes are not whole and valid leaves the defaults', async () => {
+  const page = await browser.newPage();
+  await page.goto(base + '/index.html');
+  for (const stored of ['not a settings line', 'keys_one = W\n', 'keys_one = F1 S Q E F LEFTSHIFT A D\n',
+                        'keys_one = W S Q E F LEFTSHIFT A D\nsound_volume = 500\n']) {
+    await page.evaluate((text) => localStorage.setItem('pounce-settings', text), stored);
+    await page.reload();
+    await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the game with ' + stored);
+    assert.deepEqual(await page.evaluate(() => Module.pounceVolumes()), [1, 1], stored);
+    assert.equal(await page.evaluate(() => PounceSettings.playerKeys(1)), null, stored);
+  }
+  await page.evaluate(() => localStorage.removeItem('pounce-settings'));
+  await page.close();
+});
+
+// ---- offline ----
+
+test('offline: once loaded the page plays without the network, and a newer build replaces the cached one', async () => {
+  // A copy of the page on a server of its own, so the test can put a "newer build" there.
+  const site = fs.mkdtempSync(path.join(work, 'site-'));
+  for (const name of fs.readdirSync(webDir)) {
+    if (/^(index\.html|pounce[-.].*)$/.test(name) && !name.startsWith('pounce-single') && !name.startsWith('pounce-sim')) {
+      fs.copyFileSync(path.join(webDir, name), path.join(site, name));
+    }
+  }
+  const own = await serve(site);
+  const url = 'http://127.0.0.1:' + own.address().port + '/index.html';
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  try {
+    await page.goto(url);
+    await until(page, () => navigator.serviceWorker.controller !== null, 20000, 'the service worker to take over');
+    const manifest = await page.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
+    assert.equal(manifest.name, 'Pounce');
+    assert.equal(manifest.display, 'fullscreen');
+    assert.ok(manifest.icons.length > 0 && manifest.start_url);
+    const first = await page.evaluate(() => caches.keys());
+    assert.equal(first.length, 1);
+
+    await page.setOfflineMode(true);
+    await page.reload();
+    await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the title with no network');
+    assert.equal(await messageText(page), '');
+    await page.setOfflineMode(false);
+
+    // The newer build: another page title, and the worker's copy named after it.
+    const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+    fs.writeFileSync(path.join(site, 'index.html'), html.replace('<title>Pounce</title>', '<title>Pounce, newer</title>'));
+    const worker = fs.readFileSync(path.join(site, 'pounce-sw.js'), 'utf8');
+    fs.writeFileSync(path.join(site, 'pounce-sw.js'), worker.replace(/var CACHE = 'pounce-[0-9a-f]+'/, "var CACHE = 'pounce-newer'"));
+    await page.reload();  // this visit finds the newer build and fetches it
+    await until(page, () => caches.keys().then((keys) => keys.length === 1 && keys[0] === 'pounce-newer'),
+                20000, 'the newer copy to replace the old one');
+    await page.setOfflineMode(true);
+    await page.reload();
+    await until(page, () => (Module.pounceFrames || 0) > 3, 20000, 'the newer build with no network');
+    assert.equal(await page.title(), 'Pounce, newer');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    own.close();
+  }
 });
 
 let passed = 0;

@@ -7,7 +7,7 @@ import path from 'node:path';
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.txt': 'text/plain; charset=utf-8'
+  '.txt': 'text/plain; charset=utf-8', '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml'
 };
 
 export function serve(root, port = 0, host = '127.0.0.1') {
@@ -32,7 +32,7 @@ export function serve(root, port = 0, host = '127.0.0.1') {
         return;
       }
       response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                                'Cache-Control': 'no-cache' });
+                                'Cache-Control': 'no-cache', 'Content-Length': bytes.length });
       response.end(bytes);
     });
   });

@@ -9,11 +9,16 @@
 
 namespace df {
 
-int WebScreen::open(const Config& config, std::string&) {
+int WebScreen::open(const Config& config, std::string& error) {
   // The window's pixel size gives the page the picture's proportions.
-  EM_ASM({ Module.pounceScreenOpen($0, $1, $2, $3, $4); }, config.window_horizontal_chars,
-         config.window_vertical_chars, config.window_horizontal_pixels, config.window_vertical_pixels,
-         static_cast<int>(config.background_color));
+  const int drawn = EM_ASM_INT({ return Module.pounceScreenOpen($0, $1, $2, $3, $4) ? 1 : 0; },
+                               config.window_horizontal_chars, config.window_vertical_chars,
+                               config.window_horizontal_pixels, config.window_vertical_pixels,
+                               static_cast<int>(config.background_color));
+  if (drawn == 0) {
+    error = "this browser gives the page no canvas to draw on (it may be turned off in its settings)";
+    return -1;
+  }
   return 0;
 }
 

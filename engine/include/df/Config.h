@@ -8,6 +8,7 @@
 
 #include "df/Color.h"
 #include "df/Keyboard.h"
+#include "df/PadButton.h"
 
 namespace df {
 
@@ -44,6 +45,10 @@ struct Config {
   // until the game gives its own as defaults. Lines "keys_one = W S Q E F LEFTSHIFT A D".
   std::vector<Keyboard::Key> keys_one;
   std::vector<Keyboard::Key> keys_two;
+  // Each player's gamepad buttons, Pad::PAD_ROLE_COUNT of them in the order of Pad::PAD_ROLES;
+  // empty for the default layout. Lines "pad_one = SOUTH EAST LEFTSHOULDER RIGHTSHOULDER WEST".
+  std::vector<Pad::Button> pad_one;
+  std::vector<Pad::Button> pad_two;
 
   // Problems met while reading, one line each, naming the file, the line and the fault.
   std::vector<std::string> warnings;

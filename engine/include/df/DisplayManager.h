@@ -51,6 +51,9 @@ class DisplayManager : public Manager {
   // The frame being drawn may carry the front end's notices (see Screen::allowNotices); an
   // object that wants them calls this while drawing, in every frame it wants them in.
   void allowFrontEndNotices();
+  // A line written over the bottom row of the next `frames` frames shown, whatever the world
+  // draws there: for what happened outside the game (a gamepad plugged in or lost).
+  void showNotice(const std::string& line, int frames);
   // Presents the grid to the screen, keeps it as the shown grid and starts a blank one.
   void swapBuffers();
   // Off: the drawing calls put nothing in the grid and a frame carries no notices, while the
@@ -68,6 +71,8 @@ class DisplayManager : public Manager {
   CellGrid m_grid;
   CellGrid m_shown;
   bool m_drawing = true;
+  std::string m_notice;
+  int m_notice_frames = 0;  // frames the notice is still shown in
   bool m_notices_allowed = false;  // this frame's
   std::function<void()> m_overlay;
   bool m_notices_shown = false;    // what the screen was last told

@@ -14,6 +14,7 @@
 #include "df/Config.h"
 #include "df/platform/FrontEnd.h"
 #include "headless/HeadlessFrontEnd.h"
+#include "pads/PadKeys.h"
 #include "sfml/SfmlFrontEnd.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(FrontEndChooser, EachNameGivesItsFrontEnd) {
 
   df::FrontEnd window = choose("window", error);
   EXPECT_NE(dynamic_cast<df::SfmlScreen*>(window.screen.get()), nullptr) << error;
-  EXPECT_NE(dynamic_cast<df::SfmlKeys*>(window.keys.get()), nullptr);
+  EXPECT_NE(dynamic_cast<df::PadKeys*>(window.keys.get()), nullptr) << "the window's keys come with its joysticks";
   EXPECT_NE(dynamic_cast<df::SfmlAudio*>(window.audio.get()), nullptr);
 
 #ifdef POUNCE_HAVE_TERMINAL
