@@ -15,7 +15,6 @@
 
 struct _ENetHost;
 struct _ENetPeer;
-struct _ENetEvent;
 
 // Why a link closed, as the closing side tells the other.
 enum CloseCode : std::uint32_t {
@@ -76,7 +75,7 @@ class NetLink {
     std::uint32_t since = 0;
   };
 
-  static int intercept(_ENetHost* p_host, _ENetEvent* p_event);
+  friend struct NetLinkIntercept;  // ENet's callback for every raw datagram, in NetLink.cpp
   int onDatagram();
   void onConnect(_ENetPeer* p_peer);
   void onDisconnect(_ENetPeer* p_peer, std::uint32_t data);

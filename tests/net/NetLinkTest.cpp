@@ -198,6 +198,7 @@ TEST(NetLink, HalfOpenConnectionsNeverKeepTheGuestOut) {
   const std::vector<std::uint8_t> connect = nettest::enetConnectDatagram();
   ASSERT_FALSE(connect.empty());
   std::vector<std::unique_ptr<nettest::UdpSource>> sources;
+  sources.reserve(3 * NetLink::MAX_CONNECTIONS);
   for (int i = 0; i < 3 * NetLink::MAX_CONNECTIONS; ++i) {
     sources.push_back(std::make_unique<nettest::UdpSource>());
     sources.back()->sendTo(host.port(), connect);
