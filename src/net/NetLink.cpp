@@ -269,7 +269,6 @@ void NetLink::checkTimes() {
 
 void NetLink::service(int timeout_ms) {
   if (m_p_host == nullptr) return;
-  checkTimes();
   ENetEvent event;
   int wait = timeout_ms < 0 ? 0 : timeout_ms;
   while (m_p_host != nullptr && enet_host_service(m_p_host, &event, static_cast<enet_uint32>(wait)) > 0) {
@@ -289,6 +288,9 @@ void NetLink::service(int timeout_ms) {
         break;
     }
   }
+  // After taking in what waited: a game that was busy for a while (starting its engine, say)
+  // must not count the other side as silent for datagrams still in its socket.
+  checkTimes();
 }
 
 void NetLink::onConnect(ENetPeer* p_peer) {
