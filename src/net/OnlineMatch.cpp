@@ -137,8 +137,6 @@ bool OnlineMatch::finished(long last_frame) const {
 
 std::int64_t OnlineMatch::slowdownUs() const { return m_advantage.slowdownUs(m_frame_time_ms); }
 
-const FrameAdvantage& OnlineMatch::advantage() const { return m_advantage; }
-
 void OnlineMatch::fail(MatchEnd end, const std::string& text) {
   m_end = end;
   m_end_text = text;

@@ -29,7 +29,6 @@ class OnlineMatch {
   // Microseconds to add to this frame time so that the player ahead lets the other catch up
   // (only the player truly ahead, by the advantages both sides measure and exchange).
   std::int64_t slowdownUs() const;
-  const FrameAdvantage& advantage() const;
 
   MatchEnd end() const;
   const std::string& endText() const;
