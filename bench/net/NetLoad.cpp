@@ -1,7 +1,7 @@
 // Load tool for online play: whole pounce-sim matches on loopback under a datagram flood, across
 // link outages, and at a jittered round trip, with the host's CPU and memory, the bytes sent back
 // to sources that never answer, and the match's wall time against its frames' time.
-//   bench_net_load [--flood-seconds N] [--rate R] [--outages MS,MS,...] [--jitter-frames N]
+//   bench_net_load [--flood-seconds N] [--rate R] [--outages MS,MS,...] [--jitter-frames N] [--one-way MS]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -226,6 +226,36 @@ void floodRun(const fs::path& root, int rate, int seconds) {
   }
 }
 
+// A waiting host and sources that each send one datagram and never answer: the bytes each gets
+// back within 3 s (ENet resends its answer to a connection request meanwhile).
+void amplificationRun(const fs::path& root) {
+  const std::uint16_t port = nettest::freeUdpPort();
+  const fs::path dir = root / "amplification";
+  fs::create_directories(dir);
+  Sim host(dir, "host", hostArgs(port, 30));
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // listening
+  struct Kind {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Kind kinds[] = {{"an ENet connection request", nettest::enetConnectDatagram()},
+                        {"a knock", AddressCheck::knock()},
+                        {"100 random bytes", std::vector<std::uint8_t>(100, 0x5a)}};
+  for (const Kind& k : kinds) {
+    nettest::UdpSource source;
+    source.sendTo(port, k.bytes);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(3);
+    long datagrams = 0;
+    while (Clock::now() < end) {
+      datagrams += static_cast<long>(source.drain().size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::printf("unanswered source, %s (%ld bytes): %ld replies, %ld bytes (%.2fx)\n", k.name, source.sentBytes(),
+                datagrams, source.receivedBytes(),
+                static_cast<double>(source.receivedBytes()) / static_cast<double>(source.sentBytes()));
+  }
+}
+
 void outageRun(const fs::path& root, int outage_ms) {
   const std::uint16_t port = nettest::freeUdpPort();
   nettest::LinkProfile link;
@@ -249,10 +279,10 @@ void outageRun(const fs::path& root, int outage_ms) {
               same ? "survived, traces identical" : "ended: ", same ? "" : why.c_str());
 }
 
-void jitterRun(const fs::path& root, long frames) {
+void jitterRun(const fs::path& root, long frames, int one_way_ms) {
   const std::uint16_t port = nettest::freeUdpPort();
   nettest::LinkProfile link;
-  link.to_host_ms = link.to_guest_ms = 15;
+  link.to_host_ms = link.to_guest_ms = one_way_ms;
   link.jitter_ms = 10;
   nettest::LossyRelay relay(port, link, 9);
   const fs::path dir = root / "jitter";
@@ -261,7 +291,7 @@ void jitterRun(const fs::path& root, long frames) {
   Sim guest(dir, "guest", guestArgs(relay.port(), frames));
   const int hs = host.wait(static_cast<int>(frames / 20 + 60));
   const int gs = guest.wait(60);
-  std::printf("round trip 30 ms +-10 ms, %ld frames: statuses %d/%d; host %s; guest %s\n", frames, hs, gs,
+  std::printf("one way %d ms +-10 ms, %ld frames: statuses %d/%d; host %s; guest %s\n", one_way_ms, frames, hs, gs,
               wallLine(host).c_str(), wallLine(guest).c_str());
 }
 
@@ -271,12 +301,14 @@ int main(int argc, char** argv) {
   int flood_seconds = 10;
   int rate = 20000;
   long jitter_frames = 3000;
+  int one_way_ms = 30;
   std::vector<int> outages = {3000, 3900, 4500, 4800, 5200};
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--flood-seconds") flood_seconds = std::atoi(argv[i + 1]);
     if (a == "--rate") rate = std::atoi(argv[i + 1]);
     if (a == "--jitter-frames") jitter_frames = std::atol(argv[i + 1]);
+    if (a == "--one-way") one_way_ms = std::atoi(argv[i + 1]);
     if (a == "--outages") {
       outages.clear();
       std::istringstream list(argv[i + 1]);
@@ -286,9 +318,10 @@ int main(int argc, char** argv) {
   }
   const fs::path root = fs::temp_directory_path() / ("pounce-net-load-" + std::to_string(getpid()));
   fs::create_directories(root);
+  amplificationRun(root);
   if (flood_seconds > 0) floodRun(root, rate, flood_seconds);
   for (int ms : outages) outageRun(root, ms);
-  if (jitter_frames > 0) jitterRun(root, jitter_frames);
+  if (jitter_frames > 0) jitterRun(root, jitter_frames, one_way_ms);
   fs::remove_all(root);
   return 0;
 }
