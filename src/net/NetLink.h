@@ -5,6 +5,8 @@
 #ifndef POUNCE_NET_LINK_H
 #define POUNCE_NET_LINK_H
 
+#include <enet/enet.h>
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -14,10 +16,6 @@
 #include "net/NetMessage.h"
 #include "net/PeerLink.h"
 
-// ENet's own names for its host, peer and event (its headers stay out of this one).
-struct _ENetHost;   // NOLINT(bugprone-reserved-identifier)
-struct _ENetPeer;   // NOLINT(bugprone-reserved-identifier)
-struct _ENetEvent;  // NOLINT(bugprone-reserved-identifier)
 
 class NetLink : public PeerLink {
  public:
@@ -62,25 +60,25 @@ class NetLink : public PeerLink {
     std::uint32_t since = 0;
   };
 
-  static int intercept(_ENetHost* p_host, _ENetEvent* p_event);
+  friend struct NetLinkIntercept;  // ENet's callback for every raw datagram, in NetLink.cpp
   int onDatagram();
-  void onConnect(_ENetPeer* p_peer);
-  void onDisconnect(_ENetPeer* p_peer, std::uint32_t data);
-  void onReceive(_ENetPeer* p_peer, const std::uint8_t* p_data, std::size_t size);
-  void onHostHello(_ENetPeer* p_peer, const NetHello& theirs);
+  void onConnect(ENetPeer* p_peer);
+  void onDisconnect(ENetPeer* p_peer, std::uint32_t data);
+  void onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size_t size);
+  void onHostHello(ENetPeer* p_peer, const NetHello& theirs);
   void checkTimes();
-  void dropPending(_ENetPeer* p_peer, const std::string& why, bool tell);
+  void dropPending(ENetPeer* p_peer, const std::string& why, bool tell);
   bool makeRoom();
-  Slot& slotOf(const _ENetPeer* p_peer);
+  Slot& slotOf(const ENetPeer* p_peer);
   void knock();
   std::uint32_t now() const;
-  void send(_ENetPeer* p_peer, const NetMessage& message, bool reliable);
+  void send(ENetPeer* p_peer, const NetMessage& message, bool reliable);
   void finish(std::uint32_t code, const std::string& text);
-  void refuse(_ENetPeer* p_peer, RefuseReason reason);
+  void refuse(ENetPeer* p_peer, RefuseReason reason);
 
   NetHello m_mine;
-  _ENetHost* m_p_host = nullptr;
-  _ENetPeer* m_p_peer = nullptr;
+  ENetHost* m_p_host = nullptr;
+  ENetPeer* m_p_peer = nullptr;
   LinkState m_state = LinkState::IDLE;
   bool m_is_host = false;
   std::uint32_t m_seed = 0;

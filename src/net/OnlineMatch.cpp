@@ -141,8 +141,6 @@ bool OnlineMatch::finished(long last_frame) const {
 
 std::int64_t OnlineMatch::slowdownUs() const { return m_advantage.slowdownUs(m_frame_time_ms); }
 
-const FrameAdvantage& OnlineMatch::advantage() const { return m_advantage; }
-
 std::int64_t OnlineMatch::nowMs() const { return m_clock.now() / 1000; }
 
 std::int64_t OnlineMatch::silenceMs() const { return nowMs() - m_last_progress_ms; }

@@ -31,7 +31,6 @@ class OnlineMatch {
   // Microseconds to add to this frame time so that the player ahead lets the other catch up
   // (only the player truly ahead, by the advantages both sides measure and exchange).
   std::int64_t slowdownUs() const;
-  const FrameAdvantage& advantage() const;
 
   // How long the other player has been silent, on the match's clock.
   std::int64_t silenceMs() const;

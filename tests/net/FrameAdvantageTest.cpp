@@ -111,7 +111,8 @@ TEST_P(Pacing, TheMatchKeepsRealTimeAndOnlyTheLeaderWaits) {
 INSTANTIATE_TEST_SUITE_P(
     Simulated, Pacing,
     ::testing::Values(Link{"RoundTrip30Jitter10", 15, 15, 10, 0, 1}, Link{"RoundTrip30Jitter10Again", 15, 15, 10, 0, 2},
-                      Link{"OneWayLonger", 5, 45, 10, 0, 3}, Link{"NoJitter", 15, 15, 0, 10, 4},
+                      Link{"OneWayLonger", 5, 45, 10, 0, 3},
+                      Link{"RoundTrip60Jitter10", 30, 30, 10, 0, 7}, Link{"NoJitter", 15, 15, 0, 10, 4},
                       Link{"GuestSixFramesLate", 15, 15, 10, 6 * FRAME_MS, 5},
                       Link{"RoundTrip150Jitter30GuestLate", 75, 75, 30, 5 * FRAME_MS, 6}),
     [](const ::testing::TestParamInfo<Link>& info) { return info.param.name; });
