@@ -52,6 +52,16 @@ const Option OPTIONS[] = {
        l.online.push_back(v);
      },
      "play online with the host HOST"},
+    {"--server", "HOST[:PORT]", "server", nullptr,
+     "the server whose rooms --room meets in (overrides 'server' in the settings; port 7780)"},
+    {"--room", "[CODE]", nullptr,
+     [](CommandLine& l, const std::string& v) {
+       l.online.push_back("--room");
+       if (!v.empty()) l.online.push_back(v);
+     },
+     "play online through a room of the server: a new one, or the one of CODE"},
+    {"--no-direct", nullptr, nullptr, [](CommandLine& l, const std::string&) { l.online.push_back("--no-direct"); },
+     "with --room: skip the direct attempt, the server relays"},
     {"--input-delay", "N", nullptr,
      [](CommandLine& l, const std::string& v) {
        l.online.push_back("--input-delay");

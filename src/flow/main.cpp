@@ -79,6 +79,11 @@ int main(int argc, char** argv) {
   options.applyTo(config);
   config.record_file = places.recordingPath(config.record_file);
 #ifdef POUNCE_ONLINE
+  if (online.room) {
+    std::string host;
+    std::uint16_t port = 0;
+    if (!roomServer(config.server, host, port, error)) return refuse(error);
+  }
   if (online.active()) return playOnline(online, df::openFrontEnd, config);
 #endif
 

@@ -6,12 +6,22 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "net/NetMessage.h"
 
 struct _ENetHost;
 struct _ENetPeer;
+class RoomPath;
+
+// A room on a Pounce server: created (no code; this player hosts) or joined by code.
+struct RoomRequest {
+  std::string server;  // host name or address
+  std::uint16_t port = 0;
+  std::string code;    // empty: create a room
+  bool no_direct = false;  // skip the direct attempt: the server relays
+};
 
 // Why a link closed, as the closing side tells the other.
 enum CloseCode : std::uint32_t {
@@ -38,6 +48,9 @@ class NetLink {
   int host(std::uint16_t port, std::uint32_t seed, std::string& error);
   // Connects to a host by name or address.
   int join(const std::string& address, std::uint16_t port, std::string& error);
+  // Meets the other player in a room of a server: the creator hosts (and gives `seed`), the one
+  // who joins is the guest; then the same handshake and match, directly or through the relay.
+  int room(const RoomRequest& request, std::uint32_t seed, std::string& error);
 
   // Handles what has arrived, waiting up to timeout_ms for something to arrive.
   void service(int timeout_ms);
@@ -57,12 +70,20 @@ class NetLink {
   const std::string& closeText() const;  // once closed: what to tell the player
   long dropped() const;                // datagrams refused by the decoder or out of place
   long refusedGuests() const;          // connections turned away because one guest is in
+  const std::string& roomCode() const;  // a room's code once the server gave or took it; else empty
+  // "direct" or "relayed" once a room's match is connected; empty otherwise.
+  std::string pathText() const;
 
  private:
   void onReceive(_ENetPeer* p_peer, const std::uint8_t* p_data, std::size_t size);
   void send(_ENetPeer* p_peer, const NetMessage& message, bool reliable);
   void finish(std::uint32_t code, const std::string& text);
   void refuse(_ENetPeer* p_peer, RefuseReason reason);
+  void peerGone(std::uint32_t code);
+  bool onRoomConnect(_ENetPeer* p_peer);
+  void onRoomEvent(const std::uint8_t* p_data, std::size_t size);
+  void roomTick();
+  void sayHello();
 
   NetHello m_mine;
   _ENetHost* m_p_host = nullptr;
@@ -75,6 +96,10 @@ class NetLink {
   long m_dropped = 0;
   long m_refused_guests = 0;
   std::deque<NetInputs> m_inputs;
+  std::unique_ptr<RoomPath> m_p_room;
+  _ENetPeer* m_p_direct = nullptr;  // the guest's direct connection being tried
+  bool m_relayed = false;           // the other player is reached through the server
+  std::string m_empty;
 };
 
 #endif

@@ -34,6 +34,8 @@
 #include "net/RollbackAudio.h"
 #include "net/RollbackSession.h"
 #include "net/SavedTypes.h"
+#include "protocol/RoomCode.h"
+#include "protocol/RoomMessage.h"
 
 namespace {
 
@@ -98,6 +100,18 @@ bool parseOnlineArgs(int argc, const char* const* argv, OnlineRequest& request, 
         return false;
       }
       request.join_host = value;
+    } else if (arg == "--room") {
+      request.room = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        if (!normalRoomCode(argv[i + 1], request.room_code)) {
+          error = "--room takes a code of 5 letters and digits (as the server gave it), not '" +
+                  std::string(argv[i + 1]) + "'";
+          return false;
+        }
+        ++i;
+      }
+    } else if (arg == "--no-direct") {
+      request.no_direct = true;
     } else if (arg == "--input-delay") {
       if (i + 1 >= argc || !digitsIn(argv[i + 1], 0, RollbackSession::MAX_INPUT_DELAY, number)) {
         error = "--input-delay takes a number of frames from 0 to 4";
@@ -111,6 +125,30 @@ bool parseOnlineArgs(int argc, const char* const* argv, OnlineRequest& request, 
     error = "--host and --join cannot both be given";
     return false;
   }
+  if (request.room && (request.host || !request.join_host.empty())) {
+    error = "--room meets the other player through a server; it goes without --host and --join";
+    return false;
+  }
+  if (request.no_direct && !request.room) {
+    error = "--no-direct is for --room";
+    return false;
+  }
+  return true;
+}
+
+bool roomServer(const std::string& setting, std::string& host, std::uint16_t& port, std::string& error) {
+  if (setting.empty()) {
+    error = "--room needs a server: put 'server = HOST[:PORT]' in df-config.txt or give --server HOST[:PORT]";
+    return false;
+  }
+  unsigned long number = DEFAULT_SERVER_PORT;
+  const std::string::size_type colon = setting.rfind(':');
+  host = setting.substr(0, colon);
+  if (host.empty() || (colon != std::string::npos && !digitsIn(setting.substr(colon + 1), 1, 65535, number))) {
+    error = "the server is HOST[:PORT] with a port from 1 to 65535, not '" + setting + "'";
+    return false;
+  }
+  port = static_cast<std::uint16_t>(number);
   return true;
 }
 
@@ -121,7 +159,19 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   mine.data_digest = dataDigest(data_folder.empty() ? "." : data_folder);
   NetLink link(mine);
   std::string error;
-  if (request.host) {
+  if (request.room) {
+    RoomRequest room;
+    room.code = request.room_code;
+    room.no_direct = request.no_direct;
+    if (!roomServer(settings.server, room.server, room.port, error) ||
+        link.room(room, std::random_device{}(), error) != 0) {
+      notes.add(error);
+      return 0;
+    }
+    std::cout << "Pounce: " << (room.code.empty() ? "asking " + room.server + " for a room"
+                                                  : "joining room " + room.code + " on " + room.server)
+              << " ...; Ctrl+C stops." << std::endl;
+  } else if (request.host) {
     if (link.host(request.port, std::random_device{}(), error) != 0) {
       notes.add(error);
       return 0;
@@ -136,13 +186,21 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
     }
     std::cout << "Pounce: joining " << request.join_host << ":" << request.port << " ..." << std::endl;
   }
-  while (link.state() != LinkState::CONNECTED && link.state() != LinkState::CLOSED) link.service(50);
+  bool code_shown = !request.room || !request.room_code.empty();
+  while (link.state() != LinkState::CONNECTED && link.state() != LinkState::CLOSED) {
+    link.service(50);
+    if (!code_shown && !link.roomCode().empty()) {
+      std::cout << "Room " << link.roomCode() << ": give this code to the other player" << std::endl;
+      code_shown = true;
+    }
+  }
   if (link.state() != LinkState::CONNECTED) {
     notes.add(link.closeText());
     return 0;
   }
-  std::cout << "Pounce: connected; you play " << (request.host ? "player one (cyan)" : "player two (red)")
-            << " with either key set." << std::endl;
+  const bool hosting = link.isHost();
+  std::cout << "Pounce: connected" << (request.room ? ", " + link.pathText() : "") << "; you play "
+            << (hosting ? "player one (cyan)" : "player two (red)") << " with either key set." << std::endl;
 
   df::Config config = settings;
   notes.addAll(config.warnings);
@@ -185,7 +243,7 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   populateWorld();
   declareSavedTypes();
 
-  RollbackSession session(request.host ? 1 : 2, request.input_delay, p_audio);
+  RollbackSession session(hosting ? 1 : 2, request.input_delay, p_audio);
   if (session.start() != 0) {
     game.shutDown();
     notes.add("the game cannot be saved for online play; see " + df::LogManager::getInstance().getFile());
@@ -210,13 +268,17 @@ int playOnline(const OnlineRequest& request, df::FrontEndOpener open, const df::
   // The title says who is connected and the round trip; in a match F4 shows the link's figures.
   bool show_status = false;
   bool on_title = true;  // as last shown
-  const std::string who = request.host ? "you are player one (cyan)" : "you are player two (red)";
+  const std::string who = hosting ? "you are player one (cyan)" : "you are player two (red)";
+  // A room's match says on the title how the two are linked; the direct --host/--join as before.
+  const std::string path = link.pathText();
   session.before_show = [&]() {
     df::ObjectList titles = df::WorldManager::getInstance().objectsOfType("GameStart");
     df::ObjectListIterator it(&titles);
     on_title = !it.isDone() && it.currentObject()->isActive();
     std::string line;
-    if (on_title) {
+    if (on_title && !path.empty()) {
+      line = "Online, " + path + ": " + who + ", round trip " + std::to_string(link.roundTripMs()) + " ms";
+    } else if (on_title) {
       line = "Online: " + who + ", the other player is connected, round trip " +
              std::to_string(link.roundTripMs()) + " ms";
     } else if (show_status) {

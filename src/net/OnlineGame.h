@@ -14,10 +14,17 @@ struct OnlineRequest {
   std::string join_host;  // empty: not joining
   std::uint16_t port = 7777;
   int input_delay = 1;
-  bool active() const { return host || !join_host.empty(); }
+  // Or meet through a room of the settings' server: a new room (hosting) or the one of the code.
+  bool room = false;
+  std::string room_code;
+  bool no_direct = false;
+  bool active() const { return host || !join_host.empty() || room; }
 };
 
-// Reads --host [PORT], --join HOST[:PORT] and --input-delay N from the command line, leaving
+// The server of a room, from the settings' HOST[:PORT]; false with the reason when there is none.
+bool roomServer(const std::string& setting, std::string& host, std::uint16_t& port, std::string& error);
+
+// Reads --host [PORT], --join HOST[:PORT], --room [CODE], --no-direct and --input-delay N from the command line, leaving
 // every other argument alone. False, with the reason, for a bad port, delay or combination.
 bool parseOnlineArgs(int argc, const char* const* argv, OnlineRequest& request, std::string& error);
 

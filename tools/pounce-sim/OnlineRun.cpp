@@ -37,11 +37,17 @@ long msSince(Clock::time_point start) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-// Services the link until it is connected or closed, or `limit_ms` passes.
-bool connect(NetLink& link, int limit_ms) {
+// Services the link until it is connected or closed, or `limit_ms` passes. A room's code is
+// the first line on stdout as soon as the server gives it (a test or a script reads it there).
+bool connect(NetLink& link, int limit_ms, bool show_code) {
   const Clock::time_point start = Clock::now();
+  bool code_shown = false;
   while (link.state() != LinkState::CONNECTED && link.state() != LinkState::CLOSED && msSince(start) < limit_ms) {
     link.service(20);
+    if (show_code && !code_shown && !link.roomCode().empty()) {
+      std::cout << "room " << link.roomCode() << std::endl;
+      code_shown = true;
+    }
   }
   return link.state() == LinkState::CONNECTED;
 }
@@ -63,10 +69,22 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   mine.data_digest = dataDigest(".");
   NetLink link(mine);
   std::string error;
-  if (options.host) {
-    std::uint32_t seed = options.has_seed ? options.seed
-                         : config.has_random_seed ? config.random_seed
-                                                  : std::random_device{}();
+  const std::uint32_t seed = options.has_seed ? options.seed
+                             : config.has_random_seed ? config.random_seed
+                                                      : std::random_device{}();
+  // A room's creator hosts: it gives the seed and waits as long as a host does.
+  const bool hosting = options.host || (options.room && options.room_code.empty());
+  if (options.room) {
+    RoomRequest request;
+    request.server = options.server_host;
+    request.port = static_cast<std::uint16_t>(options.server_port);
+    request.code = options.room_code;
+    request.no_direct = options.no_direct;
+    if (link.room(request, seed, error) != 0) {
+      std::cerr << "pounce-sim: " << error << '\n';
+      return EXIT_NO_CONNECTION;
+    }
+  } else if (options.host) {
     if (link.host(static_cast<std::uint16_t>(options.port), seed, error) != 0) {
       std::cerr << "pounce-sim: " << error << '\n';
       return EXIT_NO_CONNECTION;
@@ -75,9 +93,9 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
     std::cerr << "pounce-sim: " << error << '\n';
     return EXIT_NO_CONNECTION;
   }
-  if (!connect(link, options.host ? HOST_WAIT_MS : 2 * NetLink::TIMEOUT_MS)) {
+  if (!connect(link, hosting ? HOST_WAIT_MS : 2 * NetLink::TIMEOUT_MS, options.room)) {
     std::string why = link.closeText();
-    if (why.empty()) why = options.host ? "no guest came" : "the host did not answer";
+    if (why.empty()) why = hosting ? "no guest came" : options.room ? "no answer in the room" : "the host did not answer";
     std::cerr << "pounce-sim: " << why << '\n';
     link.close(CLOSE_REFUSED, 200);
     return EXIT_NO_CONNECTION;
@@ -108,7 +126,13 @@ int runOnline(const SimOptions& options, df::Config config, const std::vector<In
   populateWorld();
   declareSavedTypes();
 
-  RollbackSession session(options.host ? 1 : 2, options.input_delay, p_audio);
+  if (options.room) {
+    // How the two reached each other, for scripts and tests: "path direct" or "path relayed".
+    std::cout << "path " << link.pathText() << std::endl;
+    df::LogManager::getInstance().writeLog("pounce-sim: room %s, %s", link.roomCode().c_str(),
+                                           link.pathText().c_str());
+  }
+  RollbackSession session(hosting ? 1 : 2, options.input_delay, p_audio);
   if (session.start() != 0) {
     game.shutDown();
     std::cerr << "pounce-sim: the world cannot be saved; see " << df::LOGFILE_NAME << '\n';

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "protocol/RoomCode.h"
+
 namespace sim {
 
 namespace {
@@ -37,9 +39,25 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.demo = true;
       continue;
     }
+    if (option == "--no-direct") {
+      options.no_direct = true;
+      continue;
+    }
+    if (option == "--room") {
+      options.room = true;
+      // The code is optional: a next word that is not an option is it.
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        const std::string typed = argv[++i];
+        if (!normalRoomCode(typed, options.room_code)) {
+          error = "--room takes a code of 5 letters and digits (as the server gave it), not '" + typed + "'";
+          return false;
+        }
+      }
+      continue;
+    }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
         option != "--trace" && option != "--screen" && option != "--record" && option != "--cpu" &&
-        option != "--host" && option != "--join" && option != "--input-delay") {
+        option != "--host" && option != "--join" && option != "--input-delay" && option != "--server") {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -89,6 +107,18 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       }
       options.join_host = value.substr(0, colon);
       options.port = static_cast<unsigned int>(number);
+    } else if (option == "--server") {
+      const std::string::size_type colon = value.rfind(':');
+      options.server_host = value.substr(0, colon);
+      if (colon != std::string::npos && !parseNumber(value.substr(colon + 1), 1, 65535, number)) {
+        error = "--server takes HOST[:PORT] with a port from 1 to 65535, not '" + value + "'";
+        return false;
+      }
+      if (colon != std::string::npos) options.server_port = static_cast<unsigned int>(number);
+      if (options.server_host.empty()) {
+        error = "--server needs a host: --server HOST[:PORT]";
+        return false;
+      }
     } else if (option == "--input-delay") {
       if (!parseNumber(value, 0, 4, number)) {
         error = "--input-delay takes a number of frames from 0 to 4, not '" + value + "'";
@@ -132,6 +162,18 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
   }
   if (options.host && !options.join_host.empty()) {
     error = "--host and --join cannot both be given";
+    return false;
+  }
+  if (options.room && (options.host || !options.join_host.empty())) {
+    error = "--room meets the other player through a server; it goes without --host and --join";
+    return false;
+  }
+  if (options.room && options.server_host.empty()) {
+    error = "--room needs a server: --server HOST[:PORT] (there is no default server)";
+    return false;
+  }
+  if (!options.room && (options.no_direct || !options.server_host.empty())) {
+    error = "--server and --no-direct are for --room";
     return false;
   }
   if (options.online() && !options.screens.empty()) {

@@ -38,6 +38,7 @@ struct Config {
   int cpu_player = 0;             // the player the computer plays in a match F1 starts; 0 none
   std::string cpu_level = "normal";  // easy, normal or hard
   long long log_max_bytes = DEFAULT_LOG_MAX_BYTES;
+  std::string server;  // HOST[:PORT] of the server whose rooms online play meets in; empty: none
 
   // Each player's keys, PLAYER_KEY_COUNT of them in the order of PLAYER_KEY_ROLES; empty
   // until the game gives its own as defaults. Lines "keys_one = W S Q E F LEFTSHIFT A D".
