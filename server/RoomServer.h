@@ -21,15 +21,15 @@ struct _ENetEvent;
 class RoomServer {
  public:
   // ENet numbers peers with 12 bits: two members a room and some left over for newcomers.
-  static const int MAX_ROOMS_LIMIT = 2000;
-  static const int SPARE_PEERS = 95;
-  static const int HALF_OPEN_MAX = 256;     // connections not yet answered, all sources together
-  static const int PEERS_PER_ADDRESS = 16;  // players behind one router, or one machine's tests
-  static const int PACKETS_PER_SECOND = 100;  // a player sends 30 a second in a match
-  static const int RELIABLE_RELAYS = 32;    // a handshake needs three
-  static const int BAD_MESSAGES = 10;       // then the peer is dropped
-  static const int HALF_OPEN_MS = 900;      // an unanswered connection is forgotten after this
-  static const int IDLE_MS = 10000;         // a peer in no room is dropped after this
+  static constexpr int MAX_ROOMS_LIMIT = 2000;
+  static constexpr int SPARE_PEERS = 95;
+  static constexpr int HALF_OPEN_MAX = 256;     // connections not yet answered, all sources together
+  static constexpr int PEERS_PER_ADDRESS = 16;  // players behind one router, or one machine's tests
+  static constexpr int PACKETS_PER_SECOND = 100;  // a player sends 30 a second in a match
+  static constexpr int RELIABLE_RELAYS = 32;    // a handshake needs three
+  static constexpr int BAD_MESSAGES = 10;       // then the peer is dropped
+  static constexpr int HALF_OPEN_MS = 900;      // an unanswered connection is forgotten after this
+  static constexpr int IDLE_MS = 10000;         // a peer in no room is dropped after this
 
   struct Settings {
     std::string bind;  // empty: every address

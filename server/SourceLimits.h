@@ -10,11 +10,11 @@
 
 class SourceLimits {
  public:
-  static const int DATAGRAMS_PER_SECOND = 400;
-  static const int CONNECTS_PER_SECOND = 8;
-  static const int CREATES_PER_MINUTE = 10;
-  static const int FAILED_JOINS_PER_MINUTE = 10;
-  static const std::size_t MAX_SOURCES = 16384;
+  static constexpr int DATAGRAMS_PER_SECOND = 400;
+  static constexpr int CONNECTS_PER_SECOND = 8;
+  static constexpr int CREATES_PER_MINUTE = 10;
+  static constexpr int FAILED_JOINS_PER_MINUTE = 10;
+  static constexpr std::size_t MAX_SOURCES = 16384;
 
   // Each counts one event of `ip` at `now_ms` and says whether it is within the limit.
   bool datagram(std::uint32_t ip, std::int64_t now_ms);

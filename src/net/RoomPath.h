@@ -17,8 +17,8 @@ struct _ENetPeer;
 
 class RoomPath {
  public:
-  static const int PUNCH_MS = 2000;       // then the relay
-  static const int PUNCH_EVERY_MS = 100;
+  static constexpr int PUNCH_MS = 2000;       // then the relay
+  static constexpr int PUNCH_EVERY_MS = 100;
 
   enum class Event { NONE, CODE, REFUSED, PAIRED, RELAYED, DATA, PEER_LEFT, GOODBYE };
 
