@@ -23,7 +23,8 @@ const std::size_t MAX_PACKET = 1024;
 const std::size_t MAX_WAITING = 64 * 1024;
 const std::size_t MAX_EXPIRED_KEPT = 4096;
 const std::int64_t EXPIRED_KEPT_MS = 60LL * 60 * 1000;
-const std::uint32_t CLOSE_SERVER = 6;  // the link's close code when the server goes
+const std::uint32_t CLOSE_SERVER = 6;
+const int SOCKET_BUFFER = 4 * 1024 * 1024;  // the link's close code when the server goes
 
 std::int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -83,6 +84,10 @@ int RoomServer::open(std::string& error) {
   m_p_host->duplicatePeers = PEERS_PER_ADDRESS;
   m_p_host->maximumPacketSize = MAX_PACKET;
   m_p_host->maximumWaitingData = MAX_WAITING;
+  // Room for a few milliseconds of a busy relay's datagrams (the system's limit, net.core.rmem_max
+  // and wmem_max, may keep it smaller).
+  enet_socket_set_option(m_p_host->socket, ENET_SOCKOPT_RCVBUF, SOCKET_BUFFER);
+  enet_socket_set_option(m_p_host->socket, ENET_SOCKOPT_SNDBUF, SOCKET_BUFFER);
   registry().emplace_back(m_p_host, this);
   m_peers.assign(peers, PeerState());
   m_interval_start_ms = nowMs();
