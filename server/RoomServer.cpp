@@ -260,7 +260,7 @@ void RoomServer::join(ENetPeer* p_peer, const RoomMessage& m) {
   PeerState& s = state(p_peer);
   const std::int64_t now = nowMs();
   if (!s.room.empty()) {
-    bad(p_peer, "a join from a member of a room");
+    bad(p_peer, "a join from one already in a room");
     return;
   }
   if (!m_limits.joinAllowed(p_peer->address.host, now)) {

@@ -118,6 +118,7 @@ struct Result {
   std::uint32_t p50 = 0, p99 = 0, max = 0;
   double cpu_percent = 0;
   long rss_kb = 0;
+  long idle_rss_kb = 0;
 };
 
 Result run(const char* server_bin, int pairs, int seconds, int threads) {
@@ -145,6 +146,7 @@ Result run(const char* server_bin, int pairs, int seconds, int threads) {
     return r;
   }
   const long idle_rss = statusField(pid, "VmRSS:");
+  r.idle_rss_kb = idle_rss;
 
   std::vector<Player> players(static_cast<std::size_t>(2 * pairs));
   ENetAddress server;
@@ -329,13 +331,13 @@ int main(int argc, char** argv) {
   rlimit files{65536, 65536};
   setrlimit(RLIMIT_NOFILE, &files);
   if (enet_initialize() != 0) return 1;
-  std::printf("pairs relayed  sent      lost    latency p50/p99/max (us)  server CPU  per match  memory/room\n");
+  std::printf("pairs relayed  sent      lost    latency p50/p99/max (us)  server CPU  per match  memory/room  idle RSS\n");
   for (int pairs : levels) {
     const Result r = run(argv[1], pairs, seconds, threads);
-    std::printf("%5d %7d  %8ld  %6ld  %6u / %6u / %7u     %6.1f%%    %6.3f%%    %5.1f KB\n", r.pairs, r.relayed_pairs,
+    std::printf("%5d %7d  %8ld  %6ld  %6u / %6u / %7u     %6.1f%%    %6.3f%%    %5.1f KB   %ld KB\n", r.pairs, r.relayed_pairs,
                 r.sent, r.sent - r.received, r.p50, r.p99, r.max, r.cpu_percent,
                 r.pairs > 0 ? r.cpu_percent / r.pairs : 0.0,
-                r.pairs > 0 ? static_cast<double>(r.rss_kb) / r.pairs : 0.0);
+                r.pairs > 0 ? static_cast<double>(r.rss_kb) / r.pairs : 0.0, r.idle_rss_kb);
     std::fflush(stdout);
   }
   enet_deinitialize();
