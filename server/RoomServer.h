@@ -14,9 +14,9 @@
 #include "SourceLimits.h"
 #include "protocol/RoomMessage.h"
 
-struct _ENetHost;
-struct _ENetPeer;
-struct _ENetEvent;
+struct _ENetHost;  // NOLINT(bugprone-reserved-identifier): ENet's own name
+struct _ENetPeer;  // NOLINT(bugprone-reserved-identifier): ENet's own name
+struct _ENetEvent;  // NOLINT(bugprone-reserved-identifier): ENet's own name
 
 class RoomServer {
  public:

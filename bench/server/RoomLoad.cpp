@@ -231,6 +231,7 @@ Result run(const char* server_bin, int pairs, int seconds, int threads) {
   std::atomic<bool> stop{false};
   std::vector<std::vector<std::uint32_t>> latencies(static_cast<std::size_t>(threads));
   std::vector<std::thread> workers;
+  workers.reserve(static_cast<std::size_t>(threads));
   const std::int64_t start_ns = nowNs();
   for (std::size_t i = 0; i < players.size(); ++i) {
     players[i].next_send_ns = start_ns + static_cast<std::int64_t>(i % 997) * (1000000000LL / SEND_HZ) / 997;

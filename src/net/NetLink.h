@@ -11,8 +11,8 @@
 
 #include "net/NetMessage.h"
 
-struct _ENetHost;
-struct _ENetPeer;
+struct _ENetHost;  // NOLINT(bugprone-reserved-identifier): ENet's own name
+struct _ENetPeer;  // NOLINT(bugprone-reserved-identifier): ENet's own name
 class RoomPath;
 
 // A room on a Pounce server: created (no code; this player hosts) or joined by code.

@@ -12,8 +12,9 @@
 
 #include "protocol/RoomMessage.h"
 
-struct _ENetHost;
-struct _ENetPeer;
+struct _ENetHost;  // NOLINT(bugprone-reserved-identifier): ENet's own name
+struct _ENetPeer;  // NOLINT(bugprone-reserved-identifier): ENet's own name
+struct _ENetEvent;  // NOLINT(bugprone-reserved-identifier): ENet's own name
 
 class RoomPath {
  public:
@@ -60,7 +61,7 @@ class RoomPath {
   long strayPunches() const;  // punch-shaped datagrams with a wrong token or role
 
  private:
-  static int intercept(_ENetHost* p_host, struct _ENetEvent* p_event);
+  static int intercept(_ENetHost* p_host, _ENetEvent* p_event);
   bool onDatagram();
   void sendRoom(const RoomMessage& m, bool reliable);
   void punchTo(std::uint32_t ip, std::uint16_t port);

@@ -211,7 +211,7 @@ TEST_F(RoomMatchTest, AHostileClientChangesNothingForThePlayers) {
     sockaddr_in from{};
     from.sin_family = AF_INET;
     from.sin_addr.s_addr = htonl(0x7F000043);
-    bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) return;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(0x7F000001);

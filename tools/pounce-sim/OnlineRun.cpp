@@ -54,9 +54,11 @@ bool connect(NetLink& link, int limit_ms, bool show_code) {
 
 std::string describe(long frame, const std::vector<AudioNote>& notes) {
   std::vector<df::AudioAction> actions;
+  actions.reserve(notes.size());
   for (const AudioNote& n : notes) actions.push_back({frame, n.music, n.label, n.action, n.loop});
   df::ObjectList all = df::WorldManager::getInstance().getAllObjects(true);
   std::vector<const df::Object*> objects;
+  objects.reserve(static_cast<std::size_t>(all.getCount()));
   for (int i = 0; i < all.getCount(); ++i) objects.push_back(all.at(i));
   return TraceWriter::frameLine(frame, objects, actions);
 }
