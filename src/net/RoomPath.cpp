@@ -163,15 +163,15 @@ void RoomPath::tick() {
   for (const RoomAddress& a : m_candidates) {
     if (a.present()) punchTo(a.ip, a.port);
   }
-  // Once one came through, its source is where the other player is reached (a router may have
-  // given it another port than the server saw).
-  if (m_heard) punchTo(ntohl(m_heard_ip), m_heard_port);
+  // Where one came through from is where the other player is reached (a router may have given
+  // it another port than the server saw).
+  for (const auto& from : m_heard_from) punchTo(ntohl(from.first), from.second);
 }
 
 bool RoomPath::directReady(std::uint32_t& ip, std::uint16_t& port) const {
   if (!m_try_direct || m_relayed || m_relay_asked || m_role != RoomRole::GUEST || !m_heard_back) return false;
-  ip = m_heard_ip;
-  port = m_heard_port;
+  ip = m_back_ip;
+  port = m_back_port;
   return true;
 }
 
@@ -194,7 +194,10 @@ void RoomPath::reportDirect() {
 }
 
 bool RoomPath::punchedFrom(std::uint32_t ip, std::uint16_t port) const {
-  return m_heard && ip == m_heard_ip && port == m_heard_port;
+  for (const auto& from : m_heard_from) {
+    if (from.first == ip && from.second == port) return true;
+  }
+  return false;
 }
 
 void RoomPath::sendData(const std::vector<std::uint8_t>& bytes, bool reliable) {
@@ -227,13 +230,13 @@ bool RoomPath::onDatagram() {
     ++m_stray;  // a stranger's, or an old room's: taken out of ENet's way, and believed by nobody
     return true;
   }
-  if (!m_heard) {
-    m_heard = true;
-    m_heard_ip = m_p_host->receivedAddress.host;
-    m_heard_port = m_p_host->receivedAddress.port;
-  }
-  if (punch.heard && m_p_host->receivedAddress.host == m_heard_ip && m_p_host->receivedAddress.port == m_heard_port) {
+  const std::pair<std::uint32_t, std::uint16_t> from(m_p_host->receivedAddress.host, m_p_host->receivedAddress.port);
+  m_heard = true;
+  if (m_heard_from.size() < MAX_PATHS && !punchedFrom(from.first, from.second)) m_heard_from.push_back(from);
+  if (punch.heard && !m_heard_back && punchedFrom(from.first, from.second)) {
     m_heard_back = true;
+    m_back_ip = from.first;
+    m_back_port = from.second;
   }
   return true;
 }

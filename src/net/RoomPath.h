@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/RoomMessage.h"
@@ -20,6 +21,7 @@ class RoomPath {
  public:
   static constexpr int PUNCH_MS = 2000;       // then the relay
   static constexpr int PUNCH_EVERY_MS = 100;
+  static constexpr std::size_t MAX_PATHS = 4;  // addresses a punch may come from (home network, outside)
 
   enum class Event { NONE, CODE, REFUSED, PAIRED, RELAYED, DATA, PEER_LEFT, GOODBYE };
 
@@ -86,9 +88,11 @@ class RoomPath {
   std::int64_t m_paired_ms = 0;
   std::int64_t m_next_punch_ms = 0;
   bool m_heard = false;            // a punch of the other arrived
-  bool m_heard_back = false;       // ... saying it had heard ours
-  std::uint32_t m_heard_ip = 0;    // network byte order, as ENet keeps it
-  std::uint16_t m_heard_port = 0;
+  // Where the other's punches came from (network byte order, as ENet keeps it): the first few.
+  std::vector<std::pair<std::uint32_t, std::uint16_t>> m_heard_from;
+  bool m_heard_back = false;       // a punch said it had heard ours; it came from here:
+  std::uint32_t m_back_ip = 0;
+  std::uint16_t m_back_port = 0;
   long m_stray = 0;
 };
 
