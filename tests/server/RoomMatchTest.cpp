@@ -162,6 +162,11 @@ TEST_F(RoomMatchTest, RefusalsEndWithStatusThreeAndTheirReason) {
   EXPECT_EQ(late->waitForExit(DEADLINE_S), 3);
   EXPECT_NE(err("guest").find("expired"), std::string::npos) << err("guest");
 
+  // A server that is not there: said, with what to check, once ENet gives up.
+  auto unreachable = sim("third", {"--server", "127.0.0.1:" + std::to_string(testsupport::freePort()), "--room"});
+  EXPECT_EQ(unreachable->waitForExit(DEADLINE_S), 3);
+  EXPECT_NE(err("third").find("cannot reach the server"), std::string::npos) << err("third");
+
   // No server named: a usage fault.
   auto lost = sim("third", {"--room"});
   EXPECT_EQ(lost->waitForExit(DEADLINE_S), 2);
