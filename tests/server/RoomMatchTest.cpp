@@ -223,7 +223,7 @@ TEST_F(RoomMatchTest, AHostileClientChangesNothingForThePlayers) {
     to.sin_port = htons(static_cast<std::uint16_t>(port));
     std::mt19937 random(11);
     for (int i = 0; i < 20000 && !stop; ++i) {
-      std::vector<std::uint8_t> junk(1 + random() % 120);
+      std::vector<std::uint8_t> junk(2 + random() % 120);
       for (std::uint8_t& b : junk) b = static_cast<std::uint8_t>(random());
       if (i % 3 == 0) junk[0] = 0x0F, junk[1] = 0xFF;
       sendto(s, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);

@@ -217,7 +217,7 @@ TEST_F(RoomServerTest, GarbageFloodsAndBadMessagesChangeNothingForThePlayers) {
   to.sin_port = htons(server->port());
   std::mt19937 random(3);
   for (int i = 0; i < 3000; ++i) {
-    std::vector<std::uint8_t> junk(1 + random() % 200);
+    std::vector<std::uint8_t> junk(2 + random() % 200);
     for (std::uint8_t& byte : junk) byte = static_cast<std::uint8_t>(random());
     if (i % 2 == 0) junk[0] = 0x0F, junk[1] = 0xFF;  // to the peer number of a new connection
     sendto(s, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
