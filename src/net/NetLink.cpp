@@ -71,6 +71,14 @@ void sendRaw(ENetHost* p_host, const ENetAddress& to, const std::vector<std::uin
 
 }  // namespace
 
+// ENet hands its intercept callback only the host: the link that owns it takes the datagram.
+struct NetLinkIntercept {
+  static int call(ENetHost* p_host, ENetEvent* /*p_event*/) {
+    NetLink* p_link = linkOf(p_host);
+    return p_link == nullptr ? 0 : p_link->onDatagram();
+  }
+};
+
 NetLink::NetLink(const NetHello& mine) : m_mine(mine) { startENet(); }
 
 NetLink::~NetLink() {
@@ -95,7 +103,7 @@ int NetLink::host(std::uint16_t port, std::uint32_t seed, std::string& error) {
     return -1;
   }
   m_p_host->checksum = enet_crc32;  // damaged datagrams never reach the protocol
-  m_p_host->intercept = &NetLink::intercept;
+  m_p_host->intercept = &NetLinkIntercept::call;
   {
     std::lock_guard<std::mutex> lock(g_links_mutex);
     g_links.emplace_back(m_p_host, this);
@@ -120,7 +128,7 @@ int NetLink::join(const std::string& name, std::uint16_t port, std::string& erro
     return -1;
   }
   m_p_host->checksum = enet_crc32;
-  m_p_host->intercept = &NetLink::intercept;
+  m_p_host->intercept = &NetLinkIntercept::call;
   {
     std::lock_guard<std::mutex> lock(g_links_mutex);
     g_links.emplace_back(m_p_host, this);
@@ -141,10 +149,6 @@ void NetLink::knock() {
   m_last_knock = now();
 }
 
-int NetLink::intercept(ENetHost* p_host, ENetEvent* /*p_event*/) {
-  NetLink* p_link = linkOf(p_host);
-  return p_link == nullptr ? 0 : p_link->onDatagram();
-}
 
 // Every raw datagram before ENet sees it: 1 keeps it from ENet, 0 lets ENet handle it.
 int NetLink::onDatagram() {
@@ -265,7 +269,6 @@ void NetLink::checkTimes() {
 
 void NetLink::service(int timeout_ms) {
   if (m_p_host == nullptr) return;
-  checkTimes();
   ENetEvent event;
   int wait = timeout_ms < 0 ? 0 : timeout_ms;
   while (m_p_host != nullptr && enet_host_service(m_p_host, &event, static_cast<enet_uint32>(wait)) > 0) {
@@ -285,6 +288,9 @@ void NetLink::service(int timeout_ms) {
         break;
     }
   }
+  // After taking in what waited: a game that was busy for a while (starting its engine, say)
+  // must not count the other side as silent for datagrams still in its socket.
+  checkTimes();
 }
 
 void NetLink::onConnect(ENetPeer* p_peer) {

@@ -16,7 +16,6 @@
 
 struct _ENetHost;
 struct _ENetPeer;
-struct _ENetEvent;
 
 class NetLink : public PeerLink {
  public:
@@ -61,7 +60,7 @@ class NetLink : public PeerLink {
     std::uint32_t since = 0;
   };
 
-  static int intercept(_ENetHost* p_host, _ENetEvent* p_event);
+  friend struct NetLinkIntercept;  // ENet's callback for every raw datagram, in NetLink.cpp
   int onDatagram();
   void onConnect(_ENetPeer* p_peer);
   void onDisconnect(_ENetPeer* p_peer, std::uint32_t data);

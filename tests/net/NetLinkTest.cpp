@@ -198,6 +198,7 @@ TEST(NetLink, HalfOpenConnectionsNeverKeepTheGuestOut) {
   const std::vector<std::uint8_t> connect = nettest::enetConnectDatagram();
   ASSERT_FALSE(connect.empty());
   std::vector<std::unique_ptr<nettest::UdpSource>> sources;
+  sources.reserve(3 * NetLink::MAX_CONNECTIONS);
   for (int i = 0; i < 3 * NetLink::MAX_CONNECTIONS; ++i) {
     sources.push_back(std::make_unique<nettest::UdpSource>());
     sources.back()->sendTo(host.port(), connect);
@@ -304,6 +305,23 @@ TEST(NetLink, AGuestThatGoesSilentIsLostAfterTheTimeout) {
   EXPECT_GE(Clock::now() - gone, std::chrono::milliseconds(NetLink::TIMEOUT_MS / 2));
   EXPECT_EQ(host.closeCode(), CLOSE_LOST);
   EXPECT_EQ(host.closeText(), "the connection was lost");
+}
+
+// A host busy for longer than the timeout (starting its engine, say) while the guest's packets
+// wait in its socket: what waited counts as heard, and the link stays.
+TEST(NetLink, PacketsThatWaitedWhileTheHostWasBusyCountAsHeard) {
+  Pair pair(helloWith(42));
+  ASSERT_TRUE(pump({&pair.host, &pair.guest}, [&] { return pair.settled(); }));
+  const Clock::time_point busy_until = Clock::now() + std::chrono::milliseconds(NetLink::TIMEOUT_MS + 1000);
+  NetInputs in;
+  while (Clock::now() < busy_until) {
+    pair.guest.sendInputs(in);
+    pair.guest.service(100);
+  }
+  pair.host.service(0);
+  EXPECT_EQ(pair.host.state(), LinkState::CONNECTED) << pair.host.closeText();
+  NetInputs got;
+  EXPECT_TRUE(pair.host.takeInputs(got));
 }
 
 TEST(NetLink, NobodyAtThePortMeansTheHostCannotBeReached) {

@@ -65,8 +65,10 @@ std::vector<std::uint8_t> enetConnectDatagram() {
   int s = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a = loopback(0);
   socklen_t size = sizeof a;
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
+  if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
+    throw std::runtime_error("no UDP socket to catch a connection request");
+  }
   ENetHost* p_client = enet_host_create(nullptr, 1, 2, 0, 0);
   p_client->checksum = enet_crc32;
   ENetAddress to;
