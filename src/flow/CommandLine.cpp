@@ -77,7 +77,7 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
     }
     const Option* option = findOption(name);
     if (option == nullptr) {
-      error = word.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + word + "'";
+      error = word.rfind('-', 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + word + "'";
       return false;
     }
     if (option->value == nullptr) {
