@@ -359,3 +359,36 @@ TEST_F(OnlineRunnerTest, LosingTheFocusPausesTheMatchForBothAndTheBoxSaysWhoPaus
 }
 
 }  // namespace
+
+namespace {
+
+// Packets that bring no new keys (acknowledgements only, keys far ahead) do not keep a match
+// alive: it is lost 5 s of the clock after the last new keys, however busy the link stays.
+TEST_F(OnlineRunnerTest, PacketsWithoutNewKeysDoNotKeepTheMatchAlive) {
+  OnlineRunner::Settings how;
+  how.host = true;
+  OnlineRunner runner = make(how);
+  auto play = peerPlaysUpTo(30);
+  long sent_after = 0;
+  peer = [&]() {
+    play();
+    // (Busy for at most 30 s of the clock, so a match kept alive fails below instead of hanging.)
+    if (newest_keys < 30 || ticks.size() > 900) return;
+    NetInputs busy;
+    busy.ack = static_cast<std::uint32_t>(link.lastFrameSent());
+    busy.frame = 30;
+    if (++sent_after % 2 == 0) {
+      busy.first_frame = 1000;  // beyond what either player may run
+      busy.inputs.assign(4, PlayerInput{});
+    }
+    link.inbox.push_back(busy);
+  };
+  EXPECT_EQ(runner.run(df::Config{}), ONLINE_PEER_GONE);
+  EXPECT_NE(notes.find("the connection was lost"), std::string::npos) << notes;
+  EXPECT_GT(sent_after, 100) << "the link stayed busy";
+  const std::int64_t silence = ticks.back() - last_heard;
+  EXPECT_GT(silence, PeerLink::TIMEOUT_MS * 1000LL);
+  EXPECT_LE(silence, PeerLink::TIMEOUT_MS * 1000LL + 2 * FRAME_US);
+}
+
+}  // namespace
