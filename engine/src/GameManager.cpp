@@ -18,11 +18,6 @@
 
 namespace df {
 
-namespace {
-// A run more than this many frames late starts its deadlines afresh instead of catching up.
-const int kMaxFramesBehind = 3;
-}  // namespace
-
 GameManager::GameManager()
     : m_game_over(false),
       m_paused(false),
@@ -32,8 +27,6 @@ GameManager::GameManager()
       m_screen_open(false),
       m_keys_open(false),
       m_audio_open(false),
-      m_pacing(false),
-      m_next_deadline(0),
       m_seed(1) {
   setType("GameManager");
 }
@@ -109,8 +102,7 @@ int GameManager::startUp(const Config& config, FrontEnd front_end, std::string* 
   m_game_over = false;
   m_paused = false;
   m_step_count = 0;
-  m_pacing = false;
-  m_next_deadline = 0;
+  m_deadline = FrameDeadline{};
   m_screen_open = m_keys_open = m_audio_open = false;
 
   unsigned int seed = config.has_random_seed ? config.random_seed : static_cast<unsigned int>(std::time(nullptr));
@@ -185,33 +177,26 @@ void GameManager::shutDown() {
 }
 
 void GameManager::run() {
-  m_pacing = false;
+  m_deadline.stop();
   while (!m_game_over) {
     runDue();
     if (m_game_over) break;
-    m_front_end->clock->sleepUntil(m_next_deadline);
+    m_front_end->clock->sleepUntil(m_deadline.next());
   }
 }
 
 void GameManager::runDue() {
   Clock& clock = *m_front_end->clock;
-  if (!m_pacing) {
-    m_next_deadline = clock.now();
-    m_pacing = true;
-  }
-  while (!m_game_over && clock.now() >= m_next_deadline) {
+  if (!m_deadline.started()) m_deadline.start(clock.now());
+  while (!m_game_over && clock.now() >= m_deadline.next()) {
     step();
     if (m_game_over) break;
-    // Deadlines are absolute, each one frame after the last, so a late frame is caught up;
-    // a run too far behind (a suspended process, a debugger) starts afresh from now.
     const std::int64_t frame = static_cast<std::int64_t>(m_config.frame_time) * 1000;
-    m_next_deadline += frame;
-    const std::int64_t now = clock.now();
-    if (now - m_next_deadline > frame * kMaxFramesBehind) m_next_deadline = now;
+    m_deadline.advance(frame, frame, clock.now());
   }
 }
 
-std::int64_t GameManager::getNextDeadline() const { return m_next_deadline; }
+std::int64_t GameManager::getNextDeadline() const { return m_deadline.next(); }
 
 void GameManager::setFrameTime(int milliseconds) {
   if (milliseconds >= 1) m_config.frame_time = milliseconds;

@@ -186,6 +186,12 @@ ObjectList WorldManager::objectsOfType(const std::string& type) const {
   return list;
 }
 
+int WorldManager::restartIds() {
+  if (getAllObjects(true).getCount() != 0) return -1;
+  Object::setNextId(0);
+  return 0;
+}
+
 Object* WorldManager::objectWithId(int id) const {
   auto it = std::lower_bound(m_state->objects.begin(), m_state->objects.end(), id, byId);
   if (it != m_state->objects.end() && (*it)->getId() == id) return *it;

@@ -41,32 +41,20 @@ const Option OPTIONS[] = {
      },
      "the computer plays (easy, normal or hard; overrides 'cpu_player' and 'cpu_level')"},
     {"--host", "[PORT]", nullptr,
-     [](CommandLine& l, const std::string& v) {
-       l.online.push_back("--host");
-       if (!v.empty()) l.online.push_back(v);
-     },
+     [](CommandLine& l, const std::string& v) { l.online.emplace_back("--host", v); },
      "play online as the host, waiting on PORT (7777)"},
     {"--join", "HOST[:PORT]", nullptr,
-     [](CommandLine& l, const std::string& v) {
-       l.online.push_back("--join");
-       l.online.push_back(v);
-     },
+     [](CommandLine& l, const std::string& v) { l.online.emplace_back("--join", v); },
      "play online with the host HOST"},
     {"--server", "HOST[:PORT]", "server", nullptr,
      "the server whose rooms --room meets in (overrides 'server' in the settings; port 7780)"},
     {"--room", "[CODE]", nullptr,
-     [](CommandLine& l, const std::string& v) {
-       l.online.push_back("--room");
-       if (!v.empty()) l.online.push_back(v);
-     },
+     [](CommandLine& l, const std::string& v) { l.online.emplace_back("--room", v); },
      "play online through a room of the server: a new one, or the one of CODE"},
-    {"--no-direct", nullptr, nullptr, [](CommandLine& l, const std::string&) { l.online.push_back("--no-direct"); },
+    {"--no-direct", nullptr, nullptr, [](CommandLine& l, const std::string&) { l.online.emplace_back("--no-direct", ""); },
      "with --room: skip the direct attempt, the server relays"},
     {"--input-delay", "N", nullptr,
-     [](CommandLine& l, const std::string& v) {
-       l.online.push_back("--input-delay");
-       l.online.push_back(v);
-     },
+     [](CommandLine& l, const std::string& v) { l.online.emplace_back("--input-delay", v); },
      "frames each key waits online (0 to 4, default 1)"},
 };
 
@@ -136,7 +124,7 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
   }
   // The computer plays only offline: an online session has a person at each cat.
   if (line.cpu && !line.online.empty()) {
-    error = "--cpu plays offline only, not with " + line.online.front();
+    error = "--cpu plays offline only, not with " + line.online.front().first;
     return false;
   }
   out = line;

@@ -16,8 +16,9 @@ struct CommandLine {
   std::string config_file;  // --config FILE
   bool cpu = false;         // --cpu [LEVEL]: the computer plays (its settings keys decide whom)
   std::string cpu_level;    // empty: the level the settings give
-  // --host [PORT], --join HOST[:PORT] and --input-delay N as words, for the online game's reader.
-  std::vector<std::string> online;
+  // --host [PORT], --join HOST[:PORT] and --input-delay N as (name, value) in the order given,
+  // for the online options' reader; the value of --host alone is empty.
+  std::vector<std::pair<std::string, std::string>> online;
   // Settings given as options ("frontend", "window"), in the order given, laid over the file's.
   std::vector<std::pair<std::string, std::string>> settings;
 

@@ -1,6 +1,7 @@
 // The entry point: reads the command line, works out where the game's files are, starts the
 // engine, loads the catalogue, shows the title screen and runs the game loop until F3 or the
-// window closes. Exit status 0 whatever the game does; 2 for a command line it refuses. What
+// window closes. Exit status 0 whatever the game does offline; 2 for a command line it refuses;
+// online, the online runner's status (3 no connection, 4 the other player lost, 5 a desync). What
 // the player must read (configuration warnings, why a start failed) goes to stderr, after the
 // terminal is given back when the game plays in it.
 #include <cstdio>
@@ -16,12 +17,15 @@
 #include "df/GameManager.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
+#include "df/StopRequest.h"
 #include "flow/CommandLine.h"
 #include "flow/GameStart.h"
 #include "flow/PlayerNotes.h"
 #include "flow/Startup.h"
+#include "net/OnlineOptions.h"
 #ifdef POUNCE_ONLINE
 #include "net/OnlineGame.h"
+#include "net/OnlineRunner.h"
 #endif
 
 namespace {
@@ -47,16 +51,14 @@ int main(int argc, char** argv) {
     std::printf("%s\n", CommandLine::versionLine().c_str());
     return 0;
   }
-#ifdef POUNCE_ONLINE
-  // The online options keep their own reader, which checks ports, delay and combination.
-  OnlineRequest online;
-  std::vector<const char*> online_words{argv[0]};
-  for (const std::string& word : options.online) online_words.push_back(word.c_str());
-  if (!parseOnlineArgs(static_cast<int>(online_words.size()), online_words.data(), online, error)) {
-    return refuse(error);
+  // The online options have the reader pounce-sim shares, which checks ports, delay and combination.
+  OnlineOptions online;
+  for (const auto& option : options.online) {
+    if (!online.read(option.first, option.second, error)) return refuse(error);
   }
-#else
-  if (!options.online.empty()) return refuse("online play is not in this build (it needs ENet)");
+  if (!online.check(error)) return refuse(error);
+#ifndef POUNCE_ONLINE
+  if (online.active()) return refuse("online play is not in this build (it needs ENet)");
 #endif
 
   df::Locations places;
@@ -78,13 +80,23 @@ int main(int argc, char** argv) {
   df::Config config = df::Config::fromFile(places.config_file, configDefaults());
   options.applyTo(config);
   config.record_file = places.recordingPath(config.record_file);
+  int status = 0;
 #ifdef POUNCE_ONLINE
   if (online.room) {
+    // The server of a room: --server, else the settings' 'server'; there is no default one.
+    if (online.server.empty()) online.server = config.server;
     std::string host;
     std::uint16_t port = 0;
-    if (!roomServer(config.server, host, port, error)) return refuse(error);
+    if (!online.roomServer(host, port, error)) return refuse(error);
   }
-  if (online.active()) return playOnline(online, df::openFrontEnd, config);
+  if (online.active()) {
+    status = playOnline(online, df::openFrontEnd, config);
+    df::StopRequest::finish();  // stopped by a signal: ends as it would have, its goodbye said
+    // A guest whose host was lost plays on at the title, offline; its status still says so.
+    if (online.hosting() || status != ONLINE_PEER_GONE) return status;
+    std::printf("Pounce: the host was lost; the game goes on here, offline.\n");
+    std::fflush(stdout);
+  }
 #endif
 
   PlayerNotes notes;
@@ -127,5 +139,5 @@ int main(int argc, char** argv) {
   game.run();
   game.shutDown();
   notes.release();
-  return 0;
+  return status;
 }

@@ -98,6 +98,7 @@ std::vector<std::uint8_t> encodeMessage(const NetMessage& m) {
         w.u16(in.inputs[i].held);
         w.u16(in.inputs[i].taps);
       }
+      w.u16(static_cast<std::uint16_t>(in.advantage));
       w.u32(in.ack);
       w.u32(in.frame);
       w.u32(in.checked_frame);
@@ -152,7 +153,9 @@ bool decodeMessage(const std::uint8_t* p_data, std::size_t size, NetMessage& out
       std::uint8_t count;
       if (!r.u32(in.first_frame) || !r.u8(count)) return fail(reason, "inputs cut short");
       if (count > MAX_INPUTS_PER_PACKET) return fail(reason, "too many inputs");
-      if (count > 0 && (in.first_frame < 1 || in.first_frame + count - 1u > MAX_NET_FRAME)) {
+      // In 64 bits: a first frame near the top of 32 bits plus the count must not wrap to a small one.
+      const std::uint64_t last = static_cast<std::uint64_t>(in.first_frame) + count - 1u;
+      if (count > 0 && (in.first_frame < 1 || last > MAX_NET_FRAME)) {
         return fail(reason, "input frame out of range");
       }
       in.inputs.resize(count);
@@ -160,6 +163,9 @@ bool decodeMessage(const std::uint8_t* p_data, std::size_t size, NetMessage& out
         if (!r.u16(p.held) || !r.u16(p.taps)) return fail(reason, "inputs cut short");
         if (!p.valid()) return fail(reason, "key code out of range");
       }
+      std::uint16_t advantage;
+      if (!r.u16(advantage)) return fail(reason, "inputs cut short");
+      in.advantage = static_cast<std::int16_t>(advantage);
       if (!r.u32(in.ack) || !r.u32(in.frame) || !r.u32(in.checked_frame) || !r.u64(in.checksum)) {
         return fail(reason, "inputs cut short");
       }

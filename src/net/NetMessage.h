@@ -11,7 +11,7 @@
 #include "net/PlayerInput.h"
 
 // Raised whenever the layout or meaning of a message changes.
-const std::uint16_t NET_PROTOCOL_VERSION = 1;
+const std::uint16_t NET_PROTOCOL_VERSION = 2;
 // The game's version: two different builds of the rules must not meet.
 const char* const GAME_VERSION = "pounce 1.0";
 const std::size_t MAX_VERSION_TEXT = 32;
@@ -43,6 +43,7 @@ struct NetHello {
 struct NetInputs {
   std::uint32_t first_frame = 1;     // frame of inputs[0]
   std::vector<PlayerInput> inputs;   // the sender's keys for first_frame onwards
+  std::int16_t advantage = 0;        // the sender's average lead over us, in hundredths of a frame
   std::uint32_t ack = 0;             // the last frame up to which the sender has all our keys
   std::uint32_t frame = 0;           // the last frame the sender has run
   std::uint32_t checked_frame = 0;   // 0: no checksum yet

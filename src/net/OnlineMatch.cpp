@@ -1,9 +1,8 @@
 // The per-frame exchange of an online match and its end: a goodbye, silence for
-// NetLink::TIMEOUT_MS, or a checksum that differs from ours for the same frame.
+// PeerLink::TIMEOUT_MS, or a checksum that differs from ours for the same frame.
 #include "net/OnlineMatch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "df/LogManager.h"
@@ -12,22 +11,21 @@ namespace {
 
 const std::size_t kKeptChecksums = 256;
 
-std::int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 }  // namespace
 
-OnlineMatch::OnlineMatch(RollbackSession& session, NetLink& link, int frame_time_ms)
-    : m_session(session), m_link(link), m_frame_time_ms(std::max(1, frame_time_ms)), m_last_heard_ms(nowMs()) {
+OnlineMatch::OnlineMatch(RollbackSession& session, PeerLink& link, df::Clock& clock, int frame_time_ms)
+    : m_session(session),
+      m_link(link),
+      m_clock(clock),
+      m_frame_time_ms(std::max(1, frame_time_ms)),
+      m_last_progress_ms(nowMs()) {
   m_session.on_confirmed = [this](const ConfirmedFrame& frame) { confirmed(frame); };
 }
 
 bool OnlineMatch::tick(const std::function<PlayerInput()>& sample, long last_frame) {
   if (m_end != MatchEnd::NONE) return false;
   m_link.service(0);
-  receive();
+  receive(last_frame);
   if (m_end != MatchEnd::NONE) return false;
 
   bool ran = false;
@@ -54,19 +52,21 @@ bool OnlineMatch::tick(const std::function<PlayerInput()>& sample, long last_fra
     } else {
       fail(MatchEnd::PEER_LEFT, "the other player left");
     }
-  } else if (m_link.state() == LinkState::CONNECTED && nowMs() - m_last_heard_ms > NetLink::TIMEOUT_MS) {
-    df::LogManager::getInstance().writeLog("OnlineMatch: no keys from the other player for %d ms (round trip %u ms)",
-                                           NetLink::TIMEOUT_MS, m_link.roundTripMs());
+  } else if (m_link.state() == LinkState::CONNECTED && nowMs() - m_last_progress_ms > PeerLink::TIMEOUT_MS) {
+    df::LogManager::getInstance().writeLog(
+        "OnlineMatch: no new keys from the other player for %d ms, at frame %ld (round trip %u ms)",
+        PeerLink::TIMEOUT_MS, m_session.remoteFrame(), m_link.roundTripMs());
     fail(MatchEnd::LOST, "the connection was lost");
   }
   if (m_end == MatchEnd::NONE && finished(last_frame)) m_end = MatchEnd::DONE;
   return ran;
 }
 
-void OnlineMatch::receive() {
+void OnlineMatch::receive(long last_frame) {
   NetInputs in;
   while (m_link.takeInputs(in)) {
-    m_last_heard_ms = nowMs();
+    const long remote_before = m_session.remoteFrame();
+    const long ack_before = m_remote_ack;
     for (std::size_t i = 0; i < in.inputs.size(); ++i) {
       const long frame = static_cast<long>(in.first_frame) + static_cast<long>(i);
       if (frame <= m_session.remoteFrame()) continue;  // known already
@@ -74,6 +74,11 @@ void OnlineMatch::receive() {
     }
     m_remote_ack = std::max(m_remote_ack, std::min(static_cast<long>(in.ack), m_session.localFrame()));
     m_remote_frame = std::max(m_remote_frame, static_cast<long>(in.frame));
+    m_advantage.onPacket(m_session.frame(), m_remote_frame, in.advantage);
+    const bool all_theirs_here = remote_before >= last_frame;
+    if (m_session.remoteFrame() > remote_before || (all_theirs_here && m_remote_ack > ack_before)) {
+      m_last_progress_ms = nowMs();
+    }
     if (in.checked_frame != 0) compare(static_cast<long>(in.checked_frame), in.checksum);
     if (m_end != MatchEnd::NONE) return;
   }
@@ -85,6 +90,7 @@ void OnlineMatch::send() {
   for (long f = m_remote_ack + 1; f <= m_session.localFrame() && out.inputs.size() < MAX_INPUTS_PER_PACKET; ++f) {
     out.inputs.push_back(m_session.localInput(f));
   }
+  out.advantage = static_cast<std::int16_t>(m_advantage.localCentiframes());
   out.ack = static_cast<std::uint32_t>(m_session.remoteFrame());
   out.frame = static_cast<std::uint32_t>(m_session.frame());
   out.checked_frame = static_cast<std::uint32_t>(m_last_checked);
@@ -127,14 +133,13 @@ bool OnlineMatch::finished(long last_frame) const {
   return m_session.confirmedFrame() >= last_frame && (m_remote_ack >= last_frame || they_are_done);
 }
 
-std::int64_t OnlineMatch::slowdownUs() const {
-  // Where the other player is now: the frame it last reported, plus half a round trip.
-  const double remote_now =
-      static_cast<double>(m_remote_frame) + static_cast<double>(m_link.roundTripMs()) / 2.0 / m_frame_time_ms;
-  const double ahead = static_cast<double>(m_session.frame()) - remote_now;
-  if (ahead < 1.0 || m_remote_frame == 0) return 0;
-  return static_cast<std::int64_t>(m_frame_time_ms) * 100;  // a tenth of a frame time, in microseconds
-}
+std::int64_t OnlineMatch::slowdownUs() const { return m_advantage.slowdownUs(m_frame_time_ms); }
+
+const FrameAdvantage& OnlineMatch::advantage() const { return m_advantage; }
+
+std::int64_t OnlineMatch::nowMs() const { return m_clock.now() / 1000; }
+
+std::int64_t OnlineMatch::silenceMs() const { return nowMs() - m_last_progress_ms; }
 
 void OnlineMatch::fail(MatchEnd end, const std::string& text) {
   m_end = end;

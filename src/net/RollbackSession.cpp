@@ -180,6 +180,11 @@ long RollbackSession::remoteFrame() const { return m_remote_known; }
 long RollbackSession::confirmedFrame() const { return m_confirmed; }
 int RollbackSession::localPlayer() const { return m_local_player; }
 int RollbackSession::inputDelay() const { return m_input_delay; }
+PlayerInput RollbackSession::remoteInput(long frame) const {
+  if (frame < 1 || frame > m_remote_known) return PlayerInput{};
+  return m_remote[static_cast<size_t>(frame)].input;
+}
+
 PlayerInput RollbackSession::localInput(long frame) const {
   if (frame < 0 || frame > localFrame()) return PlayerInput{};
   return m_local[static_cast<size_t>(frame)];

@@ -74,6 +74,7 @@ class RollbackSession {
   int localPlayer() const;
   int inputDelay() const;
   PlayerInput localInput(long frame) const;  // frame 1 to localFrame()
+  PlayerInput remoteInput(long frame) const;  // frame 1 to remoteFrame(); empty for others
   const SessionStats& stats() const;
 
   // Called once per frame, in order, when its keys are both known.

@@ -225,7 +225,20 @@ int RoomPath::intercept(ENetHost* p_host, ENetEvent*) {
 
 bool RoomPath::onDatagram() {
   RoomPunch punch;
-  if (!decodeRoomPunch(m_p_host->receivedData, m_p_host->receivedDataLength, punch)) return false;
+  if (!decodeRoomPunch(m_p_host->receivedData, m_p_host->receivedDataLength, punch)) {
+    // A connection attempt (to ENet's peer number of none yet) is let through only from where a
+    // punch with the room's secret came: a stranger's gets no answer and takes no slot.
+    if (m_p_host->receivedDataLength >= 2) {
+      const unsigned peer_id =
+          (static_cast<unsigned>(m_p_host->receivedData[0]) << 8 | m_p_host->receivedData[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+      if (peer_id == ENET_PROTOCOL_MAXIMUM_PEER_ID &&
+          !punchedFrom(m_p_host->receivedAddress.host, m_p_host->receivedAddress.port)) {
+        ++m_stray;
+        return true;
+      }
+    }
+    return false;
+  }
   if (!m_paired || punch.token != m_token || punch.from == m_role) {
     ++m_stray;  // a stranger's, or an old room's: taken out of ENet's way, and believed by nobody
     return true;

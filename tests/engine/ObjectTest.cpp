@@ -50,6 +50,21 @@ TEST_F(ObjectTest, Defaults) {
   EXPECT_FALSE(p->isSolid());
 }
 
+// Numbering from 0 again is for a world with nobody in it: with an object alive it is refused
+// and the ids go on counting, so none is ever given twice to objects alive together.
+TEST_F(ObjectTest, IdsRestartFromZeroOnlyInAnEmptyWorld) {
+  df::WorldManager& world = df::WorldManager::getInstance();
+  auto* p_alive = new TestObject;
+  const int alive_id = p_alive->getId();
+  EXPECT_EQ(world.restartIds(), -1);
+  EXPECT_EQ((new TestObject)->getId(), alive_id + 1);
+  for (df::Object* p_o : {static_cast<df::Object*>(p_alive), world.objectWithId(alive_id + 1)}) world.markForDelete(p_o);
+  step();
+  ASSERT_EQ(world.getAllObjects(true).getCount(), 0);
+  EXPECT_EQ(world.restartIds(), 0);
+  EXPECT_EQ((new TestObject)->getId(), 0);
+}
+
 TEST_F(ObjectTest, IdsAreUniqueAndFoundWhileAlive) {
   std::vector<int> ids;
   for (int i = 0; i < 5; ++i) ids.push_back((new TestObject)->getId());

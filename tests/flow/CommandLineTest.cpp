@@ -65,18 +65,19 @@ TEST(CommandLineTest, TheComputersLevelMayBeLeftOut) {
   EXPECT_FALSE(none.cpu);
 }
 
-TEST(CommandLineTest, OnlineOptionsAreKeptAsWordsForTheOnlineReader) {
+TEST(CommandLineTest, OnlineOptionsAreKeptInOrderForTheOnlineReader) {
+  using Online = std::vector<std::pair<std::string, std::string>>;
   const struct {
     std::vector<const char*> words;
-    std::vector<std::string> online;
+    Online online;
   } cases[] = {
-      {{"--host"}, {"--host"}},
-      {{"--host", "8000", "--input-delay=2"}, {"--host", "8000", "--input-delay", "2"}},
-      {{"--host", "--frontend", "terminal"}, {"--host"}},
-      {{"--join=example.org:7000"}, {"--join", "example.org:7000"}},
-      {{"--room"}, {"--room"}},
-      {{"--room", "kq7mp", "--no-direct"}, {"--room", "kq7mp", "--no-direct"}},
-      {{"--room", "--server", "play.example.org"}, {"--room"}},
+      {{"--host"}, {{"--host", ""}}},
+      {{"--host", "8000", "--input-delay=2"}, {{"--host", "8000"}, {"--input-delay", "2"}}},
+      {{"--host", "--frontend", "terminal"}, {{"--host", ""}}},
+      {{"--join=example.org:7000"}, {{"--join", "example.org:7000"}}},
+      {{"--room"}, {{"--room", ""}}},
+      {{"--room", "kq7mp", "--no-direct"}, {{"--room", "kq7mp"}, {"--no-direct", ""}}},
+      {{"--room", "--server", "play.example.org"}, {{"--room", ""}}},
       {{"--frontend", "headless"}, {}},
   };
   for (const auto& c : cases) {
@@ -202,6 +203,31 @@ TEST(CommandLineProgram, ARefusedCommandLineIsOneLineOnStderrAndStatusTwo) {
     EXPECT_EQ(run.out, "");
   }
 }
+
+#ifdef POUNCE_SIM_PROGRAM
+// The game and pounce-sim read the online options with one reader: the same refusal, word for
+// word, after each program's own name.
+TEST(CommandLineProgram, TheGameAndPounceSimRefuseOnlineOptionsAlike) {
+  testsupport::TempDir dir;
+  const char* const cases[] = {"--host 0", "--join h:0", "--join :7000", "--input-delay 9",
+                               "--host 7000 --join example.org"};
+  for (const char* arguments : cases) {
+    SCOPED_TRACE(arguments);
+    const ProgramRun game = runProgram(dir, arguments);
+    const std::string command = "cd '" + dir.path() + "' && '" + POUNCE_SIM_PROGRAM + "' " + arguments +
+                                " < /dev/null > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    const std::string sim_err = testsupport::readFile(dir.path() + "/err.txt");
+    EXPECT_EQ(game.status, 2);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    const std::string game_said = game.err.substr(0, game.err.find(" (see pounce --help)"));
+    const std::string sim_said = sim_err.substr(0, sim_err.find('\n'));
+    ASSERT_EQ(game_said.rfind("pounce: ", 0), 0u) << game.err;
+    ASSERT_EQ(sim_said.rfind("pounce-sim: ", 0), 0u) << sim_err;
+    EXPECT_EQ(game_said.substr(8), sim_said.substr(12));
+  }
+}
+#endif
 
 #endif
 

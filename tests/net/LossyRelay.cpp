@@ -89,6 +89,13 @@ void LossyRelay::run(unsigned seed) {
   bool guest_known = false;
   const sockaddr_in host = loopback(m_host_port);
   std::vector<unsigned char> buffer(65536);
+  bool started = false;
+  Clock::time_point first_datagram;
+  auto inOutage = [&](Clock::time_point at) {
+    if (!started || m_profile.outage_ms <= 0) return false;
+    const Clock::time_point from = first_datagram + std::chrono::milliseconds(m_profile.outage_after_ms);
+    return at >= from && at < from + std::chrono::milliseconds(m_profile.outage_ms);
+  };
 
   auto schedule = [&](bool to_host, std::vector<unsigned char> bytes) {
     const int base = to_host ? m_profile.to_host_ms : m_profile.to_guest_ms;
@@ -100,7 +107,9 @@ void LossyRelay::run(unsigned seed) {
     const Clock::time_point now = Clock::now();
     while (!queue.empty() && queue.begin()->first <= now) {
       const Pending& p = queue.begin()->second;
-      if (p.to_host) {
+      if (inOutage(now)) {
+        ++m_dropped;
+      } else if (p.to_host) {
         sendto(m_host_side, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
       } else if (guest_known) {
         sendto(m_guest_side, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&guest),
@@ -125,6 +134,14 @@ void LossyRelay::run(unsigned seed) {
       if (to_host) {
         guest = from;
         guest_known = true;
+      }
+      if (!started) {
+        started = true;
+        first_datagram = Clock::now();
+      }
+      if (inOutage(Clock::now())) {
+        ++m_dropped;
+        continue;
       }
       if (chance(random) < m_profile.drop) {
         ++m_dropped;

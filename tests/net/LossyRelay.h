@@ -1,6 +1,6 @@
 // A UDP relay for online tests: the guest talks to it as if it were the host, and it passes each
 // datagram on late, jittered, dropped, duplicated or reordered, by a seeded random generator.
-// It can also slip garbage datagrams into both directions.
+// It can also slip garbage datagrams into both directions, and cut the link for a while.
 #ifndef POUNCE_TEST_LOSSY_RELAY_H
 #define POUNCE_TEST_LOSSY_RELAY_H
 
@@ -17,6 +17,8 @@ struct LinkProfile {
   double drop = 0.0;      // share of datagrams lost
   double duplicate = 0.0; // share sent twice
   double garbage = 0.0;   // for each datagram passed, the chance of a random or damaged one alongside
+  int outage_after_ms = 0;  // this long after the first datagram, the link goes dead both ways
+  int outage_ms = 0;        // for this long (0: never)
 };
 
 class LossyRelay {

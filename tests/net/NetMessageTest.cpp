@@ -16,6 +16,7 @@ NetMessage inputsMessage() {
   m.type = NetType::INPUTS;
   m.inputs.first_frame = 41;
   m.inputs.inputs = {{0x001, 0}, {0x003, 0x004}, {BUTTON_MASK, BUTTON_MASK}};
+  m.inputs.advantage = -250;
   m.inputs.ack = 39;
   m.inputs.frame = 40;
   m.inputs.checked_frame = 38;
@@ -49,6 +50,7 @@ TEST(NetMessage, EveryTypeDecodesToWhatWasEncoded) {
     EXPECT_EQ(back.refuse, m.refuse);
     EXPECT_EQ(back.inputs.first_frame, m.inputs.first_frame);
     EXPECT_EQ(back.inputs.inputs, m.inputs.inputs);
+    EXPECT_EQ(back.inputs.advantage, m.inputs.advantage);
     EXPECT_EQ(back.inputs.ack, m.inputs.ack);
     EXPECT_EQ(back.inputs.frame, m.inputs.frame);
     EXPECT_EQ(back.inputs.checked_frame, m.inputs.checked_frame);
@@ -66,7 +68,8 @@ TEST(NetMessage, AnInputPacketCarriesAtMostItsLimit) {
   EXPECT_EQ(back.inputs.inputs.size(), static_cast<size_t>(MAX_INPUTS_PER_PACKET));
 }
 
-// Byte offsets in an INPUTS message: magic 0-3, type 4, first frame 5-8, count 9, inputs from 10.
+// Byte offsets in an INPUTS message: magic 0-3, type 4, first frame 5-8, count 9, inputs from 10,
+// then the advantage (2 bytes), the acknowledged, last and checked frames (4 each), the checksum (8).
 struct Damage {
   const char* name;
   std::vector<std::uint8_t> (*make)();
@@ -82,6 +85,14 @@ std::vector<std::uint8_t> bytesOfEmpty(NetType type) {
   return bytesOf(m);
 }
 
+// An INPUTS message of `count` inputs from `first`.
+std::vector<std::uint8_t> inputsFrom(std::uint32_t first, int count) {
+  NetMessage m = inputsMessage();
+  m.inputs.first_frame = first;
+  m.inputs.inputs.assign(static_cast<std::size_t>(count), PlayerInput{1, 0});
+  return bytesOf(m);
+}
+
 const Damage kDamages[] = {
     {"empty", [] { return std::vector<std::uint8_t>{}; }, "not a Pounce message"},
     {"wrong magic", [] { auto b = good(); b[0] = 'X'; return b; }, "not a Pounce message"},
@@ -91,12 +102,17 @@ const Damage kDamages[] = {
     {"one byte too many", [] { auto b = good(); b.push_back(0); return b; }, "bytes after the message"},
     {"count above the limit", [] { auto b = good(); b[9] = MAX_INPUTS_PER_PACKET + 1; return b; },
      "too many inputs"},
-    {"count larger than the inputs sent", [] { auto b = good(); b[9] = 5; return b; }, "inputs cut short"},
+    {"count larger than the inputs sent", [] { auto b = good(); b[9] = 5; b.resize(10 + 3 * 4); return b; },
+     "inputs cut short"},
     {"held key out of range", [] { auto b = good(); b[11] = 0x80; return b; }, "key code out of range"},
     {"tapped key out of range", [] { auto b = good(); b[13] = 0x10; return b; }, "key code out of range"},
     {"input frame zero", [] { auto b = good(); b[5] = b[6] = b[7] = b[8] = 0; return b; },
      "input frame out of range"},
     {"input frame far off", [] { auto b = good(); b[8] = 0x7f; return b; }, "input frame out of range"},
+    {"input frames that wrap past 32 bits", [] { return inputsFrom(0xFFFFFFE1u, MAX_INPUTS_PER_PACKET); },
+     "input frame out of range"},
+    {"input frames that end one past the last", [] { return inputsFrom(MAX_NET_FRAME - 30, MAX_INPUTS_PER_PACKET); },
+     "input frame out of range"},
     {"acknowledged frame far off", [] { auto b = good(); b[b.size() - 17] = 0xff; return b; },
      "frame out of range"},
     {"hello with an endless version",
@@ -112,6 +128,14 @@ const Damage kDamages[] = {
      [] { auto b = bytesOfEmpty(NetType::WELCOME); b.resize(7); return b; },
      "welcome cut short"},
 };
+
+TEST(NetMessage, InputsUpToTheLastFrameInRangeAreAccepted) {
+  const std::vector<std::uint8_t> bytes = inputsFrom(MAX_NET_FRAME - 31, MAX_INPUTS_PER_PACKET);
+  NetMessage back;
+  std::string reason;
+  ASSERT_TRUE(decodeMessage(bytes.data(), bytes.size(), back, reason)) << reason;
+  EXPECT_EQ(back.inputs.first_frame, MAX_NET_FRAME - 31);
+}
 
 class DamagedMessage : public ::testing::TestWithParam<Damage> {};
 

@@ -1,7 +1,8 @@
 // Whole online matches: two pounce-sim peers on loopback, the guest through a lossy relay, for
 // several link profiles and seeds. Both traces must be identical, byte for byte, and identical to
-// a plain pounce-sim run of the recording. Then the ways a match ends early: a peer killed, a peer
-// that leaves, a guest with other data, a guest whose game disagrees (a desync). Every peer runs to a deadline and is killed past it.
+// a plain pounce-sim run of the recording. Then the ways a match ends early: a peer that leaves, a
+// guest with other data, a guest whose game disagrees (a desync); a peer gone silent is timed on
+// the headless clock in OnlineRunnerTest. Every peer runs to a deadline and is killed past it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -73,11 +74,6 @@ class Peer {
     }
     return m_status;
   }
-  void killNow() {
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-    m_status = -1;
-  }
   std::string err() const { return readFile(m_name + "-err.txt"); }
 
  private:
@@ -121,7 +117,7 @@ std::vector<std::string> gameLog(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.find("NetLink") != std::string::npos || line.find("OnlineMatch") != std::string::npos ||
-        line.find("pounce-sim:") != std::string::npos) {
+        line.find("OnlineRunner") != std::string::npos || line.find("pounce-sim:") != std::string::npos) {
       continue;
     }
     const std::string::size_type at = line.find(" frame ");
@@ -218,7 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Match{"JitterLossDuplicates", {60, 40, 30, 0.05, 0.05, 0.0}, 13, 240, 2, 0, true},
                       Match{"WorstLopsided", {150, 10, 30, 0.10, 0.10, 0.0}, 14, 240, 0, 4, false},
                       Match{"WorstBothWays", {150, 150, 30, 0.10, 0.05, 0.0}, 15, 240, 1, 1, true},
-                      Match{"Garbage", {20, 20, 10, 0.02, 0.02, 0.3}, 16, 240, 1, 1, false}),
+                      Match{"Garbage", {20, 20, 10, 0.02, 0.02, 0.3}, 16, 240, 1, 1, false},
+                      // The link dies for 3.5 s mid-match, at 5% loss either side of it: both
+                      // wait and then play on as if nothing happened.
+                      Match{"Outage3500Loss5", {15, 15, 5, 0.05, 0.0, 0.0, 2500, 3500}, 17, 240, 1, 1, false},
+                      Match{"Outage3900Loss5", {15, 15, 5, 0.05, 0.0, 0.0, 2000, 3900}, 18, 240, 1, 1, true}),
     [](const ::testing::TestParamInfo<Match>& info) { return info.param.name; });
 
 // The two peers of an early-end case, connected directly.
@@ -237,18 +237,6 @@ struct Pair {
     return {"--data", "guest", "--join", "127.0.0.1:" + std::to_string(port), "--frames", std::to_string(frames)};
   }
 };
-
-TEST(OnlineEnd, AKilledGuestIsALostConnectionForTheHost) {
-  Pair pair;
-  Peer host("host", pair.host(900));
-  Peer guest("guest", pair.guest(900));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  guest.killNow();
-  const Clock::time_point killed = Clock::now();
-  EXPECT_EQ(host.wait(20), 4) << host.err();
-  EXPECT_NE(host.err().find("the connection was lost"), std::string::npos) << host.err();
-  EXPECT_LT(Clock::now() - killed, std::chrono::seconds(15));
-}
 
 TEST(OnlineEnd, AGuestThatStopsEarlyHasLeftForTheHost) {
   Pair pair;
@@ -315,16 +303,57 @@ TEST(OnlineEnd, AChecksumThatDiffersEndsTheMatchAsADesync) {
       << lastLines("host/dragonfly.log", 10);
 }
 
-TEST(OnlineEnd, AGuestWithOtherDataIsRefusedOnBothSides) {
+// A guest played by the test that keeps sending but never a key the host can use: packets with
+// no keys, acknowledgements only, keys for frames far ahead. None of it keeps the match alive:
+// the host ends it as a lost connection after its silence limit, not when the guest stops.
+TEST(OnlineEnd, PacketsThatBringNoNewKeysDoNotHoldTheMatch) {
   Pair pair;
-  pair.dir.write("guest/sprites/gamestart-spr.txt", readFile("guest/sprites/gamestart-spr.txt") + "\n");
-  Peer host("host", pair.host(100));
-  Peer guest("guest", pair.guest(100));
-  EXPECT_EQ(host.wait(20), 3) << host.err();
-  EXPECT_EQ(guest.wait(20), 3) << guest.err();
+  Peer host("host", pair.host(600));
+  NetHello hello;
+  hello.data_digest = dataDigest("guest");
+  NetLink guest(hello);
+  std::string error;
+  ASSERT_EQ(guest.join("127.0.0.1", pair.port, error), 0) << error;
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(25);
+  while (guest.state() != LinkState::CONNECTED && guest.state() != LinkState::CLOSED && Clock::now() < until) {
+    guest.service(20);
+  }
+  ASSERT_EQ(guest.state(), LinkState::CONNECTED) << host.err();
+  const Clock::time_point connected = Clock::now();
+  for (long n = 1; guest.state() == LinkState::CONNECTED && Clock::now() < until; ++n) {
+    NetInputs out;
+    out.ack = static_cast<std::uint32_t>(n);
+    out.frame = static_cast<std::uint32_t>(n);
+    if (n % 3 == 1) {
+      out.first_frame = static_cast<std::uint32_t>(1000 + n);  // far ahead of anything the host has
+      out.inputs.assign(4, PlayerInput{});
+    }
+    guest.sendInputs(out);
+    NetInputs in;
+    while (guest.takeInputs(in)) {
+    }
+    guest.service(33);
+  }
+  EXPECT_EQ(host.wait(5), 4) << host.err();
+  EXPECT_NE(host.err().find("the connection was lost"), std::string::npos) << host.err();
+  EXPECT_LT(Clock::now() - connected, std::chrono::seconds(15)) << "the guest held the match";
+}
+
+// A guest with other data is told why and ends; the host says so, waits on, and plays the next
+// guest, whose data matches.
+TEST(OnlineEnd, AGuestWithOtherDataIsRefusedAndTheHostPlaysTheNextGuest) {
+  Pair pair;
+  pair.dir.copyFromSource("tests/fixtures/game", "other");
+  pair.dir.write("other/sprites/gamestart-spr.txt", readFile("other/sprites/gamestart-spr.txt") + "\n");
+  Peer host("host", pair.host(60));
+  Peer other("other", {"--data", "other", "--join", "127.0.0.1:" + std::to_string(pair.port), "--frames", "60"});
+  EXPECT_EQ(other.wait(20), 3) << other.err();
+  EXPECT_NE(other.err().find("data files"), std::string::npos) << other.err();
+  Peer guest("guest", pair.guest(60));
+  EXPECT_EQ(guest.wait(30), 0) << guest.err();
+  EXPECT_EQ(host.wait(30), 0) << host.err();
+  EXPECT_NE(host.err().find("turned a guest away"), std::string::npos) << host.err();
   EXPECT_NE(host.err().find("data files"), std::string::npos) << host.err();
-  EXPECT_NE(guest.err().find("data files"), std::string::npos) << guest.err();
-  EXPECT_EQ(readFile("host/dragonfly.log"), "") << "no game started";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// NetLink through a room of a RoomServer in this process: the two links meet directly or
+// RoomLink through a room of a RoomServer in this process: the two links meet directly or
 // through the relay and carry inputs either way; strangers who punch with a wrong secret or
 // connect to the host first are not taken for the other player; a refusal and a leaving
 // player are told with their reasons.
@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "RoomServer.h"
-#include "net/NetLink.h"
+#include "net/RoomLink.h"
 #include "protocol/RoomMessage.h"
 
 namespace {
 
-bool pump(RoomServer& server, std::vector<NetLink*> links, const std::function<bool()>& done, int ms = 5000) {
+bool pump(RoomServer& server, std::vector<RoomLink*> links, const std::function<bool()>& done, int ms = 5000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < until) {
     server.service(0);
-    for (NetLink* l : links) l->service(1);
+    for (RoomLink* l : links) l->service(1);
     if (done()) return true;
   }
   return false;
@@ -46,13 +46,13 @@ class RoomLinkTest : public ::testing::Test {
     return r;
   }
   // The host's room code once the server gave it.
-  std::string open(NetLink& host, bool no_direct = false) {
+  std::string open(RoomLink& host, bool no_direct = false) {
     std::string error;
-    EXPECT_EQ(host.room(request("", no_direct), 77, error), 0) << error;
+    EXPECT_EQ(host.start(request("", no_direct), 77, error), 0) << error;
     pump(*server, {&host}, [&] { return !host.roomCode().empty(); });
     return host.roomCode();
   }
-  static bool connected(NetLink& l) { return l.state() == LinkState::CONNECTED; }
+  static bool connected(RoomLink& l) { return l.state() == LinkState::CONNECTED; }
 
   NetHello hello;
   std::unique_ptr<RoomServer> server;
@@ -75,12 +75,12 @@ TEST_F(RoomLinkTest, DirectOrRelayedTheLinksShakeHandsAndCarryInputs) {
   };
   for (const Case& c : {Case{"direct", false, false, "direct"}, Case{"guest relays", false, true, "relayed"},
                         Case{"host relays", true, false, "relayed"}}) {
-    NetLink host(hello);
-    NetLink guest(hello);
+    RoomLink host(hello);
+    RoomLink guest(hello);
     const std::string code = open(host, c.host_no_direct);
     ASSERT_FALSE(code.empty()) << c.name;
     std::string error;
-    ASSERT_EQ(guest.room(request(code, c.guest_no_direct), 0, error), 0) << error;
+    ASSERT_EQ(guest.start(request(code, c.guest_no_direct), 0, error), 0) << error;
     ASSERT_TRUE(pump(*server, {&host, &guest}, [&] { return connected(host) && connected(guest); }))
         << c.name << ": " << host.closeText() << " / " << guest.closeText();
     EXPECT_EQ(host.pathText(), c.path) << c.name;
@@ -107,12 +107,12 @@ TEST_F(RoomLinkTest, DirectOrRelayedTheLinksShakeHandsAndCarryInputs) {
 }
 
 TEST_F(RoomLinkTest, StrangersWithoutTheRoomsSecretAreNotThePlayer) {
-  NetLink host(hello);
+  RoomLink host(hello);
   const std::string code = open(host);
   ASSERT_FALSE(code.empty());
-  NetLink guest(hello);
+  RoomLink guest(hello);
   std::string error;
-  ASSERT_EQ(guest.room(request(code, false), 0, error), 0) << error;
+  ASSERT_EQ(guest.start(request(code, false), 0, error), 0) << error;
   // While the two punch, a stranger punches the host with made-up secrets, as either role and
   // saying it heard the host, from the socket it then connects from.
   ENetHost* p_stranger = enet_host_create(nullptr, 1, 2, 0, 0);
@@ -152,17 +152,17 @@ TEST_F(RoomLinkTest, StrangersWithoutTheRoomsSecretAreNotThePlayer) {
 }
 
 TEST_F(RoomLinkTest, RefusalsAndALostServerAreToldWithTheirReasons) {
-  NetLink nobody(hello);
+  RoomLink nobody(hello);
   std::string error;
-  ASSERT_EQ(nobody.room(request("KQ7MP", false), 0, error), 0) << error;
+  ASSERT_EQ(nobody.start(request("KQ7MP", false), 0, error), 0) << error;
   ASSERT_TRUE(pump(*server, {&nobody}, [&] { return nobody.state() == LinkState::CLOSED; }));
   EXPECT_EQ(nobody.closeText(), "no such room");
 
   // A relayed match whose server goes away ends; the link says why.
-  NetLink host(hello);
-  NetLink guest(hello);
+  RoomLink host(hello);
+  RoomLink guest(hello);
   const std::string code = open(host, true);
-  ASSERT_EQ(guest.room(request(code, false), 0, error), 0) << error;
+  ASSERT_EQ(guest.start(request(code, false), 0, error), 0) << error;
   ASSERT_TRUE(pump(*server, {&host, &guest}, [&] { return connected(host) && connected(guest); }));
   server->close(0);
   server.reset();

@@ -6,8 +6,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "protocol/RoomCode.h"
-
 namespace sim {
 
 namespace {
@@ -39,25 +37,16 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.demo = true;
       continue;
     }
-    if (option == "--no-direct") {
-      options.no_direct = true;
-      continue;
-    }
-    if (option == "--room") {
-      options.room = true;
-      // The code is optional: a next word that is not an option is it.
-      if (i + 1 < argc && argv[i + 1][0] != '-') {
-        const std::string typed = argv[++i];
-        if (!normalRoomCode(typed, options.room_code)) {
-          error = "--room takes a code of 5 letters and digits (as the server gave it), not '" + typed + "'";
-          return false;
-        }
-      }
+    // --no-direct takes no value; --room's code is optional: a next word that is not an option.
+    if (option == "--no-direct" || option == "--room") {
+      std::string value;
+      if (option == "--room" && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
+      if (!options.net.read(option, value, error)) return false;
       continue;
     }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
         option != "--trace" && option != "--screen" && option != "--record" && option != "--cpu" &&
-        option != "--host" && option != "--join" && option != "--input-delay" && option != "--server") {
+        !OnlineOptions::isOption(option)) {
       error = "unknown argument '" + option + "'";
       return false;
     }
@@ -91,40 +80,8 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         return false;
       }
       options.record_file = value;
-    } else if (option == "--host") {
-      if (!parseNumber(value, 1, 65535, number)) {
-        error = "--host takes a port from 1 to 65535, not '" + value + "'";
-        return false;
-      }
-      options.host = true;
-      options.port = static_cast<unsigned int>(number);
-    } else if (option == "--join") {
-      const std::string::size_type colon = value.rfind(':');
-      if (colon == std::string::npos || colon == 0 ||
-          !parseNumber(value.substr(colon + 1), 1, 65535, number)) {
-        error = "--join takes HOST:PORT with a port from 1 to 65535, not '" + value + "'";
-        return false;
-      }
-      options.join_host = value.substr(0, colon);
-      options.port = static_cast<unsigned int>(number);
-    } else if (option == "--server") {
-      const std::string::size_type colon = value.rfind(':');
-      options.server_host = value.substr(0, colon);
-      if (colon != std::string::npos && !parseNumber(value.substr(colon + 1), 1, 65535, number)) {
-        error = "--server takes HOST[:PORT] with a port from 1 to 65535, not '" + value + "'";
-        return false;
-      }
-      if (colon != std::string::npos) options.server_port = static_cast<unsigned int>(number);
-      if (options.server_host.empty()) {
-        error = "--server needs a host: --server HOST[:PORT]";
-        return false;
-      }
-    } else if (option == "--input-delay") {
-      if (!parseNumber(value, 0, 4, number)) {
-        error = "--input-delay takes a number of frames from 0 to 4, not '" + value + "'";
-        return false;
-      }
-      options.input_delay = static_cast<int>(number);
+    } else if (OnlineOptions::isOption(option)) {
+      if (!options.net.read(option, value, error)) return false;
     } else if (option == "--frames") {
       if (!parseNumber(value, 0, LONG_MAX, number)) {
         error = "--frames takes a whole number of 0 or more, not '" + value + "'";
@@ -160,20 +117,13 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.screens.insert(static_cast<long>(number));
     }
   }
-  if (options.host && !options.join_host.empty()) {
-    error = "--host and --join cannot both be given";
-    return false;
-  }
-  if (options.room && (options.host || !options.join_host.empty())) {
-    error = "--room meets the other player through a server; it goes without --host and --join";
-    return false;
-  }
-  if (options.room && options.server_host.empty()) {
+  if (!options.net.check(error)) return false;
+  if (options.net.room && options.net.server.empty()) {
     error = "--room needs a server: --server HOST[:PORT] (there is no default server)";
     return false;
   }
-  if (!options.room && (options.no_direct || !options.server_host.empty())) {
-    error = "--server and --no-direct are for --room";
+  if (!options.net.room && !options.net.server.empty()) {
+    error = "--server is for --room";
     return false;
   }
   if (options.online() && !options.screens.empty()) {

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "net/OnlineOptions.h"
+
 namespace sim {
 
 struct SimOptions {
@@ -21,24 +23,15 @@ struct SimOptions {
   bool help = false;           // --help: print the usage and stop
   std::map<int, std::string> cpus;  // --cpu PLAYER[:LEVEL]: the computer plays these cats
   bool demo = false;           // --demo: a long idle on the title starts the demo
-  // Online play: host on a port, or join HOST:PORT; the local player's keys are --input.
-  bool host = false;
-  std::string join_host;       // empty: not joining
-  unsigned int port = 0;
-  int input_delay = 1;         // 0 to 4 frames
-  // Or meet through a room of a server: --room creates one (and hosts), --room CODE joins it.
-  std::string server_host;     // --server HOST[:PORT]; empty: none given
-  unsigned int server_port = 7780;
-  bool room = false;
-  std::string room_code;       // empty: create a room
-  bool no_direct = false;      // skip the direct attempt: the server relays
-  bool online() const { return host || !join_host.empty() || room; }
+  // Online play: host on a port, or join HOST[:PORT]; the local player's keys are --input.
+  OnlineOptions net;
+  bool online() const { return net.active(); }
 };
 
 const char* const SIM_USAGE =
     "usage: pounce-sim [--data DIR] [--frames N] [--input FILE] [--seed S] [--trace FILE] "
     "[--screen FRAME]... [--record FILE] [--cpu PLAYER[:easy|normal|hard]]... [--demo] "
-    "[--host PORT | --join HOST:PORT | --server HOST[:PORT] --room [CODE] [--no-direct]] [--input-delay N]";
+    "[--host PORT | --join HOST[:PORT] | --server HOST[:PORT] --room [CODE] [--no-direct]] [--input-delay N]";
 
 // False with the reason in `error` for an unknown option, a missing value or a bad number.
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

@@ -28,6 +28,7 @@
 #include "df/GameManager.h"
 #include "df/Locations.h"
 #include "df/LogManager.h"
+#include "df/StopRequest.h"
 #include "flow/GameStart.h"
 #include "flow/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
       std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
       return 1;
     }
+    record_file.close();
+    df::StopRequest::finish();  // stopped by a signal: ends as it would have, its goodbye said
     return status;
 #endif
   }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "df/StopRequest.h"
+
 namespace df {
 namespace terminal_signals {
 
@@ -103,6 +105,8 @@ void enter() {
 }
 
 void onTerminate(int sig) {
+  // A program that must say goodbye first ends itself, and gives the terminal back then.
+  if ((sig == SIGINT || sig == SIGTERM || sig == SIGHUP) && StopRequest::take(sig)) return;
   leave();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered when this handler returns, so the exit status names the signal

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "df/Config.h"
+#include "df/FrameDeadline.h"
 #include "df/Manager.h"
 #include "df/Random.h"
 
@@ -101,8 +102,7 @@ class GameManager : public Manager {
   bool m_screen_open;
   bool m_keys_open;
   bool m_audio_open;
-  bool m_pacing;                 // runDue has set a first deadline since start-up or run()
-  std::int64_t m_next_deadline;  // clock microseconds
+  FrameDeadline m_deadline;  // started by runDue's first call since start-up or run()
   std::function<void(long)> m_frame_listener;
   Random m_random;
   unsigned int m_seed;

@@ -36,6 +36,10 @@ class WorldManager : public Manager {
   ObjectList objectsOfType(const std::string& type) const;
   // The live object with that id, or nullptr: ids are never reused.
   Object* objectWithId(int id) const;
+  // Ids keep counting across restarts of the engine; this numbers the next objects from 0
+  // again, as in a fresh process, for a session that must number its objects as another
+  // player's fresh game does. Only while no object lives: -1 (and nothing changed) otherwise.
+  int restartIds();
 
   // Moves every active object by its velocity, in creation order, then deletes the marked ones.
   void update();

@@ -3,8 +3,11 @@
 // the status line, and when the guest leaves the host ends with status 0 and says "the other
 // player left" after giving the terminal back. The session's keys go to a new recording beside
 // an earlier one, which stays whole. The host's own F3 in a match (it knocks out both cats) does
-// not keep it from saying so when the guest later leaves from the title.
+// not keep it from saying so when the guest later leaves from the title. A stopping signal to
+// either program sends its goodbye first, so the other one hears at once that it left.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +47,8 @@ class OnlineInTerminal : public ::testing::Test {
         << terminal.output();
     guest = fork();
     if (guest == 0) {
+      const int err = open("guest-err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) dup2(err, 2);
       execl(POUNCE_SIM, POUNCE_SIM, "--data", "guest", "--join", ("127.0.0.1:" + port).c_str(), "--frames",
             guest_frames, "--input", "guest-keys.txt", static_cast<char*>(nullptr));
       _exit(127);
@@ -125,6 +130,113 @@ TEST_F(OnlineInTerminal, TheHostsOwnF3OnTheTitleEndsItWithoutSayingTheGuestLeft)
 
   bothEnd();
   EXPECT_EQ(afterTheGame().find("the other player left"), std::string::npos) << terminal.output();
+}
+
+TEST_F(OnlineInTerminal, ASignalToTheHostSaysGoodbyeBeforeItGivesTheTerminalBackAndEnds) {
+  ASSERT_NO_FATAL_FAILURE(host("", "", "3000"));
+  EXPECT_TRUE(terminal.waitForText("the other player is connected", WAIT_MS)) << terminal.screen().text();
+  terminal.signal(SIGTERM);
+
+  int status = -1;
+  ASSERT_TRUE(terminal.waitForExit(WAIT_MS, status)) << "the host did not end";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ends as the signal would: " << status;
+  EXPECT_TRUE(terminal.cookedModes()) << "the terminal was left in raw mode";
+  EXPECT_NE(afterTheGame().find("stopped; the other player was told"), std::string::npos) << terminal.output();
+  int guest_status = -1;
+  waitpid(guest, &guest_status, 0);
+  const std::string said = testsupport::readFile(dir.path() + "/guest-err.txt");
+  EXPECT_TRUE(WIFEXITED(guest_status) && WEXITSTATUS(guest_status) == 4) << guest_status;
+  EXPECT_NE(said.find("the other player left"), std::string::npos) << said;
+}
+
+TEST_F(OnlineInTerminal, ASignalToTheGuestIsItsLeavingForTheHost) {
+  ASSERT_NO_FATAL_FAILURE(host("", "", "3000"));
+  EXPECT_TRUE(terminal.waitForText("the other player is connected", WAIT_MS)) << terminal.screen().text();
+  kill(guest, SIGINT);
+  int guest_status = -1;
+  waitpid(guest, &guest_status, 0);
+  guest = -1;
+  EXPECT_TRUE(WIFSIGNALED(guest_status) && WTERMSIG(guest_status) == SIGINT) << guest_status;
+
+  bothEnd();
+  EXPECT_NE(afterTheGame().find("the other player left"), std::string::npos) << terminal.output();
+  EXPECT_EQ(afterTheGame().find("the connection was lost"), std::string::npos) << terminal.output();
+}
+
+// A guest lost in the middle of a session: the host's screen counts the silence down, then the
+// host gives the terminal back, says so, and waits for a guest again; the next one plays.
+TEST_F(OnlineInTerminal, AHostWhoseGuestIsLostWaitsForAnotherGuest) {
+  ASSERT_NO_FATAL_FAILURE(host("", "", "3000"));
+  EXPECT_TRUE(terminal.waitForText("the other player is connected", WAIT_MS)) << terminal.screen().text();
+  kill(guest, SIGKILL);
+  waitpid(guest, nullptr, 0);
+  guest = -1;
+  EXPECT_TRUE(terminal.waitForText("waiting for the other player... ", WAIT_MS)) << terminal.screen().text();
+  const std::string waiting = "waiting for the other player on port ";
+  ASSERT_TRUE(terminal.waitFor(
+      [&] {
+        const std::string& out = terminal.output();
+        const size_t first = out.find(waiting);
+        return first != std::string::npos && out.find(waiting, first + 1) != std::string::npos;
+      },
+      WAIT_MS))
+      << terminal.output();
+  EXPECT_NE(afterTheGame().find("the connection was lost"), std::string::npos) << terminal.output();
+
+  // The second guest joins the same port and leaves after its frames.
+  const size_t port_at = terminal.output().find(waiting) + waiting.size();
+  const std::string port = terminal.output().substr(port_at, terminal.output().find(';', port_at) - port_at);
+  guest = fork();
+  if (guest == 0) {
+    execl(POUNCE_SIM, POUNCE_SIM, "--data", "guest", "--join", ("127.0.0.1:" + port).c_str(), "--frames", "60",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_TRUE(endedWithZero(bothEnd()));
+  EXPECT_NE(afterTheGame().find("the other player left"), std::string::npos) << terminal.output();
+}
+
+// A guest whose host is lost plays on at the offline title instead of ending; its exit status
+// still says the online session failed (4).
+TEST_F(OnlineInTerminal, AGuestWhoseHostIsLostGoesOnAtTheTitleOffline) {
+#if defined(POUNCE_GAME_BINARY) && defined(POUNCE_SIM) && defined(POUNCE_ONLINE_TESTS)
+  dir.copyFromSource("tests/fixtures/game/sprites", "sprites");
+  dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
+  dir.write("df-config.txt", "frontend = terminal\n");
+  dir.copyFromSource("tests/fixtures/game", "hostdata");
+  const std::string port = std::to_string(testsupport::freePort());
+  const pid_t sim_host = fork();
+  if (sim_host == 0) {
+    const int err = open("host-err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    execl(POUNCE_SIM, POUNCE_SIM, "--data", "hostdata", "--host", port.c_str(), "--frames", "3000",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string error;
+  ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {"--join", "127.0.0.1:" + port}, dir.path(), error)) << error;
+  EXPECT_TRUE(terminal.waitForText("the other player is connected", WAIT_MS)) << terminal.screen().text();
+  kill(sim_host, SIGKILL);
+  waitpid(sim_host, nullptr, 0);
+  EXPECT_TRUE(terminal.waitForText("waiting for the other player... ", WAIT_MS)) << terminal.screen().text();
+  ASSERT_TRUE(terminal.waitFor(
+      [&] { return terminal.output().find("the game goes on here, offline") != std::string::npos; }, WAIT_MS))
+      << terminal.output();
+  // The title again, in the terminal, until F3.
+  ASSERT_TRUE(terminal.waitFor(
+      [&] {
+        const std::string& out = terminal.output();
+        return out.find("\x1b[?1049h", out.find("the game goes on here, offline")) != std::string::npos;
+      },
+      WAIT_MS))
+      << terminal.output();
+  terminal.send("\x1b[13~\x1b[13;1:3~");
+  int status = -1;
+  ASSERT_TRUE(terminal.waitForExit(WAIT_MS, status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+  EXPECT_TRUE(terminal.cookedModes());
+  EXPECT_NE(terminal.output().find("the connection was lost"), std::string::npos) << terminal.output();
+#endif
 }
 
 }  // namespace

@@ -74,10 +74,10 @@ TEST(SimOptions, BadArgumentsAreRefused) {
       {{"--input", ""}, "--input needs a file"},
       {{"--host", "0"}, "--host takes a port from 1 to 65535"},
       {{"--host", "65536"}, "'65536'"},
-      {{"--join", "example.org"}, "--join takes HOST:PORT"},
-      {{"--join", ":7777"}, "--join takes HOST:PORT"},
-      {{"--join", "h:0"}, "--join takes HOST:PORT"},
-      {{"--input-delay", "5"}, "from 0 to 4"},
+      {{"--join", ":7777"}, "--join needs the host: --join HOST[:PORT], not ':7777'"},
+      {{"--join", "h:0"}, "--join takes HOST[:PORT] with a port from 1 to 65535, not 'h:0'"},
+      {{"--join", "h:"}, "--join takes HOST[:PORT]"},
+      {{"--input-delay", "5"}, "--input-delay takes a number of frames from 0 to 4, not '5'"},
       {{"--host", "7777", "--join", "h:7777"}, "cannot both be given"},
       {{"--host", "7777", "--screen", "3"}, "--screen is for runs that are not online"},
       {{"--join", "h:7777", "--cpu", "1"}, "the computer plays only in runs that are not online"},
@@ -88,11 +88,11 @@ TEST(SimOptions, BadArgumentsAreRefused) {
       {{"--server", "h", "--room", "KQ0MP"}, "--room takes a code of 5 letters and digits"},
       {{"--server", "h", "--room", "KQ7M"}, "--room takes a code"},
       {{"--server", "h:0", "--room"}, "--server takes HOST[:PORT]"},
-      {{"--server", ":7780", "--room"}, "--server needs a host"},
+      {{"--server", ":7780", "--room"}, "--server takes HOST[:PORT]"},
       {{"--server", "h", "--room", "--host", "7777"}, "--room meets the other player through a server"},
       {{"--server", "h", "--room", "--join", "h:7777"}, "--room meets the other player through a server"},
-      {{"--no-direct"}, "--server and --no-direct are for --room"},
-      {{"--server", "h"}, "--server and --no-direct are for --room"},
+      {{"--no-direct"}, "--no-direct is for --room"},
+      {{"--server", "h"}, "--server is for --room"},
       {{"--server", "h", "--room", "--cpu", "1"}, "the computer plays only in runs that are not online"},
   };
   for (const BadArguments& bad : cases) {
@@ -113,8 +113,9 @@ TEST(SimOptions, OnlineOptions) {
     int delay;
   };
   const Case cases[] = {
-      {{}, false, "", 0, 1},
-      {{"--host", "7777"}, true, "", 7777, 1},
+      {{}, false, "", 7777, 1},
+      {{"--host", "7000"}, true, "", 7000, 1},
+      {{"--join", "example.org"}, false, "example.org", 7777, 1},
       {{"--join", "192.0.2.7:65535", "--input-delay", "0"}, false, "192.0.2.7", 65535, 0},
       {{"--join", "game.example.org:1", "--input-delay", "4"}, false, "game.example.org", 1, 4},
   };
@@ -122,10 +123,10 @@ TEST(SimOptions, OnlineOptions) {
     sim::SimOptions options;
     std::string error;
     ASSERT_TRUE(parse(c.args, options, error)) << error;
-    EXPECT_EQ(options.host, c.host);
-    EXPECT_EQ(options.join_host, c.join_host);
-    EXPECT_EQ(options.port, c.port);
-    EXPECT_EQ(options.input_delay, c.delay);
+    EXPECT_EQ(options.net.host, c.host);
+    EXPECT_EQ(options.net.join_host, c.join_host);
+    EXPECT_EQ(options.net.port, c.port);
+    EXPECT_EQ(options.net.input_delay, c.delay);
     EXPECT_EQ(options.online(), c.host || *c.join_host != '\0');
   }
 }
@@ -147,12 +148,15 @@ TEST(SimOptions, RoomOptions) {
     sim::SimOptions options;
     std::string error;
     ASSERT_TRUE(parse(c.args, options, error)) << error;
-    EXPECT_TRUE(options.room);
+    EXPECT_TRUE(options.net.room);
     EXPECT_TRUE(options.online());
-    EXPECT_EQ(options.server_host, c.server);
-    EXPECT_EQ(options.server_port, c.server_port);
-    EXPECT_EQ(options.room_code, c.code);
-    EXPECT_EQ(options.no_direct, c.no_direct);
+    std::string host;
+    std::uint16_t port = 0;
+    ASSERT_TRUE(options.net.roomServer(host, port, error)) << error;
+    EXPECT_EQ(host, c.server);
+    EXPECT_EQ(port, c.server_port);
+    EXPECT_EQ(options.net.room_code, c.code);
+    EXPECT_EQ(options.net.no_direct, c.no_direct);
   }
 }
 
