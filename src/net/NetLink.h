@@ -14,8 +14,8 @@
 #include "net/NetMessage.h"
 #include "net/PeerLink.h"
 
-struct _ENetHost;
-struct _ENetPeer;
+struct _ENetHost;  // NOLINT(bugprone-reserved-identifier): ENet's own name
+struct _ENetPeer;  // NOLINT(bugprone-reserved-identifier): ENet's own name
 
 class NetLink : public PeerLink {
  public:

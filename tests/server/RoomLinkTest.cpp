@@ -17,7 +17,7 @@
 
 namespace {
 
-bool pump(RoomServer& server, std::vector<RoomLink*> links, const std::function<bool()>& done, int ms = 5000) {
+bool pump(RoomServer& server, const std::vector<RoomLink*>& links, const std::function<bool()>& done, int ms = 5000) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < until) {
     server.service(0);
