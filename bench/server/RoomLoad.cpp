@@ -4,7 +4,8 @@
 // the latency of a packet from one player's send to the other's receipt (p50, p99, max; it
 // includes the generator's own polling, so it bounds what the relay adds), the server's CPU a
 // match and its memory a room.
-// Usage: room_load POUNCE_SERVER [--pairs N[,N...]] [--seconds S] [--threads T]
+// With --servers K, K server processes share the pairs (as one machine would run several).
+// Usage: room_load POUNCE_SERVER [--pairs N[,N...]] [--seconds S] [--threads T] [--servers K]
 #include <enet/enet.h>
 #include <signal.h>
 #include <sys/epoll.h>
@@ -121,13 +122,19 @@ struct Result {
   long idle_rss_kb = 0;
 };
 
-Result run(const char* server_bin, int pairs, int seconds, int threads) {
-  Result r;
-  r.pairs = pairs;
+// One server process on a free loopback port; its pid and port, or a port of 0.
+struct Server {
+  pid_t pid = -1;
+  int port = 0;
+  int out = -1;
+};
+
+Server startServer(const char* server_bin) {
+  Server server;
   int out[2];
-  if (pipe(out) != 0) return r;
-  const pid_t pid = fork();
-  if (pid == 0) {
+  if (pipe(out) != 0) return server;
+  server.pid = fork();
+  if (server.pid == 0) {
     dup2(out[1], 1);
     close(out[0]);
     execl(server_bin, server_bin, "--bind", "127.0.0.1", "--port", "0", "--max-rooms", "2000",
@@ -135,23 +142,49 @@ Result run(const char* server_bin, int pairs, int seconds, int threads) {
     _exit(127);
   }
   close(out[1]);
+  server.out = out[0];
   char line[256] = {};
   const ssize_t got = read(out[0], line, sizeof line - 1);
   const char* at = got > 0 ? std::strstr(line, "port ") : nullptr;
-  const int port = at != nullptr ? std::atoi(at + 5) : 0;
-  if (port == 0) {
-    std::fprintf(stderr, "room_load: the server did not start\n");
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return r;
+  server.port = at != nullptr ? std::atoi(at + 5) : 0;
+  return server;
+}
+
+void stopServer(Server& server) {
+  if (server.pid > 0) {
+    kill(server.pid, SIGTERM);
+    waitpid(server.pid, nullptr, 0);
   }
-  const long idle_rss = statusField(pid, "VmRSS:");
+  if (server.out >= 0) close(server.out);
+}
+
+Result run(const char* server_bin, int pairs, int seconds, int threads, int server_count) {
+  Result r;
+  r.pairs = pairs;
+  std::vector<Server> servers;
+  for (int k = 0; k < server_count; ++k) servers.push_back(startServer(server_bin));
+  for (Server& s : servers) {
+    if (s.port == 0) {
+      std::fprintf(stderr, "room_load: a server did not start\n");
+      for (Server& t : servers) stopServer(t);
+      return r;
+    }
+  }
+  long idle_rss = 0;
+  for (const Server& s : servers) idle_rss += statusField(s.pid, "VmRSS:");
   r.idle_rss_kb = idle_rss;
+  auto cpuAll = [&servers]() {
+    double total = 0;
+    for (const Server& s : servers) total += cpuSeconds(s.pid);
+    return total;
+  };
+  auto rssAll = [&servers]() {
+    long total = 0;
+    for (const Server& s : servers) total += statusField(s.pid, "VmRSS:");
+    return total;
+  };
 
   std::vector<Player> players(static_cast<std::size_t>(2 * pairs));
-  ENetAddress server;
-  enet_address_set_host_ip(&server, "127.0.0.1");
-  server.port = static_cast<enet_uint16>(port);
   std::vector<std::uint32_t> sink;
   auto pollAll = [&](int ms, auto done) {
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
@@ -179,7 +212,11 @@ Result run(const char* server_bin, int pairs, int seconds, int threads) {
         std::exit(1);
       }
       p.host->checksum = enet_crc32;
-      p.server = enet_host_connect(p.host, &server, 2, 0);
+      // Both players of a pair to the same server; pairs spread over the servers.
+      ENetAddress to;
+      enet_address_set_host_ip(&to, "127.0.0.1");
+      to.port = static_cast<enet_uint16>(servers[static_cast<std::size_t>(i / 2 % server_count)].port);
+      p.server = enet_host_connect(p.host, &to, 2, 0);
     }
     auto each = [&](auto test) {
       return [&, test] {
@@ -276,12 +313,12 @@ Result run(const char* server_bin, int pairs, int seconds, int threads) {
     });
   }
   std::this_thread::sleep_for(std::chrono::seconds(2));  // settle
-  const double cpu_before = cpuSeconds(pid);
+  const double cpu_before = cpuAll();
   measuring = true;
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   measuring = false;
-  const double cpu_after = cpuSeconds(pid);
-  r.rss_kb = statusField(pid, "VmRSS:") - idle_rss;
+  const double cpu_after = cpuAll();
+  r.rss_kb = rssAll() - idle_rss;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the last packets arrive
   stop = true;
   for (std::thread& w : workers) w.join();
@@ -300,9 +337,7 @@ Result run(const char* server_bin, int pairs, int seconds, int threads) {
   }
   r.cpu_percent = 100.0 * (cpu_after - cpu_before) / seconds;
   for (Player& p : players) enet_host_destroy(p.host);
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  close(out[0]);
+  for (Server& s : servers) stopServer(s);
   return r;
 }
 
@@ -310,12 +345,13 @@ Result run(const char* server_bin, int pairs, int seconds, int threads) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: room_load POUNCE_SERVER [--pairs N[,N...]] [--seconds S] [--threads T]\n");
+    std::fprintf(stderr, "usage: room_load POUNCE_SERVER [--pairs N[,N...]] [--seconds S] [--threads T] [--servers K]\n");
     return 2;
   }
   std::vector<int> levels = {100, 500, 1000, 1500, 2000};
   int seconds = 10;
   int threads = 4;
+  int server_count = 1;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string o = argv[i];
     if (o == "--pairs") {
@@ -327,14 +363,17 @@ int main(int argc, char** argv) {
       seconds = std::atoi(argv[i + 1]);
     } else if (o == "--threads") {
       threads = std::atoi(argv[i + 1]);
+    } else if (o == "--servers") {
+      server_count = std::max(1, std::atoi(argv[i + 1]));
     }
   }
   rlimit files{65536, 65536};
   setrlimit(RLIMIT_NOFILE, &files);
   if (enet_initialize() != 0) return 1;
+  std::printf("%d server process%s\n", server_count, server_count == 1 ? "" : "es");
   std::printf("pairs relayed  sent      lost    latency p50/p99/max (us)  server CPU  per match  memory/room  idle RSS\n");
   for (int pairs : levels) {
-    const Result r = run(argv[1], pairs, seconds, threads);
+    const Result r = run(argv[1], pairs, seconds, threads, server_count);
     std::printf("%5d %7d  %8ld  %6ld  %6u / %6u / %7u     %6.1f%%    %6.3f%%    %5.1f KB   %ld KB\n", r.pairs, r.relayed_pairs,
                 r.sent, r.sent - r.received, r.p50, r.p99, r.max, r.cpu_percent,
                 r.pairs > 0 ? r.cpu_percent / r.pairs : 0.0,
