@@ -85,7 +85,7 @@ int playSession(const OnlineOptions& request, df::FrontEndOpener open, const df:
       notes.add(error);
       return ONLINE_NO_CONNECTION;
     }
-    peer = "in room " + (ask.code.empty() ? std::string("?") : ask.code) + " of " + ask.server;
+    peer = ask.server + ":" + std::to_string(ask.port);
     std::cout << "Pounce: " << (ask.code.empty() ? "asking " + ask.server + " for a room"
                                                  : "joining room " + ask.code + " on " + ask.server)
               << " ...; Ctrl+C stops." << std::endl;
@@ -113,6 +113,7 @@ int playSession(const OnlineOptions& request, df::FrontEndOpener open, const df:
   how.host = request.hosting();
   how.input_delay = request.input_delay;
   how.peer = peer;
+  if (room) how.peer_kind = "server";
   how.connect_limit_ms = request.hosting() ? 0 : OnlineRunner::JOIN_LIMIT_MS;
   df::SystemClock wait_clock;
   OnlineRunner runner(*p_link, wait_clock, how);

@@ -104,10 +104,10 @@ bool OnlineRunner::connect() {
   } else if (last == LinkState::WAITING && m_link.closeCode() == CLOSE_LOST) {
     // Nothing ever answered (a refusal has a code of its own): the likely causes, since the
     // player cannot see the other machine.
-    tellAtEnd("cannot reach the host " + m_settings.peer + " (tried for " + tried + ")");
-    why = "is the host running, and can its UDP port be reached from here?";
+    tellAtEnd("cannot reach the " + m_settings.peer_kind + " " + m_settings.peer + " (tried for " + tried + ")");
+    why = "is the " + m_settings.peer_kind + " running, and can its UDP port be reached from here?";
   } else if (why.empty()) {
-    why = "the host " + m_settings.peer + " did not answer in " + tried;
+    why = "the " + m_settings.peer_kind + " " + m_settings.peer + " did not answer in " + tried;
   }
   tellAtEnd(why);
   m_link.close(CLOSE_REFUSED, 200);

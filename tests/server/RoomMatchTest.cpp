@@ -167,6 +167,12 @@ TEST_F(RoomMatchTest, RefusalsEndWithStatusThreeAndTheirReason) {
   EXPECT_EQ(unreachable->waitForExit(DEADLINE_S), 3);
   EXPECT_NE(err("third").find("cannot reach the server"), std::string::npos) << err("third");
 
+  // The same for a guest, which names the server it tried.
+  const std::string nowhere = "127.0.0.1:" + std::to_string(testsupport::freePort());
+  auto lost_guest = sim("third", {"--server", nowhere, "--room", "KQ7MP"});
+  EXPECT_EQ(lost_guest->waitForExit(DEADLINE_S), 3);
+  EXPECT_NE(err("third").find("cannot reach the server " + nowhere), std::string::npos) << err("third");
+
   // No server named: a usage fault.
   auto lost = sim("third", {"--room"});
   EXPECT_EQ(lost->waitForExit(DEADLINE_S), 2);

@@ -82,6 +82,7 @@ int runOnline(const SimOptions& options, const df::Config& config, const std::ve
   how.frames = options.frames;
   how.connect_limit_ms = net.hosting() ? HOST_WAIT_MS : OnlineRunner::JOIN_LIMIT_MS;
   how.peer = peer;
+  if (room) how.peer_kind = "server";
   df::SystemClock wait_clock;
   OnlineRunner runner(*p_link, wait_clock, how);
   runner.note = [](const std::string& line) { std::cerr << "pounce-sim: " << line << '\n'; };
