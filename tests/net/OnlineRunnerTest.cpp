@@ -265,6 +265,33 @@ std::string bottomRow(const df::HeadlessParts& parts) {
   return grid.rowText(grid.getHeight() - 1);
 }
 
+// Through a room the title says how the two are linked, direct or relayed, in a line that
+// fits the 80 columns.
+TEST_F(OnlineRunnerTest, ARoomsTitleSaysDirectOrRelayed) {
+  dir.copyFromSource("sprites/gamestart-spr.txt", "sprites/gamestart-spr.txt");  // the real title
+  for (const char* path : {"direct", "relayed"}) {
+    link = MemoryLink();
+    link.path = path;
+    peer_upto = 0;
+    peer_acked = 0;
+    newest_keys = 0;
+    OnlineRunner::Settings how;
+    how.host = false;
+    how.frames = 20;
+    OnlineRunner runner = make(how);
+    std::string row;
+    auto play = peerPlaysUpTo(20);
+    peer = [&]() {
+      if (parts.screen->framesPresented() == 10) row = bottomRow(parts);
+      play();
+    };
+    EXPECT_EQ(runner.run(df::Config{}), ONLINE_DONE) << path;
+    const std::string line = std::string("Online as player two (red), ") + path + ": connected, round trip 0 ms";
+    EXPECT_NE(row.find(line), std::string::npos) << row;
+    EXPECT_LE(row.find_last_not_of(' ') + 1, 80u) << row;
+  }
+}
+
 // A silent other player shows at once (within the first second of silence), counting down to
 // the end, also while no frame can run; before that the title says who is connected, in a line
 // that fits the 80 columns, and offers no F2.
