@@ -322,6 +322,20 @@ TEST_F(RoomServerTest, AnUnansweredConnectionGetsAtMostTwiceItsBytes) {
       << replies << " replies, " << reply_bytes << " bytes to one attempt of " << connect_size;
 }
 
+// A player that vanishes without a goodbye (its program killed, its network gone) frees its
+// room once ENet's timeout passes, and the other is told the link was lost.
+TEST_F(RoomServerTest, ASilentPlayerFreesItsRoom) {
+  open(loopback());
+  auto a = client("127.0.0.1");
+  auto b = client("127.0.0.2");
+  ASSERT_EQ(join(*b, create(*a))->type, RoomType::PAIRED);
+  a.reset();  // its host destroyed: nothing more is sent, not even a goodbye
+  ASSERT_TRUE(pumpUntil(*server, {b.get()}, [&] { return b->last(RoomType::PEER_LEFT) != nullptr; }, 15000))
+      << "the silent player's room was kept";
+  EXPECT_EQ(b->last(RoomType::PEER_LEFT)->close_code, 0u);
+  EXPECT_EQ(server->counters().rooms_open, 0);
+}
+
 TEST_F(RoomServerTest, ClosingSaysGoodbyeToEveryPeer) {
   open(loopback());
   auto a = client("127.0.0.1");
