@@ -195,6 +195,34 @@ TEST_F(RoomMatchTest, AThirdPlayerIsToldTheRoomIsFullAndTheMatchPlaysOn) {
   EXPECT_TRUE(readFile(at("host.jsonl")) == readFile(at("guest.jsonl")));
 }
 
+// The game itself hosts a room: it shows the code on the console while it waits, says how the
+// two are linked, plays the guest's frames, and ends when the guest leaves, saying so.
+#ifdef POUNCE_GAME
+TEST_F(RoomMatchTest, TheGameShowsItsRoomsCodeAndPlaysTheGuest) {
+  ASSERT_TRUE(startServer());
+  dir.copyFromSource("tests/fixtures/game", "game");
+  dir.write("game/df-config.txt", "server = " + serverArg() + "\n");
+  ProgramRun game({POUNCE_GAME, "--data", "game", "--config", at("game/df-config.txt"), "--frontend", "headless",
+                   "--room"},
+                  dir.path(), {}, at("game-out.txt"), at("game-err.txt"));
+  ASSERT_TRUE(game.waitForText(at("game-out.txt"), ": give this code to the other player", 10))
+      << readFile(at("game-out.txt")) << readFile(at("game-err.txt"));
+  const std::string said = readFile(at("game-out.txt"));
+  const std::string::size_type at_code = said.find("Room ");
+  ASSERT_NE(at_code, std::string::npos) << said;
+  const std::string code = said.substr(at_code + 5, ROOM_CODE_LENGTH);
+  ASSERT_TRUE(isRoomCode(code)) << said;
+  auto guest = sim("guest", {"--server", serverArg(), "--room", code, "--input", "guest/keys.txt"});
+  EXPECT_EQ(guest->waitForExit(DEADLINE_S), 0) << err("guest");
+  EXPECT_NE(readFile(out("guest")).find("path direct"), std::string::npos);
+  EXPECT_EQ(game.waitForExit(DEADLINE_S), 0) << readFile(at("game-err.txt"));
+  EXPECT_NE(readFile(at("game-out.txt")).find("Pounce: the two games are linked direct."), std::string::npos)
+      << readFile(at("game-out.txt"));
+  EXPECT_NE(readFile(at("game-err.txt")).find("the other player left"), std::string::npos)
+      << readFile(at("game-err.txt"));
+}
+#endif
+
 // A hostile client on addresses of its own, all through a relayed match: garbage and floods at
 // the server, guessed codes, the players' own code, and a room whose creator claims a victim's
 // address as its own. The players' traces are the traces of the same match without it.
