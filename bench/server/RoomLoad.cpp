@@ -162,6 +162,7 @@ Result run(const char* server_bin, int pairs, int seconds, int threads, int serv
   Result r;
   r.pairs = pairs;
   std::vector<Server> servers;
+  servers.reserve(static_cast<std::size_t>(server_count));
   for (int k = 0; k < server_count; ++k) servers.push_back(startServer(server_bin));
   for (Server& s : servers) {
     if (s.port == 0) {
