@@ -12,13 +12,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/pounce")
+# No Homepage field until the game has a home page.
 # The extended description; CPack puts the summary above it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two cats share one arena of platforms and walls on an 80 by 24 grid of
 text cells: they run, jump, cling to walls, dash, stomp and fire lasers.
 A stomp from above scores; the first to ten points wins. It plays in a
 window (SFML) or in a terminal, with sound and music, and comes with
-pounce-sim, which plays scripted matches without a screen.")
+pounce-sim, which plays scripted matches without a screen, and
+pounce-server, where players meet online by a room code.")
 set(CPACK_SOURCE_IGNORE_FILES "/build" "/\\\\.git/")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/dist/debian-layout.cmake)
 include(CPack)

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-5}"
 build="${FUZZ_BUILD:-$root/build-fuzz}"
 jobs="${JOBS:-4}"
-targets=(sprite config keys script packet)
+targets=(sprite config keys script packet room)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; the fuzz programs are not built (their corpora still run under ctest)"

@@ -2,6 +2,7 @@
 // are skipped. Every fault becomes one warning naming the file and line, and the default stays.
 #include "df/Config.h"
 
+#include <cctype>
 #include <new>
 
 #include "df/FileCheck.h"
@@ -99,6 +100,21 @@ struct Reader {
   int line;
   int keys_one_line = 0;  // where each list was set; 0: not in the file
   int keys_two_line = 0;
+
+  // HOST[:PORT]: a host name or address of letters, digits, '.' and '-', and a port 1 to 65535.
+  void serverValue(const std::string& value, std::string* target) {
+    const size_t colon = value.rfind(':');
+    const std::string host = value.substr(0, colon);
+    bool ok = !host.empty() && host.size() <= 253;
+    for (char c : host) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-');
+    long long port = 0;
+    if (ok && colon != std::string::npos) ok = parseNumber(value.substr(colon + 1), 1, 65535, &port) == Number::OK;
+    if (!ok) {
+      warn("'server' takes HOST[:PORT] (a host name or address, a port from 1 to 65535), not '" + shown(value) + "'");
+      return;
+    }
+    *target = value;
+  }
 
   // Eight distinct key names, blank- or comma-separated; one warning for the first fault.
   void keyList(const std::string& key, const std::string& value, std::vector<Keyboard::Key>* target) {
@@ -299,6 +315,8 @@ struct Reader {
       }
     } else if (key == "log_max_bytes") {
       numberValue(key, value, 1, 100000000000LL, &config.log_max_bytes);
+    } else if (key == "server") {
+      serverValue(value, &config.server);
     } else if (key == "keys_one") {
       keyList(key, value, &config.keys_one);
     } else if (key == "keys_two") {

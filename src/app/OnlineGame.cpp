@@ -1,6 +1,6 @@
-// The online session of the game: the link over ENet, what the console says while waiting, the
-// local keys of either configured key set, the session's recording and the notes at the end;
-// the online runner does the rest.
+// The online session of the game: the link over ENet (to a host, or through a server's room),
+// what the console says while waiting, the local keys of either configured key set, the
+// session's recording and the notes at the end; the online runner does the rest.
 #include "app/OnlineGame.h"
 
 #include <ifaddrs.h>
@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "net/DataDigest.h"
 #include "net/NetLink.h"
 #include "net/OnlineRunner.h"
+#include "net/RoomLink.h"
 #include "system/SystemClock.h"
 
 namespace {
@@ -70,40 +72,70 @@ int playSession(const OnlineOptions& request, df::FrontEndOpener open, const df:
   NetHello mine;
   const std::string& data_folder = df::Locations::current().data_folder;
   mine.data_digest = dataDigest(data_folder.empty() ? "." : data_folder);
-  NetLink link(mine);
   std::string error;
-  const std::string peer = request.join_host + ":" + std::to_string(request.port);
-  if (request.host) {
-    if (link.host(request.port, std::random_device{}(), error) != 0) {
+  std::unique_ptr<NetLink> direct;
+  std::unique_ptr<RoomLink> room;
+  PeerLink* p_link = nullptr;
+  std::string peer = request.join_host + ":" + std::to_string(request.port);
+  if (request.room) {
+    RoomRequest ask;
+    ask.code = request.room_code;
+    ask.no_direct = request.no_direct;
+    room = std::make_unique<RoomLink>(mine);
+    if (!request.roomServer(ask.server, ask.port, error) || room->start(ask, std::random_device{}(), error) != 0) {
       notes.add(error);
       return ONLINE_NO_CONNECTION;
     }
-    std::cout << "Pounce: waiting for the other player on port " << request.port << "; Ctrl+C stops." << std::endl;
-    for (const std::string& line : addressLines(machineAddresses())) std::cout << line << std::endl;
+    peer = ask.server + ":" + std::to_string(ask.port);
+    std::cout << "Pounce: " << (ask.code.empty() ? "asking " + ask.server + " for a room"
+                                                 : "joining room " + ask.code + " on " + ask.server)
+              << " ...; Ctrl+C stops." << std::endl;
+    p_link = room.get();
   } else {
-    if (link.join(request.join_host, request.port, error) != 0) {
-      notes.add(error);
-      return ONLINE_NO_CONNECTION;
+    direct = std::make_unique<NetLink>(mine);
+    if (request.host) {
+      if (direct->host(request.port, std::random_device{}(), error) != 0) {
+        notes.add(error);
+        return ONLINE_NO_CONNECTION;
+      }
+      std::cout << "Pounce: waiting for the other player on port " << request.port << "; Ctrl+C stops." << std::endl;
+      for (const std::string& line : addressLines(machineAddresses())) std::cout << line << std::endl;
+    } else {
+      if (direct->join(request.join_host, request.port, error) != 0) {
+        notes.add(error);
+        return ONLINE_NO_CONNECTION;
+      }
+      std::cout << "Pounce: joining " << peer << " ..." << std::endl;
     }
-    std::cout << "Pounce: joining " << peer << " ..." << std::endl;
+    p_link = direct.get();
   }
 
   OnlineRunner::Settings how;
-  how.host = request.host;
+  how.host = request.hosting();
   how.input_delay = request.input_delay;
   how.peer = peer;
-  how.connect_limit_ms = request.host ? 0 : OnlineRunner::JOIN_LIMIT_MS;
+  if (room) how.peer_kind = "server";
+  how.connect_limit_ms = request.hosting() ? 0 : OnlineRunner::JOIN_LIMIT_MS;
   df::SystemClock wait_clock;
-  OnlineRunner runner(link, wait_clock, how);
+  OnlineRunner runner(*p_link, wait_clock, how);
   runner.say = [](const std::string& line) { std::cout << "Pounce: " << line << std::endl; };
   runner.note = [&notes](const std::string& line) { notes.add(line); };
-  // A host turns away whoever does not complete the handshake, says why, and waits on.
+  // A host turns away whoever does not complete the handshake, says why, and waits on; a room's
+  // creator shows the room's code as soon as the server gives it.
   long turned_away = 0;
-  runner.waiting = [&link, &turned_away]() {
-    if (link.refusedGuests() + link.droppedConnections() <= turned_away) return;
-    turned_away = link.refusedGuests() + link.droppedConnections();
-    if (link.state() == LinkState::WAITING) {
-      std::cout << "Pounce: turned a guest away (" << link.lastRefusal() << "); still waiting." << std::endl;
+  bool code_shown = !request.room_code.empty();
+  runner.waiting = [&]() {
+    if (room) {
+      if (!code_shown && !room->roomCode().empty()) {
+        std::cout << "Room " << room->roomCode() << ": give this code to the other player" << std::endl;
+        code_shown = true;
+      }
+      return;
+    }
+    if (direct->refusedGuests() + direct->droppedConnections() <= turned_away) return;
+    turned_away = direct->refusedGuests() + direct->droppedConnections();
+    if (direct->state() == LinkState::WAITING) {
+      std::cout << "Pounce: turned a guest away (" << direct->lastRefusal() << "); still waiting." << std::endl;
     }
   };
 
@@ -117,6 +149,7 @@ int playSession(const OnlineOptions& request, df::FrontEndOpener open, const df:
   record.setHeaderLines(df::KeyRecorder::getInstance().headerLines());
   long last_confirmed = 0;
   runner.connected = [&](std::uint32_t seed) {
+    if (room) std::cout << "Pounce: the two games are linked " << room->pathText() << "." << std::endl;
     if (settings.record_file.empty()) return;
     std::string chosen;
     std::string why;
@@ -154,7 +187,8 @@ int playOnline(const OnlineOptions& request, df::FrontEndOpener open, const df::
   int status = playSession(request, open, settings, notes);
   // A host whose guest was lost waits for a guest again (the terminal given back meanwhile);
   // one who left says goodbye, and that ends the session as the host's own F3 does.
-  while (request.host && status == ONLINE_PEER_GONE && df::StopRequest::taken() == 0) {
+  // (A room's creator opens a new room, whose code it shows.)
+  while (request.hosting() && status == ONLINE_PEER_GONE && df::StopRequest::taken() == 0) {
     std::cout << "Pounce: the match with that guest is over." << std::endl;
     status = playSession(request, open, settings, notes);
   }

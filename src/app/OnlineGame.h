@@ -1,4 +1,5 @@
-// The game played online: `pounce --host [PORT]` or `pounce --join HOST[:PORT]` connects first
+// The game played online: `pounce --host [PORT]`, `pounce --join HOST[:PORT]` or `pounce --room
+// [CODE]` (through a server) connects first
 // (saying so on the console), then starts the chosen front end with the host's seed and plays
 // the whole session, title screen included, through the rollback session.
 #ifndef POUNCE_ONLINE_GAME_H

@@ -90,6 +90,13 @@ int main(int argc, char** argv) {
   config.record_file = places.recordingPath(config.record_file);
   int status = 0;
 #ifdef POUNCE_ONLINE
+  if (online.room) {
+    // The server of a room: --server, else the settings' 'server'; there is no default one.
+    if (online.server.empty()) online.server = config.server;
+    std::string host;
+    std::uint16_t port = 0;
+    if (!online.roomServer(host, port, error)) return refuse(error);
+  }
   if (online.active()) {
     // The settings' input delay, unless the command line gives one.
     if (std::none_of(options.online.begin(), options.online.end(),
@@ -107,7 +114,7 @@ int main(int argc, char** argv) {
     status = playOnline(online, df::openFrontEnd, config);
     df::StopRequest::finish();  // stopped by a signal: ends as it would have, its goodbye said
     // A guest whose host was lost plays on at the title, offline; its status still says so.
-    if (online.host || status != ONLINE_PEER_GONE) return status;
+    if (online.hosting() || status != ONLINE_PEER_GONE) return status;
     std::printf("Pounce: the host was lost; the game goes on here, offline.\n");
     std::fflush(stdout);
   }

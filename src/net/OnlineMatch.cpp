@@ -159,5 +159,7 @@ std::string OnlineMatch::statusLine() const {
   char line[96];
   std::snprintf(line, sizeof line, "round trip %u ms   rollback %d frames   waited %ld frames", m_link.roundTripMs(),
                 m_session.stats().last_rollback, m_session.stats().frames_waited);
-  return line;
+  // Through a room, how the two are linked comes first.
+  const std::string path = m_link.pathText();
+  return path.empty() ? std::string(line) : path + "   " + line;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "net/RollbackSession.h"
+#include "protocol/RoomCode.h"
+#include "protocol/RoomMessage.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ bool digitsIn(const std::string& text, unsigned long low, unsigned long high, un
 }  // namespace
 
 bool OnlineOptions::isOption(const std::string& name) {
-  return name == "--host" || name == "--join" || name == "--input-delay";
+  return name == "--host" || name == "--join" || name == "--input-delay" || name == "--room" || name == "--no-direct" ||
+         name == "--server";
 }
 
 bool OnlineOptions::read(const std::string& name, const std::string& value, std::string& error) {
@@ -65,6 +68,24 @@ bool OnlineOptions::read(const std::string& name, const std::string& value, std:
     input_delay = static_cast<int>(number);
     return true;
   }
+  if (name == "--room") {
+    if (!value.empty() && !normalRoomCode(value, room_code)) {
+      error = "--room takes a code of 5 letters and digits (as the server gave it), not '" + value + "'";
+      return false;
+    }
+    room = true;
+    return true;
+  }
+  if (name == "--no-direct") {
+    no_direct = true;
+    return true;
+  }
+  if (name == "--server") {
+    server = value;
+    std::string name_part;
+    std::uint16_t port_part = 0;
+    return roomServer(name_part, port_part, error);
+  }
   error = "'" + name + "' is not an online option";
   return false;
 }
@@ -74,5 +95,29 @@ bool OnlineOptions::check(std::string& error) const {
     error = "--host and --join cannot both be given";
     return false;
   }
+  if (room && (host || !join_host.empty())) {
+    error = "--room meets the other player through a server; it goes without --host and --join";
+    return false;
+  }
+  if (no_direct && !room) {
+    error = "--no-direct is for --room";
+    return false;
+  }
+  return true;
+}
+
+bool OnlineOptions::roomServer(std::string& name, std::uint16_t& port_out, std::string& error) const {
+  if (server.empty()) {
+    error = "--room needs a server: put 'server = HOST[:PORT]' in df-config.txt or give --server HOST[:PORT]";
+    return false;
+  }
+  unsigned long number = DEFAULT_SERVER_PORT;
+  const std::string::size_type colon = server.rfind(':');
+  name = server.substr(0, colon);
+  if (name.empty() || (colon != std::string::npos && !digitsIn(server.substr(colon + 1), 1, 65535, number))) {
+    error = "--server takes HOST[:PORT] with a port from 1 to 65535, not '" + server + "'";
+    return false;
+  }
+  port_out = static_cast<std::uint16_t>(number);
   return true;
 }

@@ -1,4 +1,5 @@
-// The online options both programs take (--host [PORT], --join HOST[:PORT], --input-delay N),
+// The online options both programs take (--host [PORT], --join HOST[:PORT], --input-delay N,
+// and to meet through a server's room --room [CODE], --server HOST[:PORT], --no-direct),
 // read one at a time by one reader with one set of messages. Needs no network library, so a
 // build without online play can still name the options it refuses.
 #ifndef POUNCE_ONLINE_OPTIONS_H
@@ -15,8 +16,18 @@ struct OnlineOptions {
   std::string join_host;  // empty: not joining
   std::uint16_t port = DEFAULT_PORT;
   int input_delay = DEFAULT_INPUT_DELAY;
+  // Or meet through a room of a server: a new room (this player hosts) or the one of the code.
+  bool room = false;
+  std::string room_code;  // upper case; empty: create a room
+  bool no_direct = false;  // skip the direct attempt: the server relays
+  std::string server;      // HOST[:PORT] of the server (the game takes its setting 'server')
 
-  bool active() const { return host || !join_host.empty(); }
+  bool active() const { return host || !join_host.empty() || room; }
+  // This player is player one and gives the seed: the host, or a room's creator.
+  bool hosting() const { return host || (room && room_code.empty()); }
+  // The room's server as host and port (7780 by default); false with the reason when there is
+  // none or it is malformed.
+  bool roomServer(std::string& name, std::uint16_t& port, std::string& error) const;
 
   // Whether `name` ("--host") is one of the online options.
   static bool isOption(const std::string& name);

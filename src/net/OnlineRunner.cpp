@@ -103,10 +103,10 @@ bool OnlineRunner::connect() {
   } else if (last == LinkState::WAITING && m_link.closeCode() == CLOSE_LOST) {
     // Nothing ever answered (a refusal has a code of its own): the likely causes, since the
     // player cannot see the other machine.
-    tellAtEnd("cannot reach the host " + m_settings.peer + " (tried for " + tried + ")");
-    why = "is the host running, and can its UDP port be reached from here?";
+    tellAtEnd("cannot reach the " + m_settings.peer_kind + " " + m_settings.peer + " (tried for " + tried + ")");
+    why = "is the " + m_settings.peer_kind + " running, and can its UDP port be reached from here?";
   } else if (why.empty()) {
-    why = "the host " + m_settings.peer + " did not answer in " + tried;
+    why = "the " + m_settings.peer_kind + " " + m_settings.peer + " did not answer in " + tried;
   }
   tellAtEnd(why);
   m_link.close(CLOSE_REFUSED, 200);
@@ -206,6 +206,11 @@ int OnlineRunner::play(df::Config config) {
     if (silent >= SILENCE_SHOWN_MS && m_link.state() == LinkState::CONNECTED) {
       const std::int64_t left = std::max<std::int64_t>(0, (PeerLink::TIMEOUT_MS - silent + 999) / 1000);
       return "waiting for the other player... " + std::to_string(left) + " s";
+    }
+    if (on_title && !m_link.pathText().empty()) {
+      // Through a room: direct or relayed, in as few words (the line fits 80 columns).
+      return "Online as " + who + ", " + m_link.pathText() + ": connected, round trip " +
+             std::to_string(m_link.roundTripMs()) + " ms";
     }
     if (on_title) {
       return "Online as " + who + ": the other player is connected, round trip " +

@@ -37,6 +37,7 @@ class OnlineRunner {
     long frames = LONG_MAX;      // frames to play; LONG_MAX: until a player ends the session
     int connect_limit_ms = 0;    // 0: wait for the other player until stopped
     std::string peer;            // where the other player is, for messages ("192.0.2.7:7777")
+    std::string peer_kind = "host";  // what `peer` is: the host, or the server of a room
     int frame_ms = 33;           // the frame time when the configuration gives none
   };
 

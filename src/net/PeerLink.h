@@ -41,6 +41,9 @@ class PeerLink {
   virtual std::uint32_t closeCode() const = 0;       // once closed: why (theirs, or ours)
   virtual const std::string& closeText() const = 0;  // once closed: what to tell the player
   virtual long dropped() const = 0;                  // datagrams refused or out of place
+  // How the two are linked when it is worth saying ("direct", "relayed" through a server);
+  // empty for a plain link.
+  virtual std::string pathText() const { return ""; }
 };
 
 #endif

@@ -76,6 +76,9 @@ TEST(CommandLineTest, OnlineOptionsAreKeptInOrderForTheOnlineReader) {
       {{"--host", "8000", "--input-delay=2"}, {{"--host", "8000"}, {"--input-delay", "2"}}},
       {{"--host", "--frontend", "terminal"}, {{"--host", ""}}},
       {{"--join=example.org:7000"}, {{"--join", "example.org:7000"}}},
+      {{"--room"}, {{"--room", ""}}},
+      {{"--room", "kq7mp", "--no-direct"}, {{"--room", "kq7mp"}, {"--no-direct", ""}}},
+      {{"--room", "--server", "play.example.org"}, {{"--room", ""}}},
       {{"--frontend", "headless"}, {}},
   };
   for (const auto& c : cases) {
@@ -192,6 +195,12 @@ TEST(CommandLineProgram, ARefusedCommandLineIsOneLineOnStderrAndStatusTwo) {
       {"--host 0", "--host takes a port from 1 to 65535, not '0'"},
       {"--host --join example.org", "--host and --join cannot both be given"},
       {"--join", "--join needs a value (HOST[:PORT])"},
+      {"--room", "--room needs a server: put 'server = HOST[:PORT]' in df-config.txt or give --server"},
+      {"--room KQ0MP --server h", "--room takes a code of 5 letters and digits"},
+      {"--room --host", "--room meets the other player through a server"},
+      {"--no-direct", "--no-direct is for --room"},
+      {"--server h:0 --room", "--server: 'server' takes HOST[:PORT]"},
+      {"--server h_1 --room", "--server: 'server' takes HOST[:PORT]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -25,7 +25,7 @@ std::string settings(const df::Config& c) {
          std::to_string(c.random_seed) + "|" + c.frontend + "|" + std::to_string(c.sound_volume) + "|" +
          std::to_string(c.music_volume) + "|" + c.record_file + "|" + std::to_string(c.log_max_bytes) + "|" +
          keyNames(c.keys_one) + "|" + keyNames(c.keys_two) + "|" + std::to_string(c.cpu_player) + "|" +
-         c.cpu_level;
+         c.cpu_level + "|" + c.server;
 }
 
 TEST(ConfigTest, MissingFileGivesTheDefaultsAndNoWarning) {
@@ -117,6 +117,8 @@ TEST(ConfigTest, AcceptsTheEdgesOfEachRange) {
       {"input_delay = 0", [](const df::Config& c) { return std::to_string(c.input_delay); }, "0"},
       {"input_delay = 4", [](const df::Config& c) { return std::to_string(c.input_delay); }, "4"},
       {"log_max_bytes = 1", [](const df::Config& c) { return std::to_string(c.log_max_bytes); }, "1"},
+      {"server = play.example.org", [](const df::Config& c) { return c.server; }, "play.example.org"},
+      {"server = 192.0.2.7:7000", [](const df::Config& c) { return c.server; }, "192.0.2.7:7000"},
       {"log_max_bytes = 100000000000", [](const df::Config& c) { return std::to_string(c.log_max_bytes); },
        "100000000000"},
   };
@@ -165,6 +167,10 @@ TEST(ConfigTest, EachBadLineKeepsTheDefaultWithOneWarningNamingTheLine) {
       {"input_delay = 5", 1, "'input_delay' must be from 0 to 4"},
       {"cpu_level = Hard", 1, "'cpu_level' must be easy, normal or hard"},
       {"log_max_bytes = 0", 1, "'log_max_bytes' must be from 1 to 100000000000"},
+      {"server = play.example.org:0", 1, "'server' takes HOST[:PORT]"},
+      {"server = :7780", 1, "'server' takes HOST[:PORT]"},
+      {"server = a b", 1, "'server' takes HOST[:PORT]"},
+      {"server = host:70000", 1, "'server' takes HOST[:PORT]"},
       {"log_max_bytes = 100000000001", 1, "'log_max_bytes' must be from 1 to 100000000000"},
       {"log_max_bytes = 32MB", 1, "'log_max_bytes' needs a whole number"},
       {"= 12", 1, "missing key before '='"},

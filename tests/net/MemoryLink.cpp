@@ -49,4 +49,6 @@ long MemoryLink::lastFrameSent() const {
   return last;
 }
 
+std::string MemoryLink::pathText() const { return path; }
+
 }  // namespace nettest

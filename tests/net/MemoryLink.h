@@ -24,6 +24,7 @@ class MemoryLink : public PeerLink {
   std::uint32_t closeCode() const override;
   const std::string& closeText() const override;
   long dropped() const override;
+  std::string pathText() const override;
 
   // The other player ends the link with `code` and the runner is told `text`.
   void closedByPeer(CloseCode code, const std::string& text);
@@ -37,6 +38,7 @@ class MemoryLink : public PeerLink {
   std::vector<CloseCode> goodbyes;  // every close() the runner made, in order
   long services = 0;
   std::function<void()> on_service;  // what "arrives" while the runner services the link
+  std::string path;                  // how the two are linked, as a room's link says it
 
  private:
   std::uint32_t m_close_code = CLOSE_LOST;

@@ -270,6 +270,33 @@ std::string bottomRow(const df::HeadlessParts& parts) {
   return grid.rowText(grid.getHeight() - 1);
 }
 
+// Through a room the title says how the two are linked, direct or relayed, in a line that
+// fits the 80 columns.
+TEST_F(OnlineRunnerTest, ARoomsTitleSaysDirectOrRelayed) {
+  dir.copyFromSource("sprites/gamestart-spr.txt", "sprites/gamestart-spr.txt");  // the real title
+  for (const char* path : {"direct", "relayed"}) {
+    link = MemoryLink();
+    link.path = path;
+    peer_upto = 0;
+    peer_acked = 0;
+    newest_keys = 0;
+    OnlineRunner::Settings how;
+    how.host = false;
+    how.frames = 20;
+    OnlineRunner runner = make(how);
+    std::string row;
+    auto play = peerPlaysUpTo(20);
+    peer = [&]() {
+      if (parts.screen->framesPresented() == 10) row = bottomRow(parts);
+      play();
+    };
+    EXPECT_EQ(runner.run(df::Config{}), ONLINE_DONE) << path;
+    const std::string line = std::string("Online as player two (red), ") + path + ": connected, round trip 0 ms";
+    EXPECT_NE(row.find(line), std::string::npos) << row;
+    EXPECT_LE(row.find_last_not_of(' ') + 1, 80u) << row;
+  }
+}
+
 // A silent other player shows at once (within the first second of silence), counting down to
 // the end, also while no frame can run; before that the title says who is connected, in a line
 // that fits the 80 columns, and offers no F2.
@@ -361,6 +388,39 @@ TEST_F(OnlineRunnerTest, LosingTheFocusPausesTheMatchForBothAndTheBoxSaysWhoPaus
     }
     EXPECT_EQ(sent_pause, c.focus_here) << "the focus loss goes to the other player as this player's Esc";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Packets that bring no new keys (acknowledgements only, keys far ahead) do not keep a match
+// alive: it is lost 5 s of the clock after the last new keys, however busy the link stays.
+TEST_F(OnlineRunnerTest, PacketsWithoutNewKeysDoNotKeepTheMatchAlive) {
+  OnlineRunner::Settings how;
+  how.host = true;
+  OnlineRunner runner = make(how);
+  auto play = peerPlaysUpTo(30);
+  long sent_after = 0;
+  peer = [&]() {
+    play();
+    // (Busy for at most 30 s of the clock, so a match kept alive fails below instead of hanging.)
+    if (newest_keys < 30 || ticks.size() > 900) return;
+    NetInputs busy;
+    busy.ack = static_cast<std::uint32_t>(link.lastFrameSent());
+    busy.frame = 30;
+    if (++sent_after % 2 == 0) {
+      busy.first_frame = 1000;  // beyond what either player may run
+      busy.inputs.assign(4, PlayerInput{});
+    }
+    link.inbox.push_back(busy);
+  };
+  EXPECT_EQ(runner.run(df::Config{}), ONLINE_PEER_GONE);
+  EXPECT_NE(notes.find("the connection was lost"), std::string::npos) << notes;
+  EXPECT_GT(sent_after, 100) << "the link stayed busy";
+  const std::int64_t silence = ticks.back() - last_heard;
+  EXPECT_GT(silence, PeerLink::TIMEOUT_MS * 1000LL);
+  EXPECT_LE(silence, PeerLink::TIMEOUT_MS * 1000LL + 2 * FRAME_US);
 }
 
 }  // namespace

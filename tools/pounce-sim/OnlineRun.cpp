@@ -1,6 +1,7 @@
-// pounce-sim's side of the online runner: the link over ENet, the headless front end on the
-// real clock, the scripted keys by frame, and the trace and recording of confirmed frames,
-// written by threads of their own so the frames never wait on the disk.
+// pounce-sim's side of the online runner: the link over ENet (to a host, or through a room of a
+// server), the headless front end on the real clock, the scripted keys by frame, and the trace
+// and recording of confirmed frames, written by threads of their own so the frames never wait
+// on the disk.
 #include "OnlineRun.h"
 
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "replay/RecordingHeader.h"
 #include "net/NetLink.h"
 #include "net/OnlineRunner.h"
+#include "net/RoomLink.h"
 #include "system/SystemClock.h"
 
 namespace sim {
@@ -44,40 +46,71 @@ int runOnline(const SimOptions& options, const df::Config& config, const std::ve
   const OnlineOptions& net = options.net;
   NetHello mine;
   mine.data_digest = dataDigest(".");
-  NetLink link(mine);
   std::string error;
-  if (net.host) {
-    const std::uint32_t seed = options.has_seed ? options.seed
-                               : config.has_random_seed ? config.random_seed
-                                                        : std::random_device{}();
-    if (link.host(net.port, seed, error) != 0) {
+  const std::uint32_t seed = options.has_seed ? options.seed
+                             : config.has_random_seed ? config.random_seed
+                                                      : std::random_device{}();
+  std::unique_ptr<NetLink> direct;
+  std::unique_ptr<RoomLink> room;
+  PeerLink* p_link = nullptr;
+  std::string peer = net.join_host + ":" + std::to_string(net.port);
+  if (net.room) {
+    RoomRequest ask;
+    ask.code = net.room_code;
+    ask.no_direct = net.no_direct;
+    room = std::make_unique<RoomLink>(mine);
+    if (!net.roomServer(ask.server, ask.port, error) || room->start(ask, seed, error) != 0) {
       std::cerr << "pounce-sim: " << error << '\n';
       return ONLINE_NO_CONNECTION;
     }
-  } else if (link.join(net.join_host, net.port, error) != 0) {
-    std::cerr << "pounce-sim: " << error << '\n';
-    return ONLINE_NO_CONNECTION;
+    peer = ask.server + ":" + std::to_string(ask.port);
+    p_link = room.get();
+  } else {
+    direct = std::make_unique<NetLink>(mine);
+    if (net.host) {
+      if (direct->host(net.port, seed, error) != 0) {
+        std::cerr << "pounce-sim: " << error << '\n';
+        return ONLINE_NO_CONNECTION;
+      }
+    } else if (direct->join(net.join_host, net.port, error) != 0) {
+      std::cerr << "pounce-sim: " << error << '\n';
+      return ONLINE_NO_CONNECTION;
+    }
+    p_link = direct.get();
   }
 
   OnlineRunner::Settings how;
-  how.host = net.host;
+  how.host = net.hosting();
   how.input_delay = net.input_delay;
   how.frames = options.frames;
-  how.connect_limit_ms = net.host ? HOST_WAIT_MS : OnlineRunner::JOIN_LIMIT_MS;
-  how.peer = net.join_host + ":" + std::to_string(net.port);
+  how.connect_limit_ms = net.hosting() ? HOST_WAIT_MS : OnlineRunner::JOIN_LIMIT_MS;
+  how.peer = peer;
+  if (room) how.peer_kind = "server";
   df::SystemClock wait_clock;
-  OnlineRunner runner(link, wait_clock, how);
+  OnlineRunner runner(*p_link, wait_clock, how);
   runner.note = [](const std::string& line) { std::cerr << "pounce-sim: " << line << '\n'; };
-  // A host turns away whoever does not complete the handshake, says why, and waits on.
+  // A host turns away whoever does not complete the handshake, says why, and waits on. In a
+  // room, the code is the first line on stdout as soon as the server gives it (a test or a
+  // script reads it there).
   long turned_away = 0;
-  runner.waiting = [&link, &turned_away]() {
-    if (link.refusedGuests() + link.droppedConnections() <= turned_away) return;
-    turned_away = link.refusedGuests() + link.droppedConnections();
-    if (link.state() == LinkState::WAITING) {
-      std::cerr << "pounce-sim: turned a guest away (" << link.lastRefusal() << "); still waiting\n";
+  bool code_shown = false;
+  runner.waiting = [&]() {
+    if (room) {
+      if (!code_shown && !room->roomCode().empty()) {
+        std::cout << "room " << room->roomCode() << std::endl;
+        code_shown = true;
+      }
+      return;
+    }
+    if (direct->refusedGuests() + direct->droppedConnections() <= turned_away) return;
+    turned_away = direct->refusedGuests() + direct->droppedConnections();
+    if (direct->state() == LinkState::WAITING) {
+      std::cerr << "pounce-sim: turned a guest away (" << direct->lastRefusal() << "); still waiting\n";
     }
   };
-  runner.connected = [p_record, &config](std::uint32_t seed) {
+  runner.connected = [&room, p_record, &config](std::uint32_t seed) {
+    // How the two reached each other, for scripts and tests: "path direct" or "path relayed".
+    if (room) std::cout << "path " << room->pathText() << std::endl;
     if (!p_record) return;
     *p_record << df::RECORDING_MARK << "\n# seed " << seed << '\n';
     // What a replay needs: the match's own keys and grid (the shared ones), version and data.

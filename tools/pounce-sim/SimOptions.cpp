@@ -41,6 +41,13 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
       options.options_screen = true;
       continue;
     }
+    // --no-direct takes no value; --room's code is optional: a next word that is not an option.
+    if (option == "--no-direct" || option == "--room") {
+      std::string value;
+      if (option == "--room" && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
+      if (!options.net.read(option, value, error)) return false;
+      continue;
+    }
     if (option != "--data" && option != "--frames" && option != "--input" && option != "--seed" &&
         option != "--trace" && option != "--screen" && option != "--record" && option != "--cpu" &&
         option != "--replay" && !OnlineOptions::isOption(option)) {
@@ -121,6 +128,14 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     }
   }
   if (!options.net.check(error)) return false;
+  if (options.net.room && options.net.server.empty()) {
+    error = "--room needs a server: --server HOST[:PORT] (there is no default server)";
+    return false;
+  }
+  if (!options.net.room && !options.net.server.empty()) {
+    error = "--server is for --room";
+    return false;
+  }
   if (options.online() && !options.screens.empty()) {
     error = "--screen is for runs that are not online";
     return false;

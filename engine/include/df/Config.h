@@ -40,6 +40,7 @@ struct Config {
   std::string cpu_level = "normal";  // easy, normal or hard
   int input_delay = 1;            // online: frames (0 to 4) before this player's keys act
   long long log_max_bytes = DEFAULT_LOG_MAX_BYTES;
+  std::string server;  // HOST[:PORT] of the server whose rooms online play meets in; empty: none
 
   // Each player's keys, PLAYER_KEY_COUNT of them in the order of PLAYER_KEY_ROLES; empty
   // until the game gives its own as defaults. Lines "keys_one = W S Q E F LEFTSHIFT A D".

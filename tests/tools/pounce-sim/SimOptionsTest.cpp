@@ -84,6 +84,16 @@ TEST(SimOptions, BadArgumentsAreRefused) {
       {{"--host", "7777", "--demo"}, "the computer plays only in runs that are not online"},
       {{"--record", ""}, "--record needs a file"},
       {{"--record"}, "--record needs a value"},
+      {{"--room"}, "--room needs a server: --server HOST[:PORT]"},
+      {{"--server", "h", "--room", "KQ0MP"}, "--room takes a code of 5 letters and digits"},
+      {{"--server", "h", "--room", "KQ7M"}, "--room takes a code"},
+      {{"--server", "h:0", "--room"}, "--server takes HOST[:PORT]"},
+      {{"--server", ":7780", "--room"}, "--server takes HOST[:PORT]"},
+      {{"--server", "h", "--room", "--host", "7777"}, "--room meets the other player through a server"},
+      {{"--server", "h", "--room", "--join", "h:7777"}, "--room meets the other player through a server"},
+      {{"--no-direct"}, "--no-direct is for --room"},
+      {{"--server", "h"}, "--server is for --room"},
+      {{"--server", "h", "--room", "--cpu", "1"}, "the computer plays only in runs that are not online"},
   };
   for (const BadArguments& bad : cases) {
     SCOPED_TRACE(bad.error_part);
@@ -118,6 +128,35 @@ TEST(SimOptions, OnlineOptions) {
     EXPECT_EQ(options.net.port, c.port);
     EXPECT_EQ(options.net.input_delay, c.delay);
     EXPECT_EQ(options.online(), c.host || *c.join_host != '\0');
+  }
+}
+
+TEST(SimOptions, RoomOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* server;
+    unsigned server_port;
+    const char* code;
+    bool no_direct;
+  };
+  const Case cases[] = {
+      {{"--server", "play.example.org", "--room"}, "play.example.org", 7780, "", false},
+      {{"--server", "192.0.2.7:9000", "--room", "kq7mp", "--no-direct"}, "192.0.2.7", 9000, "KQ7MP", true},
+      {{"--room", "--no-direct", "--server", "h:1"}, "h", 1, "", true},
+  };
+  for (const Case& c : cases) {
+    sim::SimOptions options;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, options, error)) << error;
+    EXPECT_TRUE(options.net.room);
+    EXPECT_TRUE(options.online());
+    std::string host;
+    std::uint16_t port = 0;
+    ASSERT_TRUE(options.net.roomServer(host, port, error)) << error;
+    EXPECT_EQ(host, c.server);
+    EXPECT_EQ(port, c.server_port);
+    EXPECT_EQ(options.net.room_code, c.code);
+    EXPECT_EQ(options.net.no_direct, c.no_direct);
   }
 }
 

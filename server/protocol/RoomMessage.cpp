@@ -1,0 +1,260 @@
+// Little-endian encoding of the room messages and punches, and the decoders that refuse every
+// datagram that is short, long, of an unknown type or version, or holds a value out of range.
+#include "RoomMessage.h"
+
+#include "RoomCode.h"
+
+namespace {
+
+const std::uint8_t MESSAGE_MAGIC[4] = {'P', 'N', 'R', 'M'};
+const std::uint8_t PUNCH_MAGIC[4] = {'P', 'N', 'P', 'H'};
+const std::uint8_t FAMILY_NONE = 0;
+const std::uint8_t FAMILY_IPV4 = 4;
+const std::uint8_t FLAG_NO_DIRECT = 1;
+
+class Writer {
+ public:
+  void u8(std::uint8_t v) { bytes.push_back(v); }
+  void u16(std::uint16_t v) { put(v, 2); }
+  void u32(std::uint32_t v) { put(v, 4); }
+  void u64(std::uint64_t v) { put(v, 8); }
+  void magic(const std::uint8_t (&m)[4]) {
+    for (std::uint8_t b : m) u8(b);
+    u8(ROOM_PROTOCOL_VERSION);
+  }
+  void address(const RoomAddress& a) {
+    if (!a.present()) {
+      u8(FAMILY_NONE);
+      return;
+    }
+    u8(FAMILY_IPV4);
+    u32(a.ip);
+    u16(a.port);
+  }
+  std::vector<std::uint8_t> bytes;
+
+ private:
+  void put(std::uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+};
+
+class Reader {
+ public:
+  Reader(const std::uint8_t* p, std::size_t size) : m_p(p), m_size(size) {}
+  bool u8(std::uint8_t& v) { return get(v); }
+  bool u16(std::uint16_t& v) { return get(v); }
+  bool u32(std::uint32_t& v) { return get(v); }
+  bool u64(std::uint64_t& v) { return get(v); }
+  bool magic(const std::uint8_t (&m)[4]) {
+    for (std::uint8_t b : m) {
+      std::uint8_t got = 0;
+      if (!u8(got) || got != b) return false;
+    }
+    std::uint8_t version = 0;
+    return u8(version) && version == ROOM_PROTOCOL_VERSION;
+  }
+  bool address(RoomAddress& a) {
+    std::uint8_t family = 0;
+    if (!u8(family)) return false;
+    if (family == FAMILY_NONE) {
+      a = RoomAddress();
+      return true;
+    }
+    return family == FAMILY_IPV4 && u32(a.ip) && u16(a.port) && a.port != 0;
+  }
+  bool text(std::string& v, std::size_t n) {
+    if (m_size - m_at < n) return false;
+    v.assign(reinterpret_cast<const char*>(m_p + m_at), n);
+    m_at += n;
+    return true;
+  }
+  std::size_t left() const { return m_size - m_at; }
+  void rest(std::vector<std::uint8_t>& v) {
+    v.assign(m_p + m_at, m_p + m_size);
+    m_at = m_size;
+  }
+  bool done() const { return m_at == m_size; }
+
+ private:
+  template <typename T>
+  bool get(T& v) {
+    if (m_size - m_at < sizeof(T)) return false;
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) w |= static_cast<std::uint64_t>(m_p[m_at + i]) << (8 * i);
+    m_at += sizeof(T);
+    v = static_cast<T>(w);
+    return true;
+  }
+  const std::uint8_t* m_p;
+  std::size_t m_size;
+  std::size_t m_at = 0;
+};
+
+bool fail(std::string& reason, const char* text) {
+  reason = text;
+  return false;
+}
+
+bool flags(Reader& r, bool& no_direct) {
+  std::uint8_t f = 0;
+  if (!r.u8(f) || (f & ~FLAG_NO_DIRECT) != 0) return false;
+  no_direct = (f & FLAG_NO_DIRECT) != 0;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeRoomMessage(const RoomMessage& m) {
+  Writer w;
+  w.magic(MESSAGE_MAGIC);
+  w.u8(static_cast<std::uint8_t>(m.type));
+  switch (m.type) {
+    case RoomType::JOIN:
+      for (std::size_t i = 0; i < ROOM_CODE_LENGTH; ++i) w.u8(i < m.code.size() ? static_cast<std::uint8_t>(m.code[i]) : 0);
+      [[fallthrough]];
+    case RoomType::CREATE:
+      w.u8(m.no_direct ? FLAG_NO_DIRECT : 0);
+      w.address(m.local);
+      break;
+    case RoomType::ROOM:
+      for (std::size_t i = 0; i < ROOM_CODE_LENGTH; ++i) w.u8(i < m.code.size() ? static_cast<std::uint8_t>(m.code[i]) : 0);
+      break;
+    case RoomType::REFUSED:
+      w.u8(static_cast<std::uint8_t>(m.refusal));
+      break;
+    case RoomType::PAIRED:
+      w.u8(static_cast<std::uint8_t>(m.role));
+      w.u8(m.no_direct ? FLAG_NO_DIRECT : 0);
+      w.u64(m.token);
+      w.address(m.seen);
+      w.address(m.local);
+      break;
+    case RoomType::PEER_LEFT:
+      w.u32(m.close_code);
+      break;
+    case RoomType::DATA: {
+      const std::size_t n = m.payload.size() < MAX_RELAY_PAYLOAD ? m.payload.size() : MAX_RELAY_PAYLOAD;
+      w.bytes.insert(w.bytes.end(), m.payload.begin(), m.payload.begin() + static_cast<std::ptrdiff_t>(n));
+      break;
+    }
+    case RoomType::USE_RELAY:
+    case RoomType::DIRECT:
+    case RoomType::RELAYED:
+    case RoomType::GOODBYE:
+      break;
+  }
+  return w.bytes;
+}
+
+bool decodeRoomMessage(const std::uint8_t* p_data, std::size_t size, RoomMessage& out, std::string& reason) {
+  if (p_data == nullptr && size != 0) return fail(reason, "no data");
+  Reader r(p_data, size);
+  if (!r.magic(MESSAGE_MAGIC)) return fail(reason, "not a room message of this version");
+  std::uint8_t type = 0;
+  if (!r.u8(type)) return fail(reason, "no message type");
+  RoomMessage m;
+  m.type = static_cast<RoomType>(type);
+  switch (m.type) {
+    case RoomType::JOIN:
+      if (!r.text(m.code, ROOM_CODE_LENGTH)) return fail(reason, "join cut short");
+      if (!isRoomCode(m.code)) return fail(reason, "not a room code");
+      [[fallthrough]];
+    case RoomType::CREATE:
+      if (!flags(r, m.no_direct)) return fail(reason, "bad flags");
+      if (!r.address(m.local)) return fail(reason, "bad address");
+      break;
+    case RoomType::ROOM:
+      if (!r.text(m.code, ROOM_CODE_LENGTH)) return fail(reason, "room cut short");
+      if (!isRoomCode(m.code)) return fail(reason, "not a room code");
+      break;
+    case RoomType::REFUSED: {
+      std::uint8_t why = 0;
+      if (!r.u8(why)) return fail(reason, "refusal cut short");
+      if (why < static_cast<std::uint8_t>(RoomRefusal::UNKNOWN) || why > static_cast<std::uint8_t>(RoomRefusal::PROTOCOL)) {
+        return fail(reason, "unknown refusal");
+      }
+      m.refusal = static_cast<RoomRefusal>(why);
+      break;
+    }
+    case RoomType::PAIRED: {
+      std::uint8_t role = 0;
+      if (!r.u8(role)) return fail(reason, "pairing cut short");
+      if (role != static_cast<std::uint8_t>(RoomRole::HOST) && role != static_cast<std::uint8_t>(RoomRole::GUEST)) {
+        return fail(reason, "unknown role");
+      }
+      m.role = static_cast<RoomRole>(role);
+      if (!flags(r, m.no_direct) || !r.u64(m.token)) return fail(reason, "pairing cut short");
+      if (!r.address(m.seen) || !r.address(m.local)) return fail(reason, "bad address");
+      break;
+    }
+    case RoomType::PEER_LEFT:
+      if (!r.u32(m.close_code)) return fail(reason, "leaving cut short");
+      break;
+    case RoomType::DATA:
+      if (r.left() == 0) return fail(reason, "empty data");
+      if (r.left() > MAX_RELAY_PAYLOAD) return fail(reason, "data too long");
+      r.rest(m.payload);
+      break;
+    case RoomType::USE_RELAY:
+    case RoomType::DIRECT:
+    case RoomType::RELAYED:
+    case RoomType::GOODBYE:
+      break;
+    default:
+      return fail(reason, "unknown message type");
+  }
+  if (!r.done()) return fail(reason, "bytes after the message");
+  out = m;
+  return true;
+}
+
+bool isOtherRoomVersion(const std::uint8_t* p_data, std::size_t size) {
+  if (p_data == nullptr || size < 5) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (p_data[i] != MESSAGE_MAGIC[i]) return false;
+  }
+  return p_data[4] != ROOM_PROTOCOL_VERSION;
+}
+
+std::string roomRefusalText(RoomRefusal refusal) {
+  switch (refusal) {
+    case RoomRefusal::UNKNOWN:
+      return "no such room";
+    case RoomRefusal::FULL:
+      return "the room is full";
+    case RoomRefusal::EXPIRED:
+      return "the room has expired (nobody joined it in time)";
+    case RoomRefusal::SERVER_FULL:
+      return "the server has no room free; try again later";
+    case RoomRefusal::TOO_MANY:
+      return "too many requests from this address; wait a minute";
+    case RoomRefusal::PROTOCOL:
+      return "the server speaks another room protocol (another version of the game)";
+  }
+  return "refused";
+}
+
+std::vector<std::uint8_t> encodeRoomPunch(const RoomPunch& p) {
+  Writer w;
+  w.magic(PUNCH_MAGIC);
+  w.u8(static_cast<std::uint8_t>(p.from));
+  w.u8(p.heard ? 1 : 0);
+  w.u64(p.token);
+  return w.bytes;
+}
+
+bool decodeRoomPunch(const std::uint8_t* p_data, std::size_t size, RoomPunch& out) {
+  if (p_data == nullptr) return false;
+  Reader r(p_data, size);
+  std::uint8_t from = 0;
+  std::uint8_t heard = 0;
+  RoomPunch p;
+  if (!r.magic(PUNCH_MAGIC) || !r.u8(from) || !r.u8(heard) || !r.u64(p.token) || !r.done()) return false;
+  if (from != static_cast<std::uint8_t>(RoomRole::HOST) && from != static_cast<std::uint8_t>(RoomRole::GUEST)) return false;
+  if (heard > 1) return false;
+  p.from = static_cast<RoomRole>(from);
+  p.heard = heard == 1;
+  out = p;
+  return true;
+}
