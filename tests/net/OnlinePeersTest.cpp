@@ -37,6 +37,7 @@ class Peer {
   Peer(const std::string& name, std::vector<std::string> args) : m_name(name) {
     args.insert(args.begin(), POUNCE_SIM);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string out = name + "-out.txt";
