@@ -54,13 +54,6 @@ struct Pending {
 
 }  // namespace
 
-std::uint16_t freeUdpPort() {
-  int s = boundSocket(0);
-  std::uint16_t port = portOf(s);
-  close(s);
-  return port;
-}
-
 LossyRelay::LossyRelay(std::uint16_t host_port, const LinkProfile& profile, unsigned seed)
     : m_host_port(host_port), m_profile(profile) {
   m_guest_side = boundSocket(0);

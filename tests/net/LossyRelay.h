@@ -47,9 +47,6 @@ class LossyRelay {
   std::thread m_thread;
 };
 
-// A UDP port on 127.0.0.1 that was free a moment ago.
-std::uint16_t freeUdpPort();
-
 }  // namespace nettest
 
 #endif

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "LossyRelay.h"
+#include "ReservedPort.h"
 #include "TempDir.h"
 #include "net/DataDigest.h"
 #include "net/NetLink.h"
@@ -36,6 +37,7 @@ class Peer {
   Peer(const std::string& name, std::vector<std::string> args) : m_name(name) {
     args.insert(args.begin(), POUNCE_SIM);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string out = name + "-out.txt";
@@ -169,7 +171,8 @@ TEST_P(OnlineMatchTest, BothTracesAreTheReplayOfTheRecording) {
   dir.write("host-keys.txt", randomKeys(m.seed, m.frames, false, true));
   dir.write("guest-keys.txt", randomKeys(m.seed + 1000, m.frames, m.guest_second_set, false));
   const std::string at = dir.path() + "/";
-  const std::uint16_t port = nettest::freeUdpPort();
+  const testsupport::ReservedPort reserved;  // the host's, held until the host is gone
+  const std::uint16_t port = reserved.port();
   nettest::LossyRelay relay(port, m.link, m.seed);
   const std::string frames = std::to_string(m.frames);
   const std::string seed = std::to_string(m.seed);
@@ -225,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The two peers of an early-end case, connected directly.
 struct Pair {
   testsupport::TempDir dir;
-  std::uint16_t port = nettest::freeUdpPort();
+  testsupport::ReservedPort reserved;  // the host's, for the whole test
+  std::uint16_t port = reserved.port();
   Pair() {
     for (const char* d : {"host", "guest"}) dir.copyFromSource("tests/fixtures/game", d);
     dir.write("host-keys.txt", randomKeys(1, 600, false, true));

@@ -11,7 +11,7 @@
 
 #include "ChildProgram.h"
 #include "EnvGuard.h"
-#include "FreePort.h"
+#include "ReservedPort.h"
 #include "TempDir.h"
 #include "XClient.h"
 #include "XvfbServer.h"
@@ -48,7 +48,8 @@ TEST(SfmlOnlineTest, TheHostsF1StartsTheMatchInTheGuestsWindowAndItsEndEndsTheGu
   dir.write("df-config.txt", "frontend = window\n");
   ASSERT_EQ(symlink(POUNCE_FONT_PATH, "df-font.ttf"), 0);
   dir.write("host-keys.txt", "1 press F1\n2 release F1\n");
-  const std::string port = std::to_string(testsupport::freePort());
+  const testsupport::ReservedPort reserved;  // the host's, until the test ends
+  const std::string port = reserved.text();
 
   Child host("host", {POUNCE_SIM_PATH, "--data", "host", "--host", port, "--frames", "240", "--input",
                       "host-keys.txt"});

@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "FreePort.h"
 #include "PtyTerminal.h"
+#include "ReservedPort.h"
 #include "TempDir.h"
 
 namespace {
@@ -40,7 +40,7 @@ class OnlineInTerminal : public ::testing::Test {
     dir.write("df-config.txt", "frontend = terminal\n" + settings);
     dir.copyFromSource("tests/fixtures/game", "guest");
     dir.write("guest-keys.txt", guest_keys);
-    const std::string port = std::to_string(testsupport::freePort());
+    const std::string port = reserved.text();
     std::string error;
     ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {"--host", port}, dir.path(), error)) << error;
     ASSERT_TRUE(terminal.waitForText("waiting for the other player on port " + port, WAIT_MS))
@@ -80,6 +80,7 @@ class OnlineInTerminal : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
+  testsupport::ReservedPort reserved;  // the host's port, kept from every other test until this one ends
   PtyTerminal terminal{PtyTerminal::Options{}};
   pid_t guest = -1;
 };
@@ -211,7 +212,7 @@ TEST_F(OnlineInTerminal, AGuestWhoseHostIsLostGoesOnAtTheTitleOffline) {
   dir.copyFromSource("tests/fixtures/game/sounds", "sounds");
   dir.write("df-config.txt", "frontend = terminal\n");
   dir.copyFromSource("tests/fixtures/game", "hostdata");
-  const std::string port = std::to_string(testsupport::freePort());
+  const std::string port = reserved.text();
   const pid_t sim_host = fork();
   if (sim_host == 0) {
     const int err = open("host-err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
