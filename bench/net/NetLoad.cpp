@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "LossyRelay.h"
+#include "ReservedPort.h"
 #include "RawSource.h"
 #include "net/AddressCheck.h"
 #include "net/NetMessage.h"
@@ -196,7 +197,8 @@ FloodFigures flood(std::uint16_t port, int rate, double seconds) {
 void floodRun(const fs::path& root, int rate, int seconds) {
   const long frames = 30L * (seconds + 6);
   for (bool flooded : {false, true}) {
-    const std::uint16_t port = nettest::freeUdpPort();
+    const testsupport::ReservedPort reserved;
+    const std::uint16_t port = reserved.port();
     const fs::path dir = root / (flooded ? "flood" : "quiet");
     fs::create_directories(dir);
     Sim host(dir, "host", hostArgs(port, frames));
@@ -229,7 +231,8 @@ void floodRun(const fs::path& root, int rate, int seconds) {
 // A waiting host and sources that each send one datagram and never answer: the bytes each gets
 // back within 3 s (ENet resends its answer to a connection request meanwhile).
 void amplificationRun(const fs::path& root) {
-  const std::uint16_t port = nettest::freeUdpPort();
+  const testsupport::ReservedPort reserved;
+  const std::uint16_t port = reserved.port();
   const fs::path dir = root / "amplification";
   fs::create_directories(dir);
   Sim host(dir, "host", hostArgs(port, 30));
@@ -257,7 +260,8 @@ void amplificationRun(const fs::path& root) {
 }
 
 void outageRun(const fs::path& root, int outage_ms) {
-  const std::uint16_t port = nettest::freeUdpPort();
+  const testsupport::ReservedPort reserved;
+  const std::uint16_t port = reserved.port();
   nettest::LinkProfile link;
   link.to_host_ms = link.to_guest_ms = 15;
   link.jitter_ms = 5;
@@ -280,7 +284,8 @@ void outageRun(const fs::path& root, int outage_ms) {
 }
 
 void jitterRun(const fs::path& root, long frames, int one_way_ms) {
-  const std::uint16_t port = nettest::freeUdpPort();
+  const testsupport::ReservedPort reserved;
+  const std::uint16_t port = reserved.port();
   nettest::LinkProfile link;
   link.to_host_ms = link.to_guest_ms = one_way_ms;
   link.jitter_ms = 10;

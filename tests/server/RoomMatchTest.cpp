@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "FreePort.h"
+#include "ReservedPort.h"
 #include "ProgramRun.h"
 #include "RoomServer.h"
 #include "RoomTestClient.h"
@@ -113,7 +113,8 @@ struct Path {
 
 TEST_F(RoomMatchTest, DirectAndRelayedMatchesTraceAsOverHostAndJoin) {
   // The standard: the same keys and seed over --host/--join.
-  const std::uint16_t direct_port = testsupport::freePort();
+  const testsupport::ReservedPort reserved;  // held until the host and its later rooms are done
+  const std::uint16_t direct_port = reserved.port();
   auto host = sim("host", {"--host", std::to_string(direct_port), "--seed", SEED, "--input", "host/keys.txt",
                            "--trace", at("reference.jsonl")});
   auto guest = sim("guest", {"--join", "127.0.0.1:" + std::to_string(direct_port), "--input", "guest/keys.txt",
@@ -163,12 +164,13 @@ TEST_F(RoomMatchTest, RefusalsEndWithStatusThreeAndTheirReason) {
   EXPECT_NE(err("guest").find("expired"), std::string::npos) << err("guest");
 
   // A server that is not there: said, with what to check, once ENet gives up.
-  auto unreachable = sim("third", {"--server", "127.0.0.1:" + std::to_string(testsupport::freePort()), "--room"});
+  const testsupport::ReservedPort no_server;  // nobody listens on it while it is held
+  auto unreachable = sim("third", {"--server", "127.0.0.1:" + no_server.text(), "--room"});
   EXPECT_EQ(unreachable->waitForExit(DEADLINE_S), 3);
   EXPECT_NE(err("third").find("cannot reach the server"), std::string::npos) << err("third");
 
   // The same for a guest, which names the server it tried.
-  const std::string nowhere = "127.0.0.1:" + std::to_string(testsupport::freePort());
+  const std::string nowhere = "127.0.0.1:" + no_server.text();
   auto lost_guest = sim("third", {"--server", nowhere, "--room", "KQ7MP"});
   EXPECT_EQ(lost_guest->waitForExit(DEADLINE_S), 3);
   EXPECT_NE(err("third").find("cannot reach the server " + nowhere), std::string::npos) << err("third");
