@@ -116,6 +116,14 @@ long ComputerPlayer::seenIndex() const {
   if (settled()) return (m_seen_frames - 1) % HISTORY;
   long back = m_tuning.reaction_frames;
   if (back > m_seen_frames - 1) back = m_seen_frames - 1;
+  // A charge and a shot make themselves heard: a player looks up at the sound sooner than it
+  // notices a move, so then it sees the other cat as it was when the sound had reached it.
+  long heard = m_tuning.hearing_frames;
+  if (heard > m_seen_frames - 1) heard = m_seen_frames - 1;
+  if (heard < back) {
+    const CatView& then = m_history[(m_seen_frames - 1 - heard) % HISTORY];
+    if (then.present && (then.power == CHARGING || then.state == FIRING)) back = heard;
+  }
   return (m_seen_frames - 1 - back) % HISTORY;
 }
 
