@@ -65,7 +65,8 @@ ScriptedOpponent::ScriptedOpponent(int player, Script script, unsigned int seed)
       m_last(),
       m_charge_seen(0),
       m_dash_rest(0),
-      m_flee_side(0) {}
+      m_flee_side(0),
+      m_last_seen(0) {}
 
 int ScriptedOpponent::player() const { return m_player; }
 
@@ -87,6 +88,10 @@ FieldView ScriptedOpponent::seen() {
   }
   long back = m_delay;
   if (back > m_frames - 1) back = m_frames - 1;
+  // A new, longer delay holds the picture still rather than show again what was already seen:
+  // what a player sees never runs backwards.
+  if (m_frames - 1 - back < m_last_seen) back = m_frames - 1 - m_last_seen;
+  m_last_seen = m_frames - 1 - back;
   FieldView view = m_history[(m_frames - 1 - back) % HISTORY];
   // A player leads a moving cat: where the old picture and its speed put it now, give or take.
   CatView& other = view.cats[m_player == 1 ? 2 : 1];
