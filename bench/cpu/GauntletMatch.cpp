@@ -145,7 +145,7 @@ MatchStats playGauntletMatch(const MatchSpec& spec) {
       }
     }
     if (std::getenv("GAUNTLET_DEBUG") && frame % std::atoi(std::getenv("GAUNTLET_DEBUG")) == 0) {
-      std::fprintf(stderr, "%ld cpu %.1f,%.1f s%d p%d | opp %.1f,%.1f v%.1f,%.1f w%.1f s%d p%d | %d-%d\n", frame, me.x, me.y, me.state,
+      std::fprintf(stderr, "%u/%ld cpu %.1f,%.1f s%d p%d | opp %.1f,%.1f v%.1f,%.1f w%.1f s%d p%d | %d-%d\n", spec.seed, frame, me.x, me.y, me.state,
                    me.power, other.x, other.y, other.vx, other.vy, other.width, other.state, other.power, outcome.score[cpu], outcome.score[opp]);
     }
     opp_was_present = other.present;
@@ -159,7 +159,8 @@ MatchStats playGauntletMatch(const MatchSpec& spec) {
       if (near == TEN_SECONDS + 1) {
         ++stats.pins;
         if (std::getenv("GAUNTLET_PINS")) {
-          std::fprintf(stderr, "pin at %ld: cpu %.1f,%.1f s%d p%d | opp %.1f,%.1f s%d p%d\n", frame, me.x, me.y, me.state,
+          std::fprintf(stderr, "seed %u pin at %ld: cpu %.1f,%.1f s%d p%d | opp %.1f,%.1f s%d p%d\n",
+                       spec.seed, frame, me.x, me.y, me.state,
                        me.power, other.x, other.y, other.state, other.power);
         }
       }

@@ -13,6 +13,7 @@ namespace {
 const float LASER_REACH = 45.0f;  // a shot hits a cat centred this far in front of the shooter
 const float LASER_OVER = 6.5f;    // ... no higher than this above the shooter
 const float LASER_UNDER = 3.5f;   // ... and no lower than this below it
+const float THREAT_REACH = 11.0f;  // a cat in the air above this near sideways can still dash over and dive
 
 int sideOf(float dx) { return dx >= 0 ? 1 : -1; }
 
@@ -63,7 +64,9 @@ ScriptedOpponent::ScriptedOpponent(int player, Script script, unsigned int seed)
       m_drop_percent(script == Script::NOVICE ? 8 : 0),
       m_last(),
       m_charge_seen(0),
-      m_dash_rest(0) {}
+      m_dash_rest(0),
+      m_flee_side(0),
+      m_last_seen(0) {}
 
 int ScriptedOpponent::player() const { return m_player; }
 
@@ -85,6 +88,10 @@ FieldView ScriptedOpponent::seen() {
   }
   long back = m_delay;
   if (back > m_frames - 1) back = m_frames - 1;
+  // A new, longer delay holds the picture still rather than show again what was already seen:
+  // what a player sees never runs backwards.
+  if (m_frames - 1 - back < m_last_seen) back = m_frames - 1 - m_last_seen;
+  m_last_seen = m_frames - 1 - back;
   FieldView view = m_history[(m_frames - 1 - back) % HISTORY];
   // A player leads a moving cat: where the old picture and its speed put it now, give or take.
   CatView& other = view.cats[m_player == 1 ? 2 : 1];
@@ -159,9 +166,21 @@ KeyIntent ScriptedOpponent::fight(const FieldView& field, const CatView& me, con
   KeyIntent in;
   if (m_dash_rest > 0) --m_dash_rest;
   if (!other.present) {
-    // Waits for it in the middle, clear of where it comes back.
+    // Waits for it in the middle, clear of where it comes back. A cat that comes back where
+    // this one is would be stuck inside it for good, so in the air at that height it keeps
+    // out of the way of the marker there rather than drift across it.
     const float aim = (field.respawn_x[1] + field.respawn_x[2]) / 2;
-    if (std::fabs(me.x - aim) > 3) hold(in, sideOf(aim - me.x));
+    const int them = m_player == 1 ? 2 : 1;
+    const float rx = field.respawn_x[them];
+    const float clear = me.width + 2;
+    const bool at_its_height = me.airborne && me.y < field.respawn_y[them] + me.height + 2;
+    if (at_its_height && std::fabs(me.x - rx) < clear) {
+      hold(in, sideOf(me.x - rx));
+    } else if (std::fabs(me.x - aim) > 3) {
+      const int way = sideOf(aim - me.x);
+      const bool across_it = at_its_height && std::fabs(me.x + 1.6f * static_cast<float>(way) - rx) < clear;
+      if (!across_it) hold(in, way);
+    }
     return in;
   }
   const float dx = other.x - me.x;
@@ -171,11 +190,19 @@ KeyIntent ScriptedOpponent::fight(const FieldView& field, const CatView& me, con
   m_charge_seen = other.power == CHARGING ? m_charge_seen + 1 : 0;
 
   if (me.power == DISABLED) {
-    hold(in, -toward);
-    const float room = toward > 0 ? me.x - me.width / 2 - field.left_wall : field.right_wall - me.x - me.width / 2;
-    if (room < 2) hold(in, toward);
+    // Away from it, and once cornered out past it to the open side, keeping to the way chosen
+    // until that wall is near: turning about at every step would leave it standing in the corner.
+    const float room_left = me.x - me.width / 2 - field.left_wall;
+    const float room_right = field.right_wall - me.x - me.width / 2;
+    const float room_ahead = m_flee_side < 0 ? room_left : room_right;
+    if (m_flee_side == 0 || room_ahead < 2) {
+      m_flee_side = -toward;
+      if ((m_flee_side < 0 ? room_left : room_right) < 2) m_flee_side = toward;
+    }
+    hold(in, m_flee_side);
     return in;
   }
+  m_flee_side = 0;
   if (me.state == ON_WALL) {
     in.dash_left = me.wall_side == 1;
     in.dash_right = me.wall_side != 1;
@@ -211,7 +238,7 @@ KeyIntent ScriptedOpponent::fight(const FieldView& field, const CatView& me, con
     return in;
   }
   // On the ground. A cat coming down on it: out from under, by a dash when right under it.
-  if (other.airborne && up < -4 && adx < 11) {
+  if (other.airborne && up < -4 && adx < THREAT_REACH) {
     int away = -toward;
     const float room = away < 0 ? me.x - me.width / 2 - field.left_wall : field.right_wall - me.x - me.width / 2;
     if (room < me.width) away = toward;

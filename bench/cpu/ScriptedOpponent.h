@@ -50,6 +50,8 @@ class ScriptedOpponent : public Controller {
   KeyIntent m_last;
   int m_charge_seen;           // frames it has seen the other cat charging
   int m_dash_rest;             // frames before it dashes again
+  int m_flee_side;             // the way it runs while stunned; 0 before it has chosen
+  long m_last_seen;            // the frame of the picture it saw last
 };
 
 #endif

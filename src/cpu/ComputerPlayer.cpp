@@ -87,7 +87,8 @@ ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
       m_back_off(0),
       m_back_side(1),
       m_last_dir(0),
-      m_turns(0) {
+      m_turns(0),
+      m_was_stunned(false) {
   for (int i = 0; i < HISTORY; ++i) m_charge_age[i] = m_stun_age[i] = 0;
 }
 
@@ -116,6 +117,14 @@ long ComputerPlayer::seenIndex() const {
   if (settled()) return (m_seen_frames - 1) % HISTORY;
   long back = m_tuning.reaction_frames;
   if (back > m_seen_frames - 1) back = m_seen_frames - 1;
+  // A charge and a shot make themselves heard: a player looks up at the sound sooner than it
+  // notices a move, so then it sees the other cat as it was when the sound had reached it.
+  long heard = m_tuning.hearing_frames;
+  if (heard > m_seen_frames - 1) heard = m_seen_frames - 1;
+  if (heard < back) {
+    const CatView& then = m_history[(m_seen_frames - 1 - heard) % HISTORY];
+    if (then.present && (then.power == CHARGING || then.state == FIRING)) back = heard;
+  }
   return (m_seen_frames - 1 - back) % HISTORY;
 }
 
@@ -172,6 +181,15 @@ bool ComputerPlayer::breakAway(KeyIntent& in, const FieldView& field, const CatV
   hold(in, m_back_side);
   if (m_back_off == BACK_OFF - 1 && me.power != DISABLED) dash(in, m_back_side);
   return true;
+}
+
+// The other cat stands against `me`, level with it, on the side away from the wall `me` is at.
+bool ComputerPlayer::boxedIn(const FieldView& field, const CatView& me, const CatView& other) const {
+  if (!other.present || other.airborne || other.power == DISABLED) return false;
+  const int toward = sideOf(other.x - me.x);
+  const float gap_x = std::fabs(me.x - other.x) - (me.width + other.width) / 2;
+  const float gap_y = std::fabs(me.y - other.y) - (me.height + other.height) / 2;
+  return gap_x < 0.5f && gap_y < -2.0f && roomOn(field, me, -toward) < 1;
 }
 
 // Free cells between `me` and the wall on `side` (-1 left, 1 right).
@@ -333,7 +351,10 @@ void ComputerPlayer::steadyHands(KeyIntent& in) {
 KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   // On the ground it thinks again only now and then; in the air every frame, as late and as
   // roughly as its level sees.
-  if (--m_think_in > 0 && !me.airborne) return m_kept;
+  // Its own cat it watches without delay: the moment its stun begins or ends it thinks afresh.
+  const bool stun_changed = (me.power == DISABLED) != m_was_stunned;
+  m_was_stunned = me.power == DISABLED;
+  if (--m_think_in > 0 && !me.airborne && !stun_changed) return m_kept;
   m_think_in = m_tuning.think_every;
   if (m_tuning.sight_error > 0) {
     const float spread = m_tuning.sight_error;
@@ -406,6 +427,12 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     m_kept.left = in.left;
     m_kept.right = in.right;
     return in;
+  } else if (boxedIn(field, me, other)) {
+    // Held between a wall and the other cat, no move of its own gets it out: it shoots the
+    // other cat (from a wall a shot goes out across the field), which stunned cannot shoot back.
+    m_above_episode = m_laser_episode = false;
+    if (me.power == READY) in.charge = true;
+    if (me.state != ON_WALL) hold(in, sideOf(other.x - me.x));
   } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < dangerReach(other) && other.airborne) {
     if (!m_above_episode) {
       m_above_episode = true;
@@ -662,7 +689,10 @@ void ComputerPlayer::playOnGround(KeyIntent& in, const FieldView& field, const C
     return;
   }
   const int behind = -toward;
-  if (roomOn(field, me, behind) < 8 && adx < 24 && adx > 10 && chance(m_tuning.wall_jump_chance / 4)) {
+  // Not when the other cat runs this way: pressed against this one at the wall, it would leave
+  // no room for the wall jump or anything else.
+  const bool coming_on = std::fabs(other.vx) > 0.1f && sideOf(other.vx) == behind;
+  if (roomOn(field, me, behind) < 8 && adx < 24 && adx > 10 && !coming_on && chance(m_tuning.wall_jump_chance / 4)) {
     m_wall_plan = 12;
     hold(in, behind);
     return;
@@ -692,6 +722,8 @@ void ComputerPlayer::playOnGround(KeyIntent& in, const FieldView& field, const C
   if (adx <= reach && me.can_jump && (!other.airborne || bobbing) && chance(HOP_CHANCE)) {
     if (touches(me, me.x, me.y - 1, other)) {
       hold(in, -toward);  // side by side: a step back first, or the jump is refused
+      // A cat pressing after it would keep touching at every step, into the wall: a dash parts them.
+      if (roomOn(field, me, -toward) > DASH_LENGTH / 2 && me.power == READY) dash(in, -toward);
     } else {
       in.jump = true;
     }

@@ -33,6 +33,7 @@ class ComputerPlayer : public Controller {
   // The other cat can shoot (it clings to a wall, charges or fires) and is not stunned.
   bool isTurret(const CatView& other) const;
   bool atWall(const FieldView& field, const CatView& other) const;
+  bool boxedIn(const FieldView& field, const CatView& me, const CatView& other) const;
   float dangerReach(const CatView& other) const;
   void steadyHands(KeyIntent& in);
   bool playAgainstTurret(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other, float ox,
@@ -84,6 +85,7 @@ class ComputerPlayer : public Controller {
   int m_back_side;
   int m_last_dir;              // the direction key it held last frame: -1, 0 or 1
   int m_turns;                 // frames in a row it turned about
+  bool m_was_stunned;          // its own cat wore the stun face when it last decided
 };
 
 #endif

@@ -9,6 +9,7 @@ enum class CpuLevel { EASY, NORMAL, HARD };
 
 struct LevelTuning {
   int reaction_frames;     // how many frames old the picture of the other cat is
+  int hearing_frames;      // ... once it has heard a charge or a shot: sound is noticed sooner
   float sight_error;       // cells: largest error in where it believes the other cat is
   bool predicts;           // reckons where the other cat will be, from its velocity
   float stomp_reach;       // cells: largest sideways gap at which it dives

@@ -135,4 +135,31 @@ TEST(Standstill, DashesOutOfAFiringHoldThatOutlastedItsShot) {
       << "its shot is out: the hold ends by itself";
 }
 
+TEST(Standstill, TouchingTheOtherCatItGetsApartOrShootsWhenAWallHoldsItThere) {
+  const PlayerKeys two = keysOfTwo();
+  CatView on_right_wall = cat(70.5f, 14.8f, ON_WALL);
+  on_right_wall.wall_side = 1;
+  struct Case {
+    const char* what;
+    CatView me;
+    df::Keyboard::Key wanted;
+  };
+  // The other cat stands against the computer's left side; nothing is moving.
+  const std::vector<Case> cases = {
+      {"room behind: a dash back parts them", cat(40.0f, 14.8f, STANDING), two.dash_right},
+      {"a wall behind: it shoots", cat(70.5f, 14.8f, STANDING), two.charge},
+      {"clinging with the other cat below its drop: it shoots", on_right_wall, two.charge},
+  };
+  for (CpuLevel level : {CpuLevel::EASY, CpuLevel::NORMAL, CpuLevel::HARD}) {
+    for (const Case& c : cases) {
+      FieldView field;
+      field.cats[2] = c.me;
+      field.cats[1] = cat(c.me.x - 9.0f, 14.8f, STANDING);
+      const std::vector<df::Keyboard::Key> presses = pressesOn(field, level, 20);
+      EXPECT_TRUE(has(presses, c.wanted)) << cpuLevelName(level) << ": " << c.what;
+      EXPECT_FALSE(has(presses, two.dash_left)) << cpuLevelName(level) << ": " << c.what << ", a dash into it";
+    }
+  }
+}
+
 }  // namespace
