@@ -9,7 +9,7 @@
 #include "character/PlayerKeys.h"
 #include "character/PowerState.h"
 #include "cpu/ComputerPlayer.h"
-#include "cpu/CpuLevel.h"
+#include "match/CpuLevel.h"
 #include "cpu/FieldView.h"
 
 namespace {
