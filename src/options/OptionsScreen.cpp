@@ -33,8 +33,8 @@ const std::vector<df::Keyboard::Key>& keysOf(const df::Config& config, const df:
   return player == 1 ? defaults.keys_one : defaults.keys_two;
 }
 
-// The character a key types into the server's text, or 0. There is no key for ':' and the
-// screen sees no shift, so the key beside L (SEMICOLON) types it.
+// The character a key types into the server's text, or 0. There is no key for ':' and Shift
+// types nothing here, so the ';' key types ':' (Shift+; as usual, or ; alone).
 char serverCharacter(df::Keyboard::Key key) {
   if (key >= df::Keyboard::A && key <= df::Keyboard::Z) return static_cast<char>('a' + (key - df::Keyboard::A));
   if (key >= df::Keyboard::NUM0 && key <= df::Keyboard::NUM9) return static_cast<char>('0' + (key - df::Keyboard::NUM0));
@@ -238,7 +238,7 @@ std::vector<std::string> OptionsScreen::lines(int width) const {
     row("");
   }
   row(m_editing ? "  type the server  ';' types ':'  Backspace delete  Enter set  Esc keep"
-                : "  Up/Down move  Left/Right change  Enter set  Esc save and leave");
+                : "  Up/Down move  Left/Right change  Enter set key/server  Esc save and leave");
   return rows;
 }
 
