@@ -101,8 +101,13 @@ struct Reader {
   int keys_one_line = 0;  // where each list was set; 0: not in the file
   int keys_two_line = 0;
 
-  // HOST[:PORT]: a host name or address of letters, digits, '.' and '-', and a port 1 to 65535.
+  // HOST[:PORT]: a host name or address of letters, digits, '.' and '-', and a port 1 to 65535;
+  // nothing after '=' names no server (the line the options screen leaves when it is cleared).
   void serverValue(const std::string& value, std::string* target) {
+    if (value.empty()) {
+      target->clear();
+      return;
+    }
     const size_t colon = value.rfind(':');
     const std::string host = value.substr(0, colon);
     bool ok = !host.empty() && host.size() <= 253;

@@ -1,6 +1,7 @@
 // Rows: the eight actions (a key for each player), then the volumes, the computer's level and
-// seat, and the online input delay. A new key is checked by reading both players' lists as the
-// settings file would be read, the edited list last, so a refusal names it.
+// seat, the online input delay and the rooms' server. A new key is checked by reading both
+// players' lists as the settings file would be read, the edited list last, so a refusal names
+// it; a typed server is set as the file's line would set it.
 #include "options/OptionsScreen.h"
 
 #include <algorithm>
@@ -8,8 +9,9 @@
 namespace {
 
 const int KEY_ROWS = df::PLAYER_KEY_COUNT;
-enum Row { SOUND = KEY_ROWS, MUSIC, LEVEL, SEAT, DELAY, ROWS };
-// The rooms' server ("server" setting) gets its row here, after DELAY, once the game has it.
+enum Row { SOUND = KEY_ROWS, MUSIC, LEVEL, SEAT, DELAY, SERVER, ROWS };
+// HOST[:PORT] at its longest: a 253-character host, ':' and five digits.
+const size_t MAX_SERVER_TEXT = 253 + 6;
 
 const char* const LEVELS[] = {"easy", "normal", "hard"};
 const char* const SEATS[] = {"nobody", "player one", "player two"};
@@ -31,6 +33,25 @@ const std::vector<df::Keyboard::Key>& keysOf(const df::Config& config, const df:
   return player == 1 ? defaults.keys_one : defaults.keys_two;
 }
 
+// The character a key types into the server's text, or 0. There is no key for ':' and Shift
+// types nothing here, so the ';' key types ':' (Shift+; as usual, or ; alone).
+char serverCharacter(df::Keyboard::Key key) {
+  if (key >= df::Keyboard::A && key <= df::Keyboard::Z) return static_cast<char>('a' + (key - df::Keyboard::A));
+  if (key >= df::Keyboard::NUM0 && key <= df::Keyboard::NUM9) return static_cast<char>('0' + (key - df::Keyboard::NUM0));
+  switch (key) {
+    case df::Keyboard::PERIOD:
+      return '.';
+    case df::Keyboard::MINUS:
+      return '-';
+    case df::Keyboard::SEMICOLON:
+      return ':';
+    default:
+      return 0;
+  }
+}
+
+std::string serverShown(const std::string& server) { return server.empty() ? "none" : server; }
+
 }  // namespace
 
 OptionsScreen::OptionsScreen(const df::Config& settings, const df::Config& defaults)
@@ -44,6 +65,7 @@ OptionsScreen::OptionsScreen(const df::Config& settings, const df::Config& defau
 int OptionsScreen::rowCount() const { return ROWS; }
 
 OptionsScreen::Outcome OptionsScreen::press(df::Keyboard::Key key) {
+  if (m_editing) return editServer(key);
   if (m_capturing) {
     m_capturing = false;
     if (key == df::Keyboard::ESCAPE) {
@@ -69,6 +91,7 @@ OptionsScreen::Outcome OptionsScreen::press(df::Keyboard::Key key) {
         m_player = step < 0 ? 1 : 2;
         return Outcome::NOTHING;
       }
+      if (m_row == SERVER) return Outcome::NOTHING;
       change(step);
       return m_row == SOUND || m_row == MUSIC ? Outcome::VOLUME_CHANGED : Outcome::CHANGED;
     }
@@ -78,6 +101,10 @@ OptionsScreen::Outcome OptionsScreen::press(df::Keyboard::Key key) {
         const std::vector<df::Keyboard::Key>& keys = m_player == 1 ? m_settings.keys_one : m_settings.keys_two;
         m_message = std::string("press the new key for ") + (m_player == 1 ? "player one" : "player two") + "'s " +
                     df::PLAYER_KEY_ROLES[m_row] + " (Esc keeps " + df::Keyboard::keyName(keys[m_row]) + ")";
+      } else if (m_row == SERVER) {
+        m_editing = true;
+        m_text = m_settings.server;
+        m_message = "type HOST[:PORT] (empty: none); Enter sets it, Esc keeps " + serverShown(m_settings.server);
       }
       return Outcome::NOTHING;
     case df::Keyboard::ESCAPE:
@@ -111,6 +138,33 @@ void OptionsScreen::change(int step) {
       break;
   }
   m_message.clear();
+}
+
+// While the server is typed every key is the text's: no other key of the screen acts.
+OptionsScreen::Outcome OptionsScreen::editServer(df::Keyboard::Key key) {
+  if (key == df::Keyboard::ESCAPE) {
+    m_editing = false;
+    m_message = "the server stays " + serverShown(m_settings.server);
+    return Outcome::NOTHING;
+  }
+  if (key == df::Keyboard::BACKSPACE) {
+    if (!m_text.empty()) m_text.pop_back();
+    return Outcome::NOTHING;
+  }
+  if (key != df::Keyboard::RETURN) {
+    const char c = serverCharacter(key);
+    if (c != 0 && m_text.size() < MAX_SERVER_TEXT) m_text += c;
+    return Outcome::NOTHING;
+  }
+  std::string error;
+  const std::string before = serverShown(m_settings.server);
+  if (!m_settings.set("server", m_text, error)) {
+    m_message = "refused: " + error;  // still typing: the text can be mended
+    return Outcome::NOTHING;
+  }
+  m_editing = false;
+  m_message = "the rooms' server: " + before + " is now " + serverShown(m_settings.server);
+  return Outcome::CHANGED;
 }
 
 void OptionsScreen::setKey(df::Keyboard::Key key) {
@@ -159,15 +213,32 @@ std::vector<std::string> OptionsScreen::lines(int width) const {
                                 m_settings.cpu_level, SEATS[std::clamp(m_settings.cpu_player, 0, 2)],
                                 std::to_string(m_settings.input_delay) + (m_settings.input_delay == 1 ? " frame" : " frames")};
   const char* const names[] = {"sound volume", "music volume", "computer level", "computer plays", "online input delay"};
-  for (int i = 0; i < ROWS - KEY_ROWS; ++i) {
+  for (int i = 0; i < SERVER - KEY_ROWS; ++i) {
     const bool selected = m_row == KEY_ROWS + i;
     row(padded(std::string(selected ? "  > " : "    ") + names[i], 24) + (selected ? "< " : "  ") + values[i] +
         (selected ? " >" : ""));
   }
+  std::string server = "  " + serverShown(m_settings.server);
+  if (m_editing) {
+    // The end of a long text, where the typing is, stays in sight.
+    const size_t room = static_cast<size_t>(std::max(4, width - 24 - 4));
+    server = " [" + (m_text.size() < room ? m_text : "<" + m_text.substr(m_text.size() - room + 2)) + "_]";
+  }
+  row(padded(std::string(m_row == SERVER ? "  > " : "    ") + "rooms' server", 24) + server);
   row("");
-  row("  " + m_message);
-  row("");
-  row("  Up/Down move  Left/Right change  Enter set a key  Esc save and leave");
+  // A long refusal goes on over a second line, broken at a blank.
+  std::string message = "  " + m_message;
+  const size_t limit = static_cast<size_t>(std::max(8, width));
+  const size_t blank = message.size() > limit ? message.rfind(' ', limit) : std::string::npos;
+  if (blank != std::string::npos && blank > 2) {
+    row(message.substr(0, blank));
+    row("  " + message.substr(blank + 1));
+  } else {
+    row(message);
+    row("");
+  }
+  row(m_editing ? "  type the server  ';' types ':'  Backspace delete  Enter set  Esc keep"
+                : "  Up/Down move  Left/Right change  Enter set key/server  Esc save and leave");
   return rows;
 }
 
@@ -189,5 +260,6 @@ std::vector<std::pair<std::string, std::string>> OptionsScreen::changes() const 
   if (m_settings.input_delay != m_original.input_delay) {
     out.emplace_back("input_delay", std::to_string(m_settings.input_delay));
   }
+  if (m_settings.server != m_original.server) out.emplace_back("server", m_settings.server);
   return out;
 }

@@ -1,6 +1,6 @@
 // The options screen's model: both players' keys, the sound and music volumes, the computer's
-// level and seat and the online input delay, moved through and changed by keys, with every key
-// refused as keys_one and keys_two refuse it; and the lines it shows.
+// level and seat, the online input delay and the rooms' server, moved through and changed by
+// keys, with every key and server refused as the settings file refuses them; and its lines.
 #ifndef POUNCE_OPTIONS_SCREEN_H
 #define POUNCE_OPTIONS_SCREEN_H
 
@@ -34,6 +34,7 @@ class OptionsScreen {
   int rowCount() const;
   void change(int step);
   void setKey(df::Keyboard::Key key);
+  Outcome editServer(df::Keyboard::Key key);
 
   df::Config m_settings;
   df::Config m_original;
@@ -41,6 +42,8 @@ class OptionsScreen {
   int m_row = 0;
   int m_player = 1;  // on a key row: whose key
   bool m_capturing = false;
+  bool m_editing = false;  // on the server row: typing its text
+  std::string m_text;      // the server as typed so far
   std::string m_message;
 };
 

@@ -119,6 +119,7 @@ TEST(ConfigTest, AcceptsTheEdgesOfEachRange) {
       {"log_max_bytes = 1", [](const df::Config& c) { return std::to_string(c.log_max_bytes); }, "1"},
       {"server = play.example.org", [](const df::Config& c) { return c.server; }, "play.example.org"},
       {"server = 192.0.2.7:7000", [](const df::Config& c) { return c.server; }, "192.0.2.7:7000"},
+      {"server =", [](const df::Config& c) { return "[" + c.server + "]"; }, "[]"},
       {"log_max_bytes = 100000000000", [](const df::Config& c) { return std::to_string(c.log_max_bytes); },
        "100000000000"},
   };

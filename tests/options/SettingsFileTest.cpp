@@ -41,6 +41,13 @@ TEST(SettingsFileTest, OnlyTheChangedLinesChange) {
             "music_volume = 40\n");
   EXPECT_EQ(updatedSettingsText("a = 1\r\nb = 2\r\n", {{"b", "3"}, {"c", "4"}}), "a = 1\r\nb = 3\r\nc = 4\r\n");
   EXPECT_EQ(updatedSettingsText("", {{"cpu_level", "hard"}}), "cpu_level = hard\n");
+  // The rooms' server: its line's value changes, a cleared one leaves the key with no value (no
+  // server, as the file reads it), and a file without one gets it at its end.
+  EXPECT_EQ(updatedSettingsText("# rooms\nserver = old.example:7780\nsound_volume = 50\n", {{"server", "play.example.org"}}),
+            "# rooms\nserver = play.example.org\nsound_volume = 50\n");
+  EXPECT_EQ(updatedSettingsText("server=old.example\n", {{"server", ""}}), "server=\n");
+  EXPECT_EQ(updatedSettingsText("sound_volume = 50", {{"server", "10.0.0.2:7000"}}),
+            "sound_volume = 50\nserver = 10.0.0.2:7000\n");
 }
 
 TEST(SettingsFileTest, TheFileIsReplacedWholeOrLeftAlone) {

@@ -356,6 +356,26 @@ test('the options screen opens with O, changes the music volume, and the browser
   await page.close();
 });
 
+test('the options screen types the rooms\' server, the ; key typing :, and the browser keeps it', async () => {
+  const { page, problems } = await openPage(browser, base + '/index.html');
+  await page.evaluate(() => window.localStorage.removeItem('pounce-settings'));
+  await until(page, () => Module.screenText().includes('O  options'), 10000, 'the title\'s O line');
+  await page.keyboard.press('KeyO');
+  await until(page, () => Module.screenText().includes('Esc save and leave'), 10000, 'the options screen');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Enter');
+  for (const key of ['KeyP', 'Period', 'KeyX', 'Semicolon', 'Digit9']) await page.keyboard.press(key);
+  await until(page, () => Module.screenText().includes('[p.x:9_]'), 10000, 'the typed server');
+  await page.keyboard.press('Enter');
+  await until(page, () => Module.screenText().includes('none is now p.x:9'), 10000, 'the server set');
+  await page.keyboard.press('Escape');
+  const saved = await until(page, () => window.localStorage.getItem('pounce-settings'), 10000, 'the saved settings');
+  assert.equal(saved, 'server = p.x:9\n');
+  await page.evaluate(() => window.localStorage.removeItem('pounce-settings'));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('the single-file page plays straight from the disk', async () => {
   const file = path.join(webDir, 'pounce-single.html');
   const { page, problems } = await openPage(browser, 'file://' + file);

@@ -1,5 +1,6 @@
 // The options screen in a terminal: O on the title opens it, the arrows and Enter drive it, Esc
-// leaves it and writes the settings file the game read, its comments kept.
+// leaves it and writes the settings file the game read, its comments kept; the rooms' server is
+// typed with the terminal's own ':'.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -36,7 +37,7 @@ TEST(OptionsInTerminal, TheScreenIsDrivenByKeysAndSavesTheFile) {
   ASSERT_TRUE(terminal.start(POUNCE_GAME_BINARY, {}, dir.path(), error)) << error;
   ASSERT_TRUE(terminal.waitForText("O  options", WAIT_MS)) << terminal.screen().text();
   terminal.send(tap('o'));
-  ASSERT_TRUE(terminal.waitForText("Up/Down move  Left/Right change  Enter set a key  Esc save and leave", WAIT_MS))
+  ASSERT_TRUE(terminal.waitForText("Up/Down move  Left/Right change  Enter set key/server  Esc save and leave", WAIT_MS))
       << terminal.screen().text();
   for (int i = 0; i < 9; ++i) terminal.send(arrow('B'));  // down to the music volume
   terminal.send(arrow('C'));                               // 60
@@ -47,6 +48,12 @@ TEST(OptionsInTerminal, TheScreenIsDrivenByKeysAndSavesTheFile) {
       << terminal.screen().text();
   terminal.send(tap('z'));
   ASSERT_TRUE(terminal.waitForText("player one's jump: W is now Z", WAIT_MS)) << terminal.screen().text();
+  terminal.send(arrow('A'));  // up from the first row to the last, the server's
+  terminal.send(tap(13));
+  for (const char c : std::string("p.x:9")) terminal.send(tap(c));
+  ASSERT_TRUE(terminal.waitForText("[p.x:9_]", WAIT_MS)) << terminal.screen().text();
+  terminal.send(tap(13));
+  ASSERT_TRUE(terminal.waitForText("the rooms' server: none is now p.x:9", WAIT_MS)) << terminal.screen().text();
   terminal.send(tap(27));  // Esc: save and back to the title
   ASSERT_TRUE(terminal.waitFor([&] { return terminal.screen().text().find("OPTIONS") == std::string::npos; },
                                WAIT_MS))
@@ -55,7 +62,7 @@ TEST(OptionsInTerminal, TheScreenIsDrivenByKeysAndSavesTheFile) {
       [&] {
         return testsupport::readFile(dir.path() + "/df-config.txt") ==
                "# played in a terminal\nfrontend = terminal\n# quieter\nmusic_volume = 60\n"
-               "keys_one = Z S Q E F LEFTSHIFT A D\n";
+               "keys_one = Z S Q E F LEFTSHIFT A D\nserver = p.x:9\n";
       },
       WAIT_MS))
       << testsupport::readFile(dir.path() + "/df-config.txt");

@@ -1,7 +1,8 @@
 // The options screen driven by keys in pounce-sim --options: it opens with O on the title and
 // takes every key while open; a volume and a key are changed and a clash is refused on screen;
 // Esc writes only the changed lines into the settings file, comments kept, and the new key plays
-// at once; a read-only settings file is left whole, said on the title, and the changes hold.
+// at once; a read-only settings file is left whole, said on the title, and the changes hold; a
+// rooms' server typed on the screen is saved, and Esc while typing it stays on the screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -133,6 +134,32 @@ TEST_F(OptionsSimTest, AWatchedRecordingChangesTheSettingsWhereThePlayerDid) {
     const long frame = shown[i]["frame"].asInt();
     ASSERT_TRUE(line == played_lines[static_cast<size_t>(frame - 1)]) << "frame " << frame << " differs";
   }
+}
+
+// Up to the server's row, type Z and take it back with Esc (the screen stays), then type
+// "p.x;9" ("p.x:9") and Enter, then Esc leaves and saves.
+TEST_F(OptionsSimTest, AServerTypedOnTheScreenIsSaved) {
+  std::string text;
+  long frame = 5;
+  for (const char* key : {"O", "UPARROW", "RETURN", "Z", "ESCAPE", "RETURN", "P", "PERIOD", "X", "SEMICOLON", "NUM9",
+                          "RETURN", "ESCAPE"}) {
+    text += std::to_string(frame) + " press " + key + "\n" + std::to_string(frame + 1) + " release " + key + "\n";
+    frame += 4;
+  }
+  dir.write("keys.txt", text);  // the last Esc is at frame 53
+  const simtest::SimResult result = simtest::runSim({"--data", "data", "--frames", "60", "--input", "keys.txt",
+                                                     "--options", "--screen", "24", "--screen", "50", "--screen", "58"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const size_t typed = result.out.find("--- frame 24 ---");
+  const size_t set = result.out.find("--- frame 50 ---");
+  const size_t left = result.out.find("--- frame 58 ---");
+  ASSERT_TRUE(typed != std::string::npos && set != std::string::npos && left != std::string::npos) << result.out;
+  const std::string after_escape = result.out.substr(typed, set - typed);
+  EXPECT_NE(after_escape.find("the server stays none"), std::string::npos) << after_escape;
+  const std::string after_enter = result.out.substr(set, left - set);
+  EXPECT_NE(after_enter.find("the rooms' server: none is now p.x:9"), std::string::npos) << after_enter;
+  EXPECT_EQ(result.out.substr(left).find("OPTIONS"), std::string::npos) << result.out.substr(left);
+  EXPECT_EQ(testsupport::readFile("data/df-config.txt"), SETTINGS + "server = p.x:9\n");
 }
 
 }  // namespace
