@@ -293,10 +293,7 @@ void NetLink::onConnect(ENetPeer* p_peer) {
     tune(m_p_peer);
     m_state = LinkState::HANDSHAKE;
     m_last_heard = now();
-    NetMessage hello;
-    hello.type = NetType::HELLO;
-    hello.hello = m_mine;
-    send(m_p_peer, hello, true);
+    send(m_p_peer, helloMessage(m_mine), true);
     return;
   }
   Slot& slot = slotOf(p_peer);
@@ -407,14 +404,8 @@ void NetLink::onHostHello(ENetPeer* p_peer, const NetHello& theirs) {
   slotOf(p_peer) = Slot{};
   tune(p_peer);
   m_last_heard = now();
-  NetMessage reply;
-  reply.type = NetType::HELLO;
-  reply.hello = m_mine;
-  send(p_peer, reply, true);
-  NetMessage welcome;
-  welcome.type = NetType::WELCOME;
-  welcome.seed = m_seed;
-  send(p_peer, welcome, true);
+  send(p_peer, helloMessage(m_mine), true);
+  send(p_peer, welcomeMessage(m_seed), true);
   m_state = LinkState::CONNECTED;
   // Anyone else still on the way in learns that the place is taken.
   for (std::size_t i = 0; i < m_p_host->peerCount; ++i) {
@@ -431,19 +422,13 @@ void NetLink::send(ENetPeer* p_peer, const NetMessage& message, bool reliable) {
 }
 
 void NetLink::refuse(ENetPeer* p_peer, RefuseReason reason) {
-  NetMessage m;
-  m.type = NetType::REFUSE;
-  m.refuse = reason;
-  send(p_peer, m, true);
+  send(p_peer, refuseMessage(reason), true);
   enet_peer_disconnect_later(p_peer, CLOSE_REFUSED);
 }
 
 void NetLink::sendInputs(const NetInputs& inputs) {
   if (m_state != LinkState::CONNECTED) return;
-  NetMessage m;
-  m.type = NetType::INPUTS;
-  m.inputs = inputs;
-  send(m_p_peer, m, false);
+  send(m_p_peer, inputsMessage(inputs), false);
 }
 
 bool NetLink::takeInputs(NetInputs& out) { return m_inputs.take(out); }

@@ -16,6 +16,34 @@ bool fail(std::string& reason, const char* text) {
 
 }  // namespace
 
+NetMessage helloMessage(const NetHello& hello) {
+  NetMessage m;
+  m.type = NetType::HELLO;
+  m.hello = hello;
+  return m;
+}
+
+NetMessage welcomeMessage(std::uint32_t seed) {
+  NetMessage m;
+  m.type = NetType::WELCOME;
+  m.seed = seed;
+  return m;
+}
+
+NetMessage refuseMessage(RefuseReason reason) {
+  NetMessage m;
+  m.type = NetType::REFUSE;
+  m.refuse = reason;
+  return m;
+}
+
+NetMessage inputsMessage(const NetInputs& inputs) {
+  NetMessage m;
+  m.type = NetType::INPUTS;
+  m.inputs = inputs;
+  return m;
+}
+
 std::vector<std::uint8_t> encodeMessage(const NetMessage& m) {
   ByteWriter w;
   for (std::uint8_t b : MAGIC) w.u8(b);

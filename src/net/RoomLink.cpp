@@ -56,10 +56,7 @@ int RoomLink::start(const RoomRequest& request, std::uint32_t seed, std::string&
 }
 
 void RoomLink::sayHello() {
-  NetMessage hello;
-  hello.type = NetType::HELLO;
-  hello.hello = m_mine;
-  send(m_p_peer, hello, true);
+  send(m_p_peer, helloMessage(m_mine), true);
 }
 
 void RoomLink::roomTick() {
@@ -233,14 +230,8 @@ void RoomLink::onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size
         refuse(p_peer, why);
         finish(CLOSE_REFUSED, "refused: " + refuseText(why));
       } else if (m_is_host) {
-        NetMessage reply;
-        reply.type = NetType::HELLO;
-        reply.hello = m_mine;
-        send(p_peer, reply, true);
-        NetMessage welcome;
-        welcome.type = NetType::WELCOME;
-        welcome.seed = m_seed;
-        send(p_peer, welcome, true);
+        send(p_peer, helloMessage(m_mine), true);
+        send(p_peer, welcomeMessage(m_seed), true);
         m_state = LinkState::CONNECTED;
       }
       break;
@@ -273,19 +264,13 @@ void RoomLink::send(ENetPeer* p_peer, const NetMessage& message, bool reliable) 
 }
 
 void RoomLink::refuse(ENetPeer* p_peer, RefuseReason reason) {
-  NetMessage m;
-  m.type = NetType::REFUSE;
-  m.refuse = reason;
-  send(p_peer, m, true);
+  send(p_peer, refuseMessage(reason), true);
   enet_peer_disconnect_later(p_peer, CLOSE_REFUSED);
 }
 
 void RoomLink::sendInputs(const NetInputs& inputs) {
   if (m_state != LinkState::CONNECTED) return;
-  NetMessage m;
-  m.type = NetType::INPUTS;
-  m.inputs = inputs;
-  send(m_p_peer, m, false);
+  send(m_p_peer, inputsMessage(inputs), false);
 }
 
 bool RoomLink::takeInputs(NetInputs& out) { return m_inputs.take(out); }
