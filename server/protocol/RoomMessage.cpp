@@ -29,6 +29,11 @@ void putAddress(ByteWriter& w, const RoomAddress& a) {
   w.u16(a.port);
 }
 
+// A room code fills its field; a short one is padded with zero bytes (which no decoder accepts).
+void putCode(ByteWriter& w, const std::string& code) {
+  for (std::size_t i = 0; i < ROOM_CODE_LENGTH; ++i) w.u8(i < code.size() ? static_cast<std::uint8_t>(code[i]) : 0);
+}
+
 bool readMagic(ByteReader& r, const std::uint8_t (&m)[4]) {
   for (std::uint8_t b : m) {
     std::uint8_t got = 0;
@@ -68,14 +73,14 @@ std::vector<std::uint8_t> encodeRoomMessage(const RoomMessage& m) {
   w.u8(static_cast<std::uint8_t>(m.type));
   switch (m.type) {
     case RoomType::JOIN:
-      for (std::size_t i = 0; i < ROOM_CODE_LENGTH; ++i) w.u8(i < m.code.size() ? static_cast<std::uint8_t>(m.code[i]) : 0);
+      putCode(w, m.code);
       [[fallthrough]];
     case RoomType::CREATE:
       w.u8(m.no_direct ? FLAG_NO_DIRECT : 0);
       putAddress(w, m.local);
       break;
     case RoomType::ROOM:
-      for (std::size_t i = 0; i < ROOM_CODE_LENGTH; ++i) w.u8(i < m.code.size() ? static_cast<std::uint8_t>(m.code[i]) : 0);
+      putCode(w, m.code);
       break;
     case RoomType::REFUSED:
       w.u8(static_cast<std::uint8_t>(m.refusal));
