@@ -10,7 +10,7 @@
 
 class InputQueue {
  public:
-  static const std::size_t MAX_QUEUED_INPUTS = 256;
+  static constexpr std::size_t MAX_QUEUED_INPUTS = 256;
 
   // False (nothing kept) when the queue is full.
   bool push(const NetInputs& inputs);
