@@ -2,6 +2,8 @@
 // datagram that is short, long, of an unknown type or version, or holds a value out of range.
 #include "RoomMessage.h"
 
+#include "ByteReader.h"
+#include "ByteWriter.h"
 #include "RoomCode.h"
 
 namespace {
@@ -12,91 +14,51 @@ const std::uint8_t FAMILY_NONE = 0;
 const std::uint8_t FAMILY_IPV4 = 4;
 const std::uint8_t FLAG_NO_DIRECT = 1;
 
-class Writer {
- public:
-  void u8(std::uint8_t v) { bytes.push_back(v); }
-  void u16(std::uint16_t v) { put(v, 2); }
-  void u32(std::uint32_t v) { put(v, 4); }
-  void u64(std::uint64_t v) { put(v, 8); }
-  void magic(const std::uint8_t (&m)[4]) {
-    for (std::uint8_t b : m) u8(b);
-    u8(ROOM_PROTOCOL_VERSION);
-  }
-  void address(const RoomAddress& a) {
-    if (!a.present()) {
-      u8(FAMILY_NONE);
-      return;
-    }
-    u8(FAMILY_IPV4);
-    u32(a.ip);
-    u16(a.port);
-  }
-  std::vector<std::uint8_t> bytes;
+void putMagic(ByteWriter& w, const std::uint8_t (&m)[4]) {
+  for (std::uint8_t b : m) w.u8(b);
+  w.u8(ROOM_PROTOCOL_VERSION);
+}
 
- private:
-  void put(std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+void putAddress(ByteWriter& w, const RoomAddress& a) {
+  if (!a.present()) {
+    w.u8(FAMILY_NONE);
+    return;
   }
-};
+  w.u8(FAMILY_IPV4);
+  w.u32(a.ip);
+  w.u16(a.port);
+}
 
-class Reader {
- public:
-  Reader(const std::uint8_t* p, std::size_t size) : m_p(p), m_size(size) {}
-  bool u8(std::uint8_t& v) { return get(v); }
-  bool u16(std::uint16_t& v) { return get(v); }
-  bool u32(std::uint32_t& v) { return get(v); }
-  bool u64(std::uint64_t& v) { return get(v); }
-  bool magic(const std::uint8_t (&m)[4]) {
-    for (std::uint8_t b : m) {
-      std::uint8_t got = 0;
-      if (!u8(got) || got != b) return false;
-    }
-    std::uint8_t version = 0;
-    return u8(version) && version == ROOM_PROTOCOL_VERSION;
+// A room code fills its field; a short one is padded with zero bytes (which no decoder accepts).
+void putCode(ByteWriter& w, const std::string& code) {
+  for (std::size_t i = 0; i < ROOM_CODE_LENGTH; ++i) w.u8(i < code.size() ? static_cast<std::uint8_t>(code[i]) : 0);
+}
+
+bool readMagic(ByteReader& r, const std::uint8_t (&m)[4]) {
+  for (std::uint8_t b : m) {
+    std::uint8_t got = 0;
+    if (!r.u8(got) || got != b) return false;
   }
-  bool address(RoomAddress& a) {
-    std::uint8_t family = 0;
-    if (!u8(family)) return false;
-    if (family == FAMILY_NONE) {
-      a = RoomAddress();
-      return true;
-    }
-    return family == FAMILY_IPV4 && u32(a.ip) && u16(a.port) && a.port != 0;
-  }
-  bool text(std::string& v, std::size_t n) {
-    if (m_size - m_at < n) return false;
-    v.assign(reinterpret_cast<const char*>(m_p + m_at), n);
-    m_at += n;
+  std::uint8_t version = 0;
+  return r.u8(version) && version == ROOM_PROTOCOL_VERSION;
+}
+
+bool readAddress(ByteReader& r, RoomAddress& a) {
+  std::uint8_t family = 0;
+  if (!r.u8(family)) return false;
+  if (family == FAMILY_NONE) {
+    a = RoomAddress();
     return true;
   }
-  std::size_t left() const { return m_size - m_at; }
-  void rest(std::vector<std::uint8_t>& v) {
-    v.assign(m_p + m_at, m_p + m_size);
-    m_at = m_size;
-  }
-  bool done() const { return m_at == m_size; }
-
- private:
-  template <typename T>
-  bool get(T& v) {
-    if (m_size - m_at < sizeof(T)) return false;
-    std::uint64_t w = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) w |= static_cast<std::uint64_t>(m_p[m_at + i]) << (8 * i);
-    m_at += sizeof(T);
-    v = static_cast<T>(w);
-    return true;
-  }
-  const std::uint8_t* m_p;
-  std::size_t m_size;
-  std::size_t m_at = 0;
-};
+  return family == FAMILY_IPV4 && r.u32(a.ip) && r.u16(a.port) && a.port != 0;
+}
 
 bool fail(std::string& reason, const char* text) {
   reason = text;
   return false;
 }
 
-bool flags(Reader& r, bool& no_direct) {
+bool flags(ByteReader& r, bool& no_direct) {
   std::uint8_t f = 0;
   if (!r.u8(f) || (f & ~FLAG_NO_DIRECT) != 0) return false;
   no_direct = (f & FLAG_NO_DIRECT) != 0;
@@ -106,19 +68,19 @@ bool flags(Reader& r, bool& no_direct) {
 }  // namespace
 
 std::vector<std::uint8_t> encodeRoomMessage(const RoomMessage& m) {
-  Writer w;
-  w.magic(MESSAGE_MAGIC);
+  ByteWriter w;
+  putMagic(w, MESSAGE_MAGIC);
   w.u8(static_cast<std::uint8_t>(m.type));
   switch (m.type) {
     case RoomType::JOIN:
-      for (std::size_t i = 0; i < ROOM_CODE_LENGTH; ++i) w.u8(i < m.code.size() ? static_cast<std::uint8_t>(m.code[i]) : 0);
+      putCode(w, m.code);
       [[fallthrough]];
     case RoomType::CREATE:
       w.u8(m.no_direct ? FLAG_NO_DIRECT : 0);
-      w.address(m.local);
+      putAddress(w, m.local);
       break;
     case RoomType::ROOM:
-      for (std::size_t i = 0; i < ROOM_CODE_LENGTH; ++i) w.u8(i < m.code.size() ? static_cast<std::uint8_t>(m.code[i]) : 0);
+      putCode(w, m.code);
       break;
     case RoomType::REFUSED:
       w.u8(static_cast<std::uint8_t>(m.refusal));
@@ -127,8 +89,8 @@ std::vector<std::uint8_t> encodeRoomMessage(const RoomMessage& m) {
       w.u8(static_cast<std::uint8_t>(m.role));
       w.u8(m.no_direct ? FLAG_NO_DIRECT : 0);
       w.u64(m.token);
-      w.address(m.seen);
-      w.address(m.local);
+      putAddress(w, m.seen);
+      putAddress(w, m.local);
       break;
     case RoomType::PEER_LEFT:
       w.u32(m.close_code);
@@ -149,8 +111,8 @@ std::vector<std::uint8_t> encodeRoomMessage(const RoomMessage& m) {
 
 bool decodeRoomMessage(const std::uint8_t* p_data, std::size_t size, RoomMessage& out, std::string& reason) {
   if (p_data == nullptr && size != 0) return fail(reason, "no data");
-  Reader r(p_data, size);
-  if (!r.magic(MESSAGE_MAGIC)) return fail(reason, "not a room message of this version");
+  ByteReader r(p_data, size);
+  if (!readMagic(r, MESSAGE_MAGIC)) return fail(reason, "not a room message of this version");
   std::uint8_t type = 0;
   if (!r.u8(type)) return fail(reason, "no message type");
   RoomMessage m;
@@ -162,7 +124,7 @@ bool decodeRoomMessage(const std::uint8_t* p_data, std::size_t size, RoomMessage
       [[fallthrough]];
     case RoomType::CREATE:
       if (!flags(r, m.no_direct)) return fail(reason, "bad flags");
-      if (!r.address(m.local)) return fail(reason, "bad address");
+      if (!readAddress(r, m.local)) return fail(reason, "bad address");
       break;
     case RoomType::ROOM:
       if (!r.text(m.code, ROOM_CODE_LENGTH)) return fail(reason, "room cut short");
@@ -185,7 +147,7 @@ bool decodeRoomMessage(const std::uint8_t* p_data, std::size_t size, RoomMessage
       }
       m.role = static_cast<RoomRole>(role);
       if (!flags(r, m.no_direct) || !r.u64(m.token)) return fail(reason, "pairing cut short");
-      if (!r.address(m.seen) || !r.address(m.local)) return fail(reason, "bad address");
+      if (!readAddress(r, m.seen) || !readAddress(r, m.local)) return fail(reason, "bad address");
       break;
     }
     case RoomType::PEER_LEFT:
@@ -236,8 +198,8 @@ std::string roomRefusalText(RoomRefusal refusal) {
 }
 
 std::vector<std::uint8_t> encodeRoomPunch(const RoomPunch& p) {
-  Writer w;
-  w.magic(PUNCH_MAGIC);
+  ByteWriter w;
+  putMagic(w, PUNCH_MAGIC);
   w.u8(static_cast<std::uint8_t>(p.from));
   w.u8(p.heard ? 1 : 0);
   w.u64(p.token);
@@ -246,11 +208,11 @@ std::vector<std::uint8_t> encodeRoomPunch(const RoomPunch& p) {
 
 bool decodeRoomPunch(const std::uint8_t* p_data, std::size_t size, RoomPunch& out) {
   if (p_data == nullptr) return false;
-  Reader r(p_data, size);
+  ByteReader r(p_data, size);
   std::uint8_t from = 0;
   std::uint8_t heard = 0;
   RoomPunch p;
-  if (!r.magic(PUNCH_MAGIC) || !r.u8(from) || !r.u8(heard) || !r.u64(p.token) || !r.done()) return false;
+  if (!readMagic(r, PUNCH_MAGIC) || !r.u8(from) || !r.u8(heard) || !r.u64(p.token) || !r.done()) return false;
   if (from != static_cast<std::uint8_t>(RoomRole::HOST) && from != static_cast<std::uint8_t>(RoomRole::GUEST)) return false;
   if (heard > 1) return false;
   p.from = static_cast<RoomRole>(from);

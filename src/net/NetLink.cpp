@@ -12,18 +12,12 @@
 #include <utility>
 
 #include "df/LogManager.h"
+#include "net/EnetMessages.h"
+#include "net/PeerClose.h"
 
 namespace {
 
 const int CHANNELS = 2;
-const std::size_t MAX_QUEUED_INPUTS = 256;  // a flood beyond this is dropped, not kept
-
-void startENet() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (enet_initialize() == 0) atexit(enet_deinitialize);
-  });
-}
 
 // ENet gives up on a link when its oldest reliable command has gone unanswered this long. Its
 // resends back off (doubling) through an outage, so the first resend after a 3 s outage may come
@@ -299,10 +293,7 @@ void NetLink::onConnect(ENetPeer* p_peer) {
     tune(m_p_peer);
     m_state = LinkState::HANDSHAKE;
     m_last_heard = now();
-    NetMessage hello;
-    hello.type = NetType::HELLO;
-    hello.hello = m_mine;
-    send(m_p_peer, hello, true);
+    send(m_p_peer, helloMessage(m_mine), true);
     return;
   }
   Slot& slot = slotOf(p_peer);
@@ -339,18 +330,12 @@ void NetLink::onDisconnect(ENetPeer* p_peer, std::uint32_t data) {
                                          static_cast<unsigned>(data));
   if (m_state == LinkState::WAITING) {
     finish(CLOSE_LOST, "cannot reach the host");
-  } else if (data == CLOSE_LOST) {
-    finish(CLOSE_LOST, "the connection was lost");
-  } else if (data == CLOSE_DESYNC) {
-    finish(CLOSE_DESYNC, "the two games disagreed (desync)");
-  } else if (data == CLOSE_REFUSED) {
-    if (m_close_text.empty()) finish(CLOSE_REFUSED, "the other player refused the connection");
-    m_state = LinkState::CLOSED;
-  } else if (data == CLOSE_DONE) {
-    finish(CLOSE_DONE, "the match is over");
-  } else {
-    finish(CLOSE_LEFT, "the other player left");
+    return;
   }
+  // A refusal this side already explained keeps its own words.
+  const PeerClose why = peerCloseOf(data);
+  if (why.code != CLOSE_REFUSED || m_close_text.empty()) finish(why.code, why.text);
+  m_state = LinkState::CLOSED;
 }
 
 void NetLink::onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size_t size) {
@@ -398,11 +383,7 @@ void NetLink::onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size_
       finish(CLOSE_REFUSED, "refused: " + refuseText(m.refuse));
       break;
     case NetType::INPUTS:
-      if (m_state != LinkState::CONNECTED || m_inputs.size() >= MAX_QUEUED_INPUTS) {
-        ++m_dropped;
-      } else {
-        m_inputs.push_back(m.inputs);
-      }
+      if (m_state != LinkState::CONNECTED || !m_inputs.push(m.inputs)) ++m_dropped;
       break;
   }
 }
@@ -423,14 +404,8 @@ void NetLink::onHostHello(ENetPeer* p_peer, const NetHello& theirs) {
   slotOf(p_peer) = Slot{};
   tune(p_peer);
   m_last_heard = now();
-  NetMessage reply;
-  reply.type = NetType::HELLO;
-  reply.hello = m_mine;
-  send(p_peer, reply, true);
-  NetMessage welcome;
-  welcome.type = NetType::WELCOME;
-  welcome.seed = m_seed;
-  send(p_peer, welcome, true);
+  send(p_peer, helloMessage(m_mine), true);
+  send(p_peer, welcomeMessage(m_seed), true);
   m_state = LinkState::CONNECTED;
   // Anyone else still on the way in learns that the place is taken.
   for (std::size_t i = 0; i < m_p_host->peerCount; ++i) {
@@ -443,54 +418,25 @@ void NetLink::onHostHello(ENetPeer* p_peer, const NetHello& theirs) {
 }
 
 void NetLink::send(ENetPeer* p_peer, const NetMessage& message, bool reliable) {
-  if (p_peer == nullptr) return;
-  std::vector<std::uint8_t> bytes = encodeMessage(message);
-  ENetPacket* p_packet = enet_packet_create(bytes.data(), bytes.size(),
-                                            reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-  if (p_packet == nullptr) return;
-  if (enet_peer_send(p_peer, reliable ? 0 : 1, p_packet) != 0) enet_packet_destroy(p_packet);
-  enet_host_flush(m_p_host);
+  sendMessage(m_p_host, p_peer, message, reliable);
 }
 
 void NetLink::refuse(ENetPeer* p_peer, RefuseReason reason) {
-  NetMessage m;
-  m.type = NetType::REFUSE;
-  m.refuse = reason;
-  send(p_peer, m, true);
+  send(p_peer, refuseMessage(reason), true);
   enet_peer_disconnect_later(p_peer, CLOSE_REFUSED);
 }
 
 void NetLink::sendInputs(const NetInputs& inputs) {
   if (m_state != LinkState::CONNECTED) return;
-  NetMessage m;
-  m.type = NetType::INPUTS;
-  m.inputs = inputs;
-  send(m_p_peer, m, false);
+  send(m_p_peer, inputsMessage(inputs), false);
 }
 
-bool NetLink::takeInputs(NetInputs& out) {
-  if (m_inputs.empty()) return false;
-  out = m_inputs.front();
-  m_inputs.pop_front();
-  return true;
-}
+bool NetLink::takeInputs(NetInputs& out) { return m_inputs.take(out); }
 
 void NetLink::close(CloseCode code, int wait_ms) {
   if (m_p_host == nullptr) return;
   if (m_state != LinkState::CLOSED) finish(code, "");
-  if (m_p_peer != nullptr) {
-    enet_peer_disconnect_later(m_p_peer, code);
-    ENetEvent event;
-    const enet_uint32 until = enet_time_get() + static_cast<enet_uint32>(wait_ms);
-    while (m_p_peer != nullptr && enet_time_get() < until) {
-      int got = enet_host_service(m_p_host, &event, 10);
-      if (got <= 0) continue;
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-      if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == m_p_peer) m_p_peer = nullptr;
-    }
-    if (m_p_peer != nullptr) enet_peer_reset(m_p_peer);
-    m_p_peer = nullptr;
-  }
+  disconnectWithin(m_p_host, m_p_peer, code, wait_ms);
   enet_host_flush(m_p_host);
 }
 

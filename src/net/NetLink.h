@@ -8,11 +8,11 @@
 #include <enet/enet.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "net/AddressCheck.h"
+#include "net/InputQueue.h"
 #include "net/NetMessage.h"
 #include "net/PeerLink.h"
 
@@ -88,7 +88,7 @@ class NetLink : public PeerLink {
   long m_refused_guests = 0;
   long m_dropped_connections = 0;
   std::string m_last_refusal;
-  std::deque<NetInputs> m_inputs;
+  InputQueue m_inputs;
   AddressCheck m_check;
   std::vector<Slot> m_slots;                   // by ENet peer slot
   std::uint32_t m_last_heard = 0;              // when the other player last sent anything

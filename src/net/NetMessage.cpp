@@ -2,66 +2,12 @@
 // that is short, long, of an unknown type, or holds key codes or frames out of range.
 #include "net/NetMessage.h"
 
+#include "protocol/ByteReader.h"
+#include "protocol/ByteWriter.h"
+
 namespace {
 
 const std::uint8_t MAGIC[4] = {'P', 'N', 'C', 'E'};
-
-class Writer {
- public:
-  void u8(std::uint8_t v) { bytes.push_back(v); }
-  void u16(std::uint16_t v) { put(v, 2); }
-  void u32(std::uint32_t v) { put(v, 4); }
-  void u64(std::uint64_t v) { put(v, 8); }
-  std::vector<std::uint8_t> bytes;
-
- private:
-  void put(std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-};
-
-class Reader {
- public:
-  Reader(const std::uint8_t* p, std::size_t size) : m_p(p), m_size(size) {}
-  bool u8(std::uint8_t& v) {
-    std::uint64_t w;
-    if (!get(w, 1)) return false;
-    v = static_cast<std::uint8_t>(w);
-    return true;
-  }
-  bool u16(std::uint16_t& v) {
-    std::uint64_t w;
-    if (!get(w, 2)) return false;
-    v = static_cast<std::uint16_t>(w);
-    return true;
-  }
-  bool u32(std::uint32_t& v) {
-    std::uint64_t w;
-    if (!get(w, 4)) return false;
-    v = static_cast<std::uint32_t>(w);
-    return true;
-  }
-  bool u64(std::uint64_t& v) { return get(v, 8); }
-  bool text(std::string& v, std::size_t n) {
-    if (m_size - m_at < n) return false;
-    v.assign(reinterpret_cast<const char*>(m_p + m_at), n);
-    m_at += n;
-    return true;
-  }
-  bool done() const { return m_at == m_size; }
-
- private:
-  bool get(std::uint64_t& v, int n) {
-    if (m_size - m_at < static_cast<std::size_t>(n)) return false;
-    v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(m_p[m_at + i]) << (8 * i);
-    m_at += static_cast<std::size_t>(n);
-    return true;
-  }
-  const std::uint8_t* m_p;
-  std::size_t m_size;
-  std::size_t m_at = 0;
-};
 
 bool fail(std::string& reason, const char* text) {
   reason = text;
@@ -70,8 +16,36 @@ bool fail(std::string& reason, const char* text) {
 
 }  // namespace
 
+NetMessage helloMessage(const NetHello& hello) {
+  NetMessage m;
+  m.type = NetType::HELLO;
+  m.hello = hello;
+  return m;
+}
+
+NetMessage welcomeMessage(std::uint32_t seed) {
+  NetMessage m;
+  m.type = NetType::WELCOME;
+  m.seed = seed;
+  return m;
+}
+
+NetMessage refuseMessage(RefuseReason reason) {
+  NetMessage m;
+  m.type = NetType::REFUSE;
+  m.refuse = reason;
+  return m;
+}
+
+NetMessage inputsMessage(const NetInputs& inputs) {
+  NetMessage m;
+  m.type = NetType::INPUTS;
+  m.inputs = inputs;
+  return m;
+}
+
 std::vector<std::uint8_t> encodeMessage(const NetMessage& m) {
-  Writer w;
+  ByteWriter w;
   for (std::uint8_t b : MAGIC) w.u8(b);
   w.u8(static_cast<std::uint8_t>(m.type));
   switch (m.type) {
@@ -111,7 +85,7 @@ std::vector<std::uint8_t> encodeMessage(const NetMessage& m) {
 
 bool decodeMessage(const std::uint8_t* p_data, std::size_t size, NetMessage& out, std::string& reason) {
   if (p_data == nullptr && size != 0) return fail(reason, "no data");
-  Reader r(p_data, size);
+  ByteReader r(p_data, size);
   for (std::uint8_t b : MAGIC) {
     std::uint8_t got;
     if (!r.u8(got) || got != b) return fail(reason, "not a Pounce message");

@@ -58,6 +58,12 @@ struct NetMessage {
   NetInputs inputs;          // INPUTS
 };
 
+// The messages as a link sends them.
+NetMessage helloMessage(const NetHello& hello);
+NetMessage welcomeMessage(std::uint32_t seed);
+NetMessage refuseMessage(RefuseReason reason);
+NetMessage inputsMessage(const NetInputs& inputs);
+
 std::vector<std::uint8_t> encodeMessage(const NetMessage& message);
 // False, with the reason, for anything that is not exactly one well-formed message.
 bool decodeMessage(const std::uint8_t* p_data, std::size_t size, NetMessage& out, std::string& reason);

@@ -6,22 +6,14 @@
 
 #include <enet/enet.h>
 
-#include <mutex>
-
 #include "df/LogManager.h"
+#include "net/EnetMessages.h"
+#include "net/PeerClose.h"
 #include "net/RoomPath.h"
 
 namespace {
 
 const int CHANNELS = 2;
-const std::size_t MAX_QUEUED_INPUTS = 256;  // a flood beyond this is dropped, not kept
-
-void startENet() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (enet_initialize() == 0) atexit(enet_deinitialize);
-  });
-}
 
 // Once connected, ENet gives up on the link only when its oldest reliable command (a ping, say)
 // has gone unanswered for TIMEOUT_MS and been sent ENet's default limit of times, or for this long
@@ -64,10 +56,7 @@ int RoomLink::start(const RoomRequest& request, std::uint32_t seed, std::string&
 }
 
 void RoomLink::sayHello() {
-  NetMessage hello;
-  hello.type = NetType::HELLO;
-  hello.hello = m_mine;
-  send(m_p_peer, hello, true);
+  send(m_p_peer, helloMessage(m_mine), true);
 }
 
 void RoomLink::roomTick() {
@@ -213,18 +202,10 @@ void RoomLink::service(int timeout_ms) {
 // The other player's link closed with `code`: what to tell this player.
 void RoomLink::peerGone(std::uint32_t code) {
   if (m_state == LinkState::CLOSED) return;
-  if (code == CLOSE_LOST) {
-    finish(CLOSE_LOST, "the connection was lost");
-  } else if (code == CLOSE_DESYNC) {
-    finish(CLOSE_DESYNC, "the two games disagreed (desync)");
-  } else if (code == CLOSE_REFUSED) {
-    if (m_close_text.empty()) finish(CLOSE_REFUSED, "the other player refused the connection");
-    m_state = LinkState::CLOSED;
-  } else if (code == CLOSE_DONE) {
-    finish(CLOSE_DONE, "the match is over");
-  } else {
-    finish(CLOSE_LEFT, "the other player left");
-  }
+  // A refusal this side already explained keeps its own words.
+  const PeerClose why = peerCloseOf(code);
+  if (why.code != CLOSE_REFUSED || m_close_text.empty()) finish(why.code, why.text);
+  m_state = LinkState::CLOSED;
 }
 
 void RoomLink::onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size_t size) {
@@ -249,14 +230,8 @@ void RoomLink::onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size
         refuse(p_peer, why);
         finish(CLOSE_REFUSED, "refused: " + refuseText(why));
       } else if (m_is_host) {
-        NetMessage reply;
-        reply.type = NetType::HELLO;
-        reply.hello = m_mine;
-        send(p_peer, reply, true);
-        NetMessage welcome;
-        welcome.type = NetType::WELCOME;
-        welcome.seed = m_seed;
-        send(p_peer, welcome, true);
+        send(p_peer, helloMessage(m_mine), true);
+        send(p_peer, welcomeMessage(m_seed), true);
         m_state = LinkState::CONNECTED;
       }
       break;
@@ -272,69 +247,38 @@ void RoomLink::onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size
       finish(CLOSE_REFUSED, "refused: " + refuseText(m.refuse));
       break;
     case NetType::INPUTS:
-      if (m_state != LinkState::CONNECTED || m_inputs.size() >= MAX_QUEUED_INPUTS) {
-        ++m_dropped;
-      } else {
-        m_inputs.push_back(m.inputs);
-      }
+      if (m_state != LinkState::CONNECTED || !m_inputs.push(m.inputs)) ++m_dropped;
       break;
   }
 }
 
 void RoomLink::send(ENetPeer* p_peer, const NetMessage& message, bool reliable) {
   if (p_peer == nullptr) return;
-  std::vector<std::uint8_t> bytes = encodeMessage(message);
+  // Relayed, the message goes inside the server's DATA rather than as a packet of its own.
   if (m_relayed && m_p_room && p_peer == m_p_room->server()) {
-    m_p_room->sendData(bytes, reliable);
+    m_p_room->sendData(encodeMessage(message), reliable);
     enet_host_flush(m_p_host);
     return;
   }
-  ENetPacket* p_packet = enet_packet_create(bytes.data(), bytes.size(),
-                                            reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-  if (p_packet == nullptr) return;
-  if (enet_peer_send(p_peer, reliable ? 0 : 1, p_packet) != 0) enet_packet_destroy(p_packet);
-  enet_host_flush(m_p_host);
+  sendMessage(m_p_host, p_peer, message, reliable);
 }
 
 void RoomLink::refuse(ENetPeer* p_peer, RefuseReason reason) {
-  NetMessage m;
-  m.type = NetType::REFUSE;
-  m.refuse = reason;
-  send(p_peer, m, true);
+  send(p_peer, refuseMessage(reason), true);
   enet_peer_disconnect_later(p_peer, CLOSE_REFUSED);
 }
 
 void RoomLink::sendInputs(const NetInputs& inputs) {
   if (m_state != LinkState::CONNECTED) return;
-  NetMessage m;
-  m.type = NetType::INPUTS;
-  m.inputs = inputs;
-  send(m_p_peer, m, false);
+  send(m_p_peer, inputsMessage(inputs), false);
 }
 
-bool RoomLink::takeInputs(NetInputs& out) {
-  if (m_inputs.empty()) return false;
-  out = m_inputs.front();
-  m_inputs.pop_front();
-  return true;
-}
+bool RoomLink::takeInputs(NetInputs& out) { return m_inputs.take(out); }
 
 void RoomLink::close(CloseCode code, int wait_ms) {
   if (m_p_host == nullptr) return;
   if (m_state != LinkState::CLOSED) finish(code, "");
-  if (m_p_peer != nullptr) {
-    enet_peer_disconnect_later(m_p_peer, code);
-    ENetEvent event;
-    const enet_uint32 until = enet_time_get() + static_cast<enet_uint32>(wait_ms);
-    while (m_p_peer != nullptr && enet_time_get() < until) {
-      int got = enet_host_service(m_p_host, &event, 10);
-      if (got <= 0) continue;
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-      if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == m_p_peer) m_p_peer = nullptr;
-    }
-    if (m_p_peer != nullptr) enet_peer_reset(m_p_peer);
-    m_p_peer = nullptr;
-  }
+  disconnectWithin(m_p_host, m_p_peer, code, wait_ms);
   // After a direct match the server hears at once that this member has gone.
   if (m_p_room && m_p_room->server() != nullptr && m_p_room->server()->state == ENET_PEER_STATE_CONNECTED) {
     enet_peer_disconnect_now(m_p_room->server(), code);

@@ -6,10 +6,10 @@
 #define POUNCE_NET_ROOM_LINK_H
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
+#include "net/InputQueue.h"
 #include "net/NetMessage.h"
 #include "net/PeerLink.h"
 
@@ -75,7 +75,7 @@ class RoomLink : public PeerLink {
   std::string m_close_text;
   long m_dropped = 0;
   long m_refused_guests = 0;
-  std::deque<NetInputs> m_inputs;
+  InputQueue m_inputs;
   std::unique_ptr<RoomPath> m_p_room;
   _ENetPeer* m_p_direct = nullptr;  // the guest's direct connection being tried
   bool m_relayed = false;           // the other player is reached through the server
