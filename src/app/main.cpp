@@ -31,7 +31,6 @@
 #include "app/WatchGame.h"
 #ifdef POUNCE_ONLINE
 #include "app/OnlineGame.h"
-#include "net/MatchSettings.h"
 #include "net/OnlineRunner.h"
 #endif
 
@@ -105,11 +104,7 @@ int main(int argc, char** argv) {
     }
     if (!config.record_file.empty()) {
       // An online match is played with the shared keys and grid: its recording says so.
-      df::Config shared = config;
-      shareMatchSettings(shared);
-      const Seat people[3];
-      df::KeyRecorder::getInstance().setHeaderLines(
-          recordingHeader(shared, dataDigestText(places.data_folder), people, CpuLevel::NORMAL));
+      df::KeyRecorder::getInstance().setHeaderLines(onlineRecordingHeader(config, dataDigestText(places.data_folder)));
     }
     status = playOnline(online, df::openFrontEnd, config);
     df::StopRequest::finish();  // stopped by a signal: ends as it would have, its goodbye said

@@ -14,10 +14,10 @@
 #include "df/KeyRecorder.h"
 #include "df/ObjectList.h"
 #include "df/WorldManager.h"
+#include "app/OnlineGame.h"
 #include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
 #include "net/DataDigest.h"
-#include "net/MatchSettings.h"
 #include "replay/RecordingHeader.h"
 #include "net/NetLink.h"
 #include "net/OnlineRunner.h"
@@ -114,10 +114,7 @@ int runOnline(const SimOptions& options, const df::Config& config, const std::ve
     if (!p_record) return;
     *p_record << df::RECORDING_MARK << "\n# seed " << seed << '\n';
     // What a replay needs: the match's own keys and grid (the shared ones), version and data.
-    df::Config shared = config;
-    shareMatchSettings(shared);
-    const Seat people[3];
-    for (const std::string& line : recordingHeader(shared, dataDigestText(""), people, CpuLevel::NORMAL)) {
+    for (const std::string& line : onlineRecordingHeader(config, dataDigestText(""))) {
       *p_record << "# " << line << '\n';
     }
   };
