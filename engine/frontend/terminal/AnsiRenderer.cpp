@@ -1,10 +1,15 @@
 // Frame-to-frame ANSI output. A row whose picture slid sideways is shifted by deleting or
-// inserting characters. Then the runs of changed cells are written, each time the one that the
-// shortest cursor move reaches (absolute, by rows and columns, CR, LF, backspace, or writing
-// unchanged cells again); a row whose rest turns blank is erased to its end, and a run of one
-// glyph is repeated by CSI n b where the terminal has it. A full redraw clears the screen and
-// then writes only glyphs.
+// inserting characters. Then the runs of changed cells are written in the cheapest of three
+// orders (reading order, nearest next, planned over all the moves), each reached by the
+// shortest cursor move (absolute, by rows and columns, CR, LF, backspace, ESC M, or writing
+// unchanged cells again); a row whose rest turns blank is erased to its end, blanks ending a
+// run by CSI n X, and a run of one glyph is repeated by CSI n b where the terminal has it. A
+// full redraw clears the screen and then writes only glyphs.
 #include "terminal/AnsiRenderer.h"
+
+#include <algorithm>
+
+#include "terminal/RunOrder.h"
 
 namespace df {
 
@@ -18,6 +23,10 @@ const int SHIFT_MOVE_COST = 4;  // a typical relative move
 const int RUN_START_COST = 4;   // a typical move to the next run of changes on a row
 const int MIN_SHIFTED_CHANGES = 4;
 const int ERASE_LENGTH = 3;  // CSI K
+// Frames with more runs than this (a screen of noise) skip the planned order: its cost grows
+// with the square of the runs and more.
+const size_t MAX_PLANNED_RUNS = 200;
+const int COLOUR_CHANGE_COST = 5;  // CSI 3n m
 
 // What the terminal is sent for a cell's glyph: control and non-ASCII bytes become '?'
 // so that no frame can smuggle escape sequences to the terminal.
@@ -80,7 +89,7 @@ int cursorPositionLength(int x, int y) {
 }
 
 // The ways of moving the cursor, by rows and by columns.
-enum RowMove { ROWS_NONE, ROWS_LF, ROWS_DOWN, ROWS_UP, ROWS_ABSOLUTE };
+enum RowMove { ROWS_NONE, ROWS_LF, ROWS_DOWN, ROWS_UP, ROWS_REVERSE_INDEX, ROWS_ABSOLUTE };
 enum ColumnMove {
   COLUMNS_NONE,
   COLUMNS_RIGHT,
@@ -136,6 +145,10 @@ int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
     if (dy > 0) {
       rows = dy < csiLength(dy) ? ROWS_LF : ROWS_DOWN;
       rows_length = dy < csiLength(dy) ? dy : csiLength(dy);
+    } else if (dy == -1) {
+      // ESC M, one row up: it scrolls only at the top margin, and the cursor is below row 0.
+      rows = ROWS_REVERSE_INDEX;
+      rows_length = 2;
     } else if (dy < 0) {
       rows = ROWS_UP;
       rows_length = csiLength(-dy);
@@ -164,7 +177,7 @@ int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
         consider(COLUMNS_RIGHT, csiLength(dx));
         // A short run of unchanged cells of the grid is cheaper to write again than to jump
         // over (the cursor may also sit left of the grid, just after a clear).
-        if (dy == 0 && x - dx >= 0 && fillableGap(next, y, x - dx, x)) {
+        if (x - dx >= 0 && fillableGap(next, y, x - dx, x)) {
           consider(COLUMNS_REWRITE, dx);
         }
       } else {
@@ -189,6 +202,7 @@ int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
       case ROWS_LF: out->append(static_cast<size_t>(dy), '\n'); break;
       case ROWS_DOWN: *out += csi(dy, 'B'); break;
       case ROWS_UP: *out += csi(-dy, 'A'); break;
+      case ROWS_REVERSE_INDEX: *out += "\x1bM"; break;
       case ROWS_ABSOLUTE: *out += "\x1b[" + std::to_string(ty + 1) + "d"; break;
     }
     const int dx = tx - pen.x;
@@ -255,6 +269,19 @@ void AnsiRenderer::writeRun(const CellGrid& next, int x, int y, std::string& out
         for (int rx = x; rx < width; ++rx) pending[rx] = 0;
         return;
       }
+      // A run that ends in blanks erases them (CSI n X) where that is no longer than writing
+      // them; the cursor stays at their start, nearer the start of the next row's run.
+      int tail = 0;
+      while (x + tail < width && pending[x + tail] && isBlank(next.get(x + tail, y))) ++tail;
+      if (x + tail >= width || !pending[x + tail]) {
+        int written = tail;
+        if (m_repeat && tail > 1 && csiLength(tail - 1) < tail - 1) written = 1 + csiLength(tail - 1);
+        if (csiLength(tail) <= written) {
+          out += csi(tail, 'X');
+          for (int i = 0; i < tail; ++i) pending[x + i] = 0;
+          return;
+        }
+      }
     }
     int count = 1;
     if (m_repeat) {
@@ -319,6 +346,49 @@ void AnsiRenderer::shiftRow(const CellGrid& next, int y, std::string& out) {
   for (int x = first; x < width; ++x) m_shown.set(x, y, shownAfter(best_shift, x));
 }
 
+std::vector<int> AnsiRenderer::runCosts(const CellGrid& next, const std::vector<int>& starts,
+                                        const Pen& start) {
+  const int width = next.getWidth();
+  const size_t count = starts.size();
+  // Where each run leaves the cursor and the colour in force: found by writing it once on
+  // its own (where the cursor came from hardly changes that), then the row is as it was.
+  std::vector<Pen> after(count);
+  std::vector<int> first_fg(count, -1);
+  std::string scratch;
+  std::vector<char> row(static_cast<size_t>(width));
+  for (size_t i = 0; i < count; ++i) {
+    const int x0 = starts[i] % width;
+    const int y = starts[i] / width;
+    for (int x = x0; x < width && m_pending[static_cast<size_t>(y * width + x)]; ++x) {
+      Cell cell = next.get(x, y);
+      if (!isBlank(cell)) {
+        first_fg[i] = colorCode(cell.color);
+        break;
+      }
+    }
+    char* pending = &m_pending[static_cast<size_t>(y * width)];
+    std::copy(pending, pending + width, row.begin());
+    m_pen = start;
+    m_pen.fg = -1;
+    writeRun(next, x0, y, scratch);
+    scratch.clear();
+    std::copy(row.begin(), row.end(), pending);
+    after[i] = m_pen;
+    if (after[i].fg < 0) after[i].fg = start.fg;  // a run of blanks leaves the colour be
+  }
+  std::vector<int> costs((count + 1) * count);
+  for (size_t from = 0; from <= count; ++from) {
+    const Pen pen = from < count ? after[from] : start;
+    for (size_t to = 0; to < count; ++to) {
+      m_pen = pen;
+      int cost = to == from ? 0 : move(next, starts[to] % width, starts[to] / width, nullptr);
+      if (first_fg[to] >= 0 && first_fg[to] != pen.fg) cost += COLOUR_CHANGE_COST;
+      costs[from * count + to] = cost;
+    }
+  }
+  return costs;
+}
+
 std::string AnsiRenderer::render(const CellGrid& next, Color background) {
   std::string out;
   const int width = next.getWidth();
@@ -337,8 +407,9 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
   }
   for (int y = 0; y < height; ++y) shiftRow(next, y, out);
 
-  // Two plans for the runs of changed cells: in reading order, and each time the run whose
-  // start the cursor reaches most cheaply; the shorter is sent.
+  // Three plans for the runs of changed cells: in reading order, each time the run whose
+  // start the cursor reaches most cheaply, and an order planned over the costs of the moves
+  // between all of them; the shortest is sent.
   std::vector<char> pending(static_cast<size_t>(width * height), 0);
   std::vector<int> starts;  // y * width + x of the first cell of every run
   for (int y = 0; y < height; ++y) {
@@ -349,36 +420,56 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
     }
   }
   const Pen pen_before = m_pen;
-  std::string in_order;
+  std::string best;
+  Pen best_pen = pen_before;
+  bool planned = false;
+  auto keepIfShorter = [&](std::string& plan) {
+    if (planned && plan.size() >= best.size()) return;
+    best.swap(plan);
+    best_pen = m_pen;
+    planned = true;
+  };
+
+  std::string plan;
   m_pending = pending;
   for (int at : starts) {
-    if (m_pending[static_cast<size_t>(at)]) writeRun(next, at % width, at / width, in_order);
+    if (m_pending[static_cast<size_t>(at)]) writeRun(next, at % width, at / width, plan);
   }
-  const Pen pen_in_order = m_pen;
+  keepIfShorter(plan);
 
   m_pen = pen_before;
   m_pending = pending;
-  std::string nearest;
+  plan.clear();
   for (;;) {
-    int best = -1;
-    int best_cost = 0;
+    int nearest = -1;
+    int nearest_cost = 0;
     for (int at : starts) {
       if (!m_pending[static_cast<size_t>(at)]) continue;
       int cost = move(next, at % width, at / width, nullptr);
-      if (best < 0 || cost < best_cost) {
-        best = at;
-        best_cost = cost;
+      if (nearest < 0 || cost < nearest_cost) {
+        nearest = at;
+        nearest_cost = cost;
       }
     }
-    if (best < 0) break;
-    writeRun(next, best % width, best / width, nearest);
+    if (nearest < 0) break;
+    writeRun(next, nearest % width, nearest / width, plan);
   }
-  if (in_order.size() <= nearest.size()) {
-    out += in_order;
-    m_pen = pen_in_order;
-  } else {
-    out += nearest;
+  keepIfShorter(plan);
+
+  if (starts.size() > 1 && starts.size() <= MAX_PLANNED_RUNS) {
+    m_pending = pending;
+    std::vector<int> order = RunOrder::shortest(runCosts(next, starts, pen_before),
+                                                static_cast<int>(starts.size()));
+    m_pen = pen_before;
+    plan.clear();
+    for (int run : order) {
+      int at = starts[static_cast<size_t>(run)];
+      if (m_pending[static_cast<size_t>(at)]) writeRun(next, at % width, at / width, plan);
+    }
+    keepIfShorter(plan);
   }
+  out += best;
+  m_pen = best_pen;
   m_shown = next;
   m_valid = true;
   if (out.empty() || !m_sync) return out;

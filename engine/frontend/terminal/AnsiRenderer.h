@@ -1,6 +1,6 @@
 // Turns frames of cells into the ANSI bytes that bring a terminal from the last frame to the
-// next: only changed cells, the shortest cursor moves, colour changes only when needed, rows
-// shifted, erased to their end or characters repeated where that is shorter. Pure: no I/O.
+// next: only changed cells in a cheap order, the shortest cursor moves, colour changes only when
+// needed, rows shifted, erased or characters repeated where that is shorter. Pure: no I/O.
 #ifndef DF_TERMINAL_ANSI_RENDERER_H
 #define DF_TERMINAL_ANSI_RENDERER_H
 
@@ -48,6 +48,9 @@ class AnsiRenderer {
   // Writes the changed cells from (x, y) on until the first unchanged one.
   void writeRun(const CellGrid& next, int x, int y, std::string& out);
   void writeCell(Cell cell, int x, int count, int width, std::string& out);
+  // The bytes of the move from the end of each run (and from `start`) to the start of each,
+  // with a colour change where the next run's first glyph needs one; rows as RunOrder takes them.
+  std::vector<int> runCosts(const CellGrid& next, const std::vector<int>& starts, const Pen& start);
   bool fillableGap(const CellGrid& next, int y, int from, int to) const;
 
   CellGrid m_shown;

@@ -165,7 +165,7 @@ TEST(AnsiRenderer, ARunOfOneGlyphIsRepeatedOnlyWhereTheTerminalHasIt) {
     drawn.model.setRepeat(repeat);
     drawText(grid, 5, 2, std::string(40, '='), df::GREEN);
     std::string out = drawn.draw(grid);
-    EXPECT_EQ(out.find("b") != std::string::npos, repeat) << out;
+    EXPECT_EQ(out.find('b') != std::string::npos, repeat) << out;
     EXPECT_EQ(out.size() < 20, repeat) << out;
     expectShows(drawn.model, grid, 0, 0, 80, 3, repeat ? "repeat" : "no repeat");
   }
@@ -207,6 +207,54 @@ TEST(AnsiRenderer, FillsAShortGapOfTheColourInForceOnly) {
   }
 }
 
+// A figure between walls falls one row: its old top row, blanks up to the wall, is erased by
+// CSI n X, which leaves the cursor at their start, where the next row's changes begin.
+TEST(AnsiRenderer, BlanksEndingARunAreErasedWhereThatIsShorter) {
+  for (bool repeat : {false, true}) {
+    const std::string figure[] = {"ABCDEFGH", "abcdefgh", "12345678"};
+    auto scene = [&](int top) {
+      CellGrid grid(80, 8);
+      for (int y = 0; y < 8; ++y) grid.set(70, y, Cell{'#', df::WHITE});
+      for (int r = 0; r < 3; ++r) drawText(grid, 30, top + r, figure[r], df::WHITE);
+      return grid;
+    };
+    Drawn drawn(scene(1), repeat);
+    drawn.model.setRepeat(repeat);
+    CellGrid fallen = scene(2);
+    std::string out = drawn.draw(fallen);
+    EXPECT_NE(out.find("\x1b[8X\n"), std::string::npos) << out;
+    expectShows(drawn.model, fallen, 0, 0, 80, 8, repeat ? "repeat" : "no repeat");
+  }
+}
+
+// After a long run the cursor goes up one row by ESC M, two bytes, where that is the
+// cheapest way to the next change.
+TEST(AnsiRenderer, OneRowUpIsAReverseIndex) {
+  CellGrid grid(80, 6);
+  Drawn drawn(grid);
+  drawText(grid, 10, 3, std::string(20, 'x') + "yz", df::WHITE);
+  grid.set(32, 2, Cell{'o', df::WHITE});
+  std::string out = drawn.draw(grid);
+  EXPECT_NE(out.find("\x1bM"), std::string::npos) << out;
+  expectShows(drawn.model, grid, 0, 0, 80, 6, "reverse index");
+}
+
+// Runs on four rows where neither reading order nor going each time to the nearest run is
+// cheapest: the lowest short run first, then up the rows by ESC M. The frame must cost less
+// than writing the rows in reading order with the shortest moves between them.
+TEST(AnsiRenderer, RunsAreWrittenInTheOrderWhoseMovesCostLeast) {
+  CellGrid grid(40, 6);
+  Drawn drawn(grid);
+  drawText(grid, 1, 0, "xxxxxx", df::WHITE);
+  drawText(grid, 27, 2, "xxx", df::WHITE);
+  drawText(grid, 20, 3, "xxxxxxxx", df::WHITE);
+  drawText(grid, 18, 4, "xx", df::WHITE);
+  const std::string reading_order = " xxxxxx\x1b[3;28Hxxx\n\x1b[21Gxxxxxxxx\n\x1b[19Gxx";
+  std::string out = drawn.draw(grid);
+  EXPECT_LT(out.size(), reading_order.size()) << out;
+  expectShows(drawn.model, grid, 0, 0, 40, 6, "planned order");
+}
+
 TEST(AnsiRenderer, OriginOffsetsEveryMove) {
   CellGrid grid(4, 2);
   testsupport::ScreenModel model(12, 6);
@@ -226,21 +274,24 @@ struct RandomCase {
   int origin_x;
   int origin_y;
   bool repeat;
+  bool monochrome = false;  // every glyph in the one colour, as on a monochrome terminal
+  bool resized = false;     // halfway the terminal and the grid grow, as after SIGWINCH
 };
 
 class RandomFrames : public ::testing::TestWithParam<RandomCase> {};
 
 // Replays random frame sequences on a model terminal: noise of glyphs and colours, figures
-// sliding sideways and up and down, rows filling and emptying, and redraws. The model must
+// sliding sideways and up and down, rows filling and emptying, redraws, in colour or in one
+// colour, and for some a terminal resized halfway. The model must
 // show exactly the frame after every one, with nothing beside the grid; in the exact-fit case
 // the grid's last column is the terminal's, where a written cell leaves the cursor pending a
 // wrap and a line feed on the last row would scroll.
 TEST_P(RandomFrames, ShowExactlyTheFrameOnAModelTerminal) {
   const RandomCase& c = GetParam();
-  const int width = 30;
-  const int height = 8;
-  const int columns = width + 2 * c.origin_x;
-  const int rows = height + 2 * c.origin_y;
+  int width = 30;
+  int height = 8;
+  int columns = width + 2 * c.origin_x;
+  int rows = height + 2 * c.origin_y;
   std::mt19937 random(777);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   const char glyph_set[] = {' ', '#', '=', 'o', '|', ' ', '-', '-'};
@@ -256,6 +307,20 @@ TEST_P(RandomFrames, ShowExactlyTheFrameOnAModelTerminal) {
   int fx = 10;
   int fy = 2;
   for (int frame = 0; frame < 600; ++frame) {
+    if (c.resized && frame == 300) {
+      // The new terminal shows nothing of the old picture until the renderer redraws it.
+      CellGrid larger(width + 7, height + 3);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) larger.set(x + 2, y + 1, background.get(x, y));
+      }
+      background = larger;
+      width = background.getWidth();
+      height = background.getHeight();
+      columns = width + 2 * c.origin_x;
+      rows = height + 2 * c.origin_y;
+      model.resize(columns, rows);
+      renderer.invalidate();
+    }
     for (int i = pick(0, 12); i > 0; --i) {
       background.set(pick(0, width - 1), pick(0, height - 1),
                      Cell{glyph_set[pick(0, 7)], static_cast<df::Color>(pick(0, 7))});
@@ -271,6 +336,11 @@ TEST_P(RandomFrames, ShowExactlyTheFrameOnAModelTerminal) {
         if (x >= 0 && x < width) grid.set(x, fy + r, Cell{figure[r][static_cast<size_t>(i)], df::CYAN});
       }
     }
+    if (c.monochrome) {
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) grid.set(x, y, Cell{grid.get(x, y).ch, df::WHITE});
+      }
+    }
     if (frame % 97 == 96) renderer.invalidate();
     model.feed(renderer.render(grid, df::BLACK));
     expectShows(model, grid, c.origin_x, c.origin_y, columns, rows, "frame " + std::to_string(frame));
@@ -282,7 +352,12 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, RandomFrames,
     ::testing::Values(RandomCase{"Centred", 3, 2, false}, RandomCase{"CentredWithRepeat", 3, 2, true},
                       RandomCase{"WiderOnly", 3, 0, false}, RandomCase{"WiderOnlyWithRepeat", 3, 0, true},
-                      RandomCase{"ExactFit", 0, 0, false}, RandomCase{"ExactFitWithRepeat", 0, 0, true}),
+                      RandomCase{"ExactFit", 0, 0, false}, RandomCase{"ExactFitWithRepeat", 0, 0, true},
+                      RandomCase{"Monochrome", 3, 2, false, true},
+                      RandomCase{"MonochromeExactFitWithRepeat", 0, 0, true, true},
+                      RandomCase{"Resized", 3, 2, false, false, true},
+                      RandomCase{"ResizedExactFitWithRepeat", 0, 0, true, false, true},
+                      RandomCase{"ResizedMonochrome", 3, 0, true, true, true}),
     [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

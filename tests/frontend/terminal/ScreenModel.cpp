@@ -1,4 +1,4 @@
-// Applies cursor moves (H, A-D, G, d, CR, LF, BS), erasing and shifting (J, K, P, @), the
+// Applies cursor moves (H, A-D, G, d, CR, LF, BS, ESC M), erasing and shifting (J, K, X, P, @), the
 // character repeat (b), colours (m), modes (? h / l) and the kitty push / pop to a grid of
 // characters, and prints plain characters with auto-wrap, the way a VT-style terminal does.
 #include "ScreenModel.h"
@@ -31,6 +31,17 @@ void ScreenModel::lineFeed() {
   }
   m_cells.erase(m_cells.begin(), m_cells.begin() + m_columns);
   m_cells.insert(m_cells.end(), static_cast<size_t>(m_columns), ModelCell{' ', 7, m_bg});
+}
+
+// ESC M: one row up; on the top row the whole screen scrolls down instead.
+void ScreenModel::reverseIndex() {
+  m_pending_wrap = false;
+  if (m_y > 0) {
+    --m_y;
+    return;
+  }
+  m_cells.erase(m_cells.end() - m_columns, m_cells.end());
+  m_cells.insert(m_cells.begin(), static_cast<size_t>(m_columns), ModelCell{' ', 7, m_bg});
 }
 
 void ScreenModel::put(char ch) {
@@ -111,6 +122,10 @@ void ScreenModel::apply(const std::string& params, char final) {
       for (int x = from; x < std::min(to, m_columns); ++x) at(x) = blank;
       break;
     }
+    case 'X':
+      for (int x = m_x; x < std::min(m_x + n, m_columns); ++x) at(x) = blank;
+      m_pending_wrap = false;
+      break;
     case 'P':
       for (int x = m_x; x < m_columns; ++x) at(x) = x + n < m_columns ? at(x + n) : blank;
       m_pending_wrap = false;
@@ -151,7 +166,11 @@ void ScreenModel::feed(const std::string& bytes) {
       m_sequence += ch;
       unsigned char c = static_cast<unsigned char>(ch);
       if (m_sequence.size() == 2) {
-        if (ch != '[') m_sequence.clear();  // two-byte escapes change nothing we model
+        if (ch != '[') {
+          if (ch == 'M') reverseIndex();  // other two-byte escapes change nothing we model
+          m_last_printed = 0;
+          m_sequence.clear();
+        }
         continue;
       }
       if (c >= 0x40 && c <= 0x7e) {

@@ -40,6 +40,7 @@ class ScreenModel {
   void clear();
   void put(char ch);
   void lineFeed();
+  void reverseIndex();
   void apply(const std::string& params, char final);
   void sgr(const std::string& params);
 
