@@ -45,6 +45,7 @@ void WatchFeed::onMessage(const RoomMessage& m) {
       if (!decodeFramePairs(m.payload.data(), m.payload.size(), batch) || batch.empty()) {
         return fault("frames that are not the players' keys");
       }
+      if (frames() + static_cast<long>(batch.size()) > MAX_FRAMES) return fault("more frames than a match holds");
       m_frames.insert(m_frames.end(), batch.begin(), batch.end());
       break;
     }

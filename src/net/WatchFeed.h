@@ -17,6 +17,8 @@ class WatchFeed {
  public:
   // ASKING until the server says WATCHING; ENDED for good, with endStatus() and endText().
   enum class State { ASKING, WATCHING, ENDED };
+  // More frames than this (over a day and a half of play) are taken as a hostile server's.
+  static const long MAX_FRAMES = 1L << 22;
 
   explicit WatchFeed(std::string code);
 
