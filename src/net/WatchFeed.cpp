@@ -50,6 +50,10 @@ void WatchFeed::onMessage(const RoomMessage& m) {
       break;
     }
     case RoomType::PEER_LEFT:
+      if (!m_has_session) {
+        end(ONLINE_NO_CONNECTION, "room " + m_code + " closed before its match began");
+        break;
+      }
       // The host's goodbye, after every frame the server held.
       m_match_over = true;
       switch (m.close_code) {

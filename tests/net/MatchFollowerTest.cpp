@@ -37,7 +37,7 @@ using nettest::MemoryLink;
 const long FRAMES = 240;
 const std::int64_t FRAME_US = 33000;
 
-std::string traceLine(long frame, std::vector<df::AudioAction> actions) {
+std::string traceLine(long frame, const std::vector<df::AudioAction>& actions) {
   std::vector<const df::Object*> objects;
   df::ObjectList all = df::WorldManager::getInstance().getAllObjects(true);
   for (df::ObjectListIterator it(&all); !it.isDone(); it.next()) objects.push_back(it.currentObject());
@@ -105,6 +105,7 @@ class MatchFollowerTest : public ::testing::Test {
     runner.local_input = [&local](const std::vector<df::KeyInput>&) { return hostKeys(++local); };
     runner.describe = [](long frame, const std::vector<AudioNote>& notes) {
       std::vector<df::AudioAction> actions;
+      actions.reserve(notes.size());
       for (const AudioNote& n : notes) actions.push_back({frame, n.music, n.label, n.action, n.loop});
       return traceLine(frame, actions);
     };
@@ -223,6 +224,7 @@ TEST_F(MatchFollowerTest, AWatcherArrivingMidMatchCatchesUpUnseenThenShowsFrames
   std::vector<std::int64_t> shown_at;
   follower.on_frame = [&](long frame, const std::vector<ReplaySound>& sounds) {
     std::vector<df::AudioAction> actions;
+    actions.reserve(sounds.size());
     for (const ReplaySound& s : sounds) actions.push_back({s.frame, s.music, s.label, s.action, s.loop});
     EXPECT_EQ(shown.count(frame), 0u) << "frame " << frame << " shown twice";
     shown[frame] = traceLine(frame, actions);

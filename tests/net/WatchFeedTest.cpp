@@ -157,6 +157,8 @@ TEST(WatchFeed, WhatNoServerMaySendAndEveryOtherEndingEndsWithItsStatusAndWords)
        "the players' connection was lost at frame 3", 3},
       {"the server closing", {watching, session(), message(RoomType::GOODBYE)}, ONLINE_PEER_GONE,
        "the server closed while watching", 0},
+      {"the room gone before its match", {watching, lost}, ONLINE_NO_CONNECTION,
+       "room KQ7MP closed before its match began", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
