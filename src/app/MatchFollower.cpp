@@ -152,8 +152,7 @@ int MatchFollower::watch(df::Config config, const Recording& recording) {
         for (const df::KeyInput& k : frame_keys) added.push_back({handed + 1, k.key, k.action});
       }
       keys.append(added);
-      const std::string caption = "watching " + m_feed.code() + "  " + clockText(viewer.frame(), frame_ms) + "  " +
-                                  std::to_string(m_feed.watchers()) + " watching  Esc leaves";
+      const std::string caption = "watching " + m_feed.code() + "  " + clockText(viewer.frame(), frame_ms) + "  Esc leaves";
       if (m_feed.state() == WatchFeed::State::ENDED && m_feed.matchOver()) {
         viewer.follow(handed, caption);
         viewer.stopFollowing();

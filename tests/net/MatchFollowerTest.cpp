@@ -222,6 +222,7 @@ TEST_F(MatchFollowerTest, AWatcherArrivingMidMatchCatchesUpUnseenThenShowsFrames
   follower.note = [&notes](const std::string& line) { notes += line + "\n"; };
   std::map<long, std::string> shown;
   std::vector<std::int64_t> shown_at;
+  std::string screen;  // as last shown
   follower.on_frame = [&](long frame, const std::vector<ReplaySound>& sounds) {
     std::vector<df::AudioAction> actions;
     actions.reserve(sounds.size());
@@ -229,9 +230,11 @@ TEST_F(MatchFollowerTest, AWatcherArrivingMidMatchCatchesUpUnseenThenShowsFrames
     EXPECT_EQ(shown.count(frame), 0u) << "frame " << frame << " shown twice";
     shown[frame] = traceLine(frame, actions);
     shown_at.push_back(p_clock->now());
+    screen = parts.screen->lastFrame().toText();
   };
   EXPECT_EQ(follower.run(df::Config{}, ""), ONLINE_DONE) << notes;
   EXPECT_NE(notes.find("the match is over"), std::string::npos) << notes;
+  EXPECT_NE(screen.find("watching KQ7MP"), std::string::npos) << screen;
 
   ASSERT_FALSE(shown.empty());
   // The frames before the watcher came ran unseen, at once; it followed to the last frame.
