@@ -78,11 +78,11 @@ void WatchFeed::onMessage(const RoomMessage& m) {
   }
 }
 
-void WatchFeed::onServerGone(bool reached) {
+void WatchFeed::onServerGone(bool reached, const std::string& server) {
   if (reached) {
     end(ONLINE_PEER_GONE, "the connection to the server was lost at frame " + std::to_string(frames()));
   } else {
-    end(ONLINE_NO_CONNECTION, "cannot reach the server (is it running, is its UDP port reachable?)");
+    end(ONLINE_NO_CONNECTION, "cannot reach the server " + server + " (is it running, is its UDP port reachable?)");
   }
 }
 

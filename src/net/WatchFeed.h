@@ -24,8 +24,9 @@ class WatchFeed {
 
   // A message from the server, decoded.
   void onMessage(const RoomMessage& message);
-  // The server could not be reached (`reached` false) or its connection was lost.
-  void onServerGone(bool reached);
+  // The server (`server`, "HOST:PORT") could not be reached (`reached` false) or its
+  // connection was lost.
+  void onServerGone(bool reached, const std::string& server);
   // Ends the watching from this side (a refused session, the watcher left) with these words.
   void end(int status, const std::string& text);
 

@@ -276,7 +276,7 @@ TEST_F(MatchFollowerTest, TheWatchersEscLeavesAndALostServerOrAFaultEndsWithItsW
     MatchFollower follower(feed, wait_clock);
     follower.service = [&](int) {
       if (feed.state() == WatchFeed::State::ENDED) return;
-      if (c.lose_at > 0 && batcher.lastAdded() >= c.lose_at) return feed.onServerGone(true);
+      if (c.lose_at > 0 && batcher.lastAdded() >= c.lose_at) return feed.onServerGone(true, "127.0.0.1:7780");
       if (c.out_of_order && batcher.lastAdded() >= 40) {
         RoomMessage m;
         m.type = RoomType::FRAMES;

@@ -170,9 +170,9 @@ TEST(WatchFeed, WhatNoServerMaySendAndEveryOtherEndingEndsWithItsStatusAndWords)
     EXPECT_EQ(feed.frames(), c.frames);
   }
   WatchFeed never("KQ7MP");
-  never.onServerGone(false);
+  never.onServerGone(false, "192.0.2.7:7780");
   EXPECT_EQ(never.endStatus(), ONLINE_NO_CONNECTION);
-  EXPECT_NE(never.endText().find("cannot reach the server"), std::string::npos);
+  EXPECT_NE(never.endText().find("cannot reach the server 192.0.2.7:7780"), std::string::npos);
 }
 
 }  // namespace

@@ -436,7 +436,8 @@ TEST_F(RoomMatchTest, AWatcherOfNoRoomOrNoServerIsToldSoWithStatusThree) {
   const testsupport::ReservedPort no_server;
   auto unreachable = sim("watcher", {"--server", "127.0.0.1:" + no_server.text(), "--watch", "KQ7MP"});
   EXPECT_EQ(unreachable->waitForExit(DEADLINE_S), 3);
-  EXPECT_NE(err("watcher").find("cannot reach the server"), std::string::npos) << err("watcher");
+  EXPECT_NE(err("watcher").find("cannot reach the server 127.0.0.1:" + no_server.text()), std::string::npos)
+      << err("watcher");
 }
 
 }  // namespace
