@@ -430,14 +430,14 @@ TEST_F(RoomMatchTest, WatchersArrivingMidMatchShowThePlayersFramesAndLeavingDist
 
 TEST_F(RoomMatchTest, AWatcherOfNoRoomOrNoServerIsToldSoWithStatusThree) {
   ASSERT_TRUE(startServer());
-  auto nobody = sim("watcher", {"--server", serverArg(), "--watch", "kq7mp"});
+  auto nobody = sim("third", {"--server", serverArg(), "--watch", "kq7mp"});
   EXPECT_EQ(nobody->waitForExit(DEADLINE_S), 3);
-  EXPECT_NE(err("watcher").find("cannot watch room KQ7MP: no such room"), std::string::npos) << err("watcher");
+  EXPECT_NE(err("third").find("cannot watch room KQ7MP: no such room"), std::string::npos) << err("third");
   const testsupport::ReservedPort no_server;
-  auto unreachable = sim("watcher", {"--server", "127.0.0.1:" + no_server.text(), "--watch", "KQ7MP"});
+  auto unreachable = sim("third", {"--server", "127.0.0.1:" + no_server.text(), "--watch", "KQ7MP"});
   EXPECT_EQ(unreachable->waitForExit(DEADLINE_S), 3);
-  EXPECT_NE(err("watcher").find("cannot reach the server 127.0.0.1:" + no_server.text()), std::string::npos)
-      << err("watcher");
+  EXPECT_NE(err("third").find("cannot reach the server 127.0.0.1:" + no_server.text()), std::string::npos)
+      << err("third");
 }
 
 }  // namespace
