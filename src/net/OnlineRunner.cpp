@@ -21,6 +21,7 @@
 #include "net/MatchSettings.h"
 #include "net/OnlineMatch.h"
 #include "net/RollbackAudio.h"
+#include "net/SessionText.h"
 #include "flow/SavedTypes.h"
 
 namespace {
@@ -131,6 +132,7 @@ int OnlineRunner::play(df::Config config) {
   tell(std::string("connected; you play ") + (host ? "player one (cyan)" : "player two (red)") +
        " with either key set.");
   if (connected) connected(m_link.seed());
+  m_link.sessionStarted(sessionText(m_link.seed(), m_settings.session_header));
 
   config.has_random_seed = true;
   config.random_seed = m_link.seed();
@@ -193,6 +195,9 @@ int OnlineRunner::play(df::Config config) {
       remote_pause_at = frame.frame;
     }
     over_after.erase(over_after.begin(), over_after.upper_bound(frame.frame));
+    const PlayerInput mine = session.localInput(frame.frame);
+    const PlayerInput theirs = session.remoteInput(frame.frame);
+    m_link.confirmedFrame(frame.frame, host ? FramePair{mine, theirs} : FramePair{theirs, mine});
     if (confirmed) confirmed(frame);
   };
 
@@ -201,6 +206,10 @@ int OnlineRunner::play(df::Config config) {
   bool show_status = false;
   bool on_title = true;  // as last shown
   const std::string who = host ? "player one (cyan)" : "player two (red)";
+  auto watching = [&]() -> std::string {
+    const int n = m_link.watchers();
+    return n > 0 ? ", " + std::to_string(n) + " watching" : std::string();
+  };
   auto bottomLine = [&]() -> std::string {
     const std::int64_t silent = match.silenceMs();
     if (silent >= SILENCE_SHOWN_MS && m_link.state() == LinkState::CONNECTED) {
@@ -210,13 +219,13 @@ int OnlineRunner::play(df::Config config) {
     if (on_title && !m_link.pathText().empty()) {
       // Through a room: direct or relayed, in as few words (the line fits 80 columns).
       return "Online as " + who + ", " + m_link.pathText() + ": connected, round trip " +
-             std::to_string(m_link.roundTripMs()) + " ms";
+             std::to_string(m_link.roundTripMs()) + " ms" + watching();
     }
     if (on_title) {
       return "Online as " + who + ": the other player is connected, round trip " +
              std::to_string(m_link.roundTripMs()) + " ms";
     }
-    return show_status ? match.statusLine() : std::string();
+    return show_status ? match.statusLine() + watching() : std::string();
   };
   // Who pressed Esc (or lost the focus) last, by the frame it acts at: the pause box says who
   // paused. The local player's are known when sampled, the other player's once confirmed.

@@ -39,6 +39,9 @@ class OnlineRunner {
     std::string peer;            // where the other player is, for messages ("192.0.2.7:7777")
     std::string peer_kind = "host";  // what `peer` is: the host, or the server of a room
     int frame_ms = 33;           // the frame time when the configuration gives none
+    // The session's recording header (onlineRecordingHeader): a room's host gives it, with the
+    // seed, to the server for the room's watchers.
+    std::vector<std::string> session_header;
   };
 
   // The link must be started (listening or joining); `wait_clock` times the wait for the other
