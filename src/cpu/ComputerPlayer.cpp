@@ -425,8 +425,13 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   float ox = other.x + m_error_x * moving;
   float oy = other.y + m_error_y * moving;
   if (m_tuning.predicts) {
-    ox += other.vx * m_tuning.reaction_frames;
-    oy += other.vy * m_tuning.reaction_frames;
+    // A cat pushing against this one goes nowhere, whatever its legs do: a player sees it stay
+    // put, and leads it no further (diving where it would be, it lands beside it every time).
+    const CatView& before = m_history[(seenIndex() + HISTORY - 1) % HISTORY];
+    const bool pushing = m_seen_frames > 1 && before.present && std::fabs(other.x - before.x) < 0.01f &&
+                         touches(other, other.x + 1.6f * static_cast<float>(sideOf(other.vx)), other.y, me);
+    ox += (pushing ? 0.0f : other.vx) * static_cast<float>(m_tuning.reaction_frames);
+    oy += other.vy * static_cast<float>(m_tuning.reaction_frames);
   }
 
   // In front of a cat that fires at random it never stands about.
