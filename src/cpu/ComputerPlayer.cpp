@@ -298,12 +298,14 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   }
   // Two cats pressing into each other, or one resting on the other, can stand still for good:
   // after a while of that it tries another way. Waiting for the other cat to come back is
-  // standing still on purpose, and so is waiting out a stun, keys let go, out of reach: a way
-  // out tried then would lead back into the shooter's line.
+  // standing still on purpose, and so is waiting out a stun, keys let go, beyond the reach of
+  // a shot whichever way the other cat turns: a way out tried then would lead back into it.
   const bool still = std::fabs(me.x - m_last_x) < 0.01f && std::fabs(me.y - m_last_y) < 0.01f;
   m_last_x = me.x;
   m_last_y = me.y;
-  const bool waiting_out_stun = me.power == DISABLED && m_last_dir == 0;
+  const CatView& them = field.cat(other);
+  const bool waiting_out_stun = me.power == DISABLED && m_last_dir == 0 && them.present &&
+                                std::fabs(me.x - them.x) > LASER_REACH + 1;
   m_still_frames =
       still && me.state != FIRING && !waiting_out_stun && field.cat(other).present ? m_still_frames + 1 : 0;
   if (m_still_frames > 24 && m_unstick == 0) {
