@@ -321,10 +321,15 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
     --m_unstick;
     hold(intent, m_unstick_side);
     if (me.state == ON_WALL) hold(intent, me.wall_side == 1 ? -1 : 1);
+    // Jumping up the other cat's side hangs it there: the engine lets it rise while the two
+    // touch side by side, but not come down again.
+    const CatView& them = field.cat(other);
+    const bool beside_it = them.present && touches(me, me.x, me.y - 1, them) &&
+                           std::fabs(me.y - them.y) < (me.height + them.height) / 2 - 1;
     if (m_unstick == 11) {
       if (me.airborne && me.state != ON_WALL) {
         intent.stomp = true;
-      } else if (me.can_jump && me.state != ON_WALL) {
+      } else if (me.can_jump && me.state != ON_WALL && !beside_it) {
         intent.jump = true;
       } else {
         dash(intent, m_unstick_side);
