@@ -3,6 +3,7 @@
 // line, and otherwise runs in, jumps and dives onto the other cat from above.
 #include "cpu/ComputerPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/CharacterState.h"
@@ -29,6 +30,7 @@ const int BACK_OFF = 24;           // frames it spends getting away
 const float JUMP_RISE = 10.0f;     // a jump from the floor rises this far
 const float WALL_JUMP_RISE = 8.0f;  // ... and a wall jump this far
 const float RESPAWN_CLEARANCE = 30.0f;  // sideways from the other's respawn point it waits
+const int WILD_LASER_CHANCE = 100;  // percent: times it charges at a cat that fires at random
 
 int sideOf(float dx) { return dx >= 0 ? 1 : -1; }
 
@@ -88,8 +90,10 @@ ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
       m_back_side(1),
       m_last_dir(0),
       m_turns(0),
-      m_was_stunned(false) {
+      m_was_stunned(false),
+      m_wild_next(0) {
   for (int i = 0; i < HISTORY; ++i) m_charge_age[i] = m_stun_age[i] = 0;
+  for (int i = 0; i < WILD_SHOTS_KEPT; ++i) m_wild_shots[i] = -1;
 }
 
 int ComputerPlayer::player() const { return m_player; }
@@ -97,6 +101,17 @@ int ComputerPlayer::player() const { return m_player; }
 CpuLevel ComputerPlayer::level() const { return m_level; }
 
 const MoveCounts& ComputerPlayer::moves() const { return m_moves; }
+
+// The other cat fires at nothing, again and again: the last WILD_SHOTS_KEPT shots it heard,
+// each fired facing away from its own cat, within WILD_SHOTS_FRAMES. A player shoots at
+// something; a cat that sprays shots about is beaten by being shot first and by never standing
+// about in front of it.
+bool ComputerPlayer::firesWildly() const {
+  const long heard_by = m_seen_frames - m_tuning.hearing_frames;
+  const long oldest = m_wild_shots[m_wild_next];
+  const long newest = m_wild_shots[(m_wild_next + WILD_SHOTS_KEPT - 1) % WILD_SHOTS_KEPT];
+  return oldest >= 0 && newest <= heard_by && heard_by - oldest < WILD_SHOTS_FRAMES;
+}
 
 bool ComputerPlayer::chance(int percent) { return m_random.next() % 100 < percent; }
 
@@ -258,6 +273,14 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   const bool had = m_seen_frames > 0 && m_history[before].present;
   m_charge_age[now] = seen.present && seen.power == CHARGING ? (had ? m_charge_age[before] : 0) + 1 : 0;
   m_stun_age[now] = seen.present && seen.power == DISABLED ? (had ? m_stun_age[before] : 0) + 1 : 0;
+  // A shot makes itself heard, and the way the shooter faces shows: the frames of the last few
+  // fired away from its own cat.
+  const CatView& mine = field.cat(m_player);
+  const bool facing_away = mine.present && (mine.x - seen.x) * (seen.facing == 1 ? 1.0f : -1.0f) < 0;
+  if (seen.present && seen.state == FIRING && !(had && m_history[before].state == FIRING) && facing_away) {
+    m_wild_shots[m_wild_next] = m_seen_frames;
+    m_wild_next = (m_wild_next + 1) % WILD_SHOTS_KEPT;
+  }
   m_history[now] = seen;
   ++m_seen_frames;
 
@@ -275,11 +298,16 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   }
   // Two cats pressing into each other, or one resting on the other, can stand still for good:
   // after a while of that it tries another way. Waiting for the other cat to come back is
-  // standing still on purpose.
+  // standing still on purpose, and so is waiting out a stun, keys let go, beyond the reach of
+  // a shot whichever way the other cat turns: a way out tried then would lead back into it.
   const bool still = std::fabs(me.x - m_last_x) < 0.01f && std::fabs(me.y - m_last_y) < 0.01f;
   m_last_x = me.x;
   m_last_y = me.y;
-  m_still_frames = still && me.state != FIRING && field.cat(other).present ? m_still_frames + 1 : 0;
+  const CatView& them = field.cat(other);
+  const bool waiting_out_stun = me.power == DISABLED && m_last_dir == 0 && them.present &&
+                                std::fabs(me.x - them.x) > LASER_REACH + 1;
+  m_still_frames =
+      still && me.state != FIRING && !waiting_out_stun && field.cat(other).present ? m_still_frames + 1 : 0;
   if (m_still_frames > 24 && m_unstick == 0) {
     m_unstick = 12;
     m_unstick_side = m_random.next() % 2 == 0 ? -1 : 1;
@@ -293,10 +321,15 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
     --m_unstick;
     hold(intent, m_unstick_side);
     if (me.state == ON_WALL) hold(intent, me.wall_side == 1 ? -1 : 1);
+    // Jumping up the other cat's side hangs it there: the engine lets it rise while the two
+    // touch side by side, but not come down again.
+    const CatView& them = field.cat(other);
+    const bool beside_it = them.present && touches(me, me.x, me.y - 1, them) &&
+                           std::fabs(me.y - them.y) < (me.height + them.height) / 2 - 1;
     if (m_unstick == 11) {
       if (me.airborne && me.state != ON_WALL) {
         intent.stomp = true;
-      } else if (me.can_jump && me.state != ON_WALL) {
+      } else if (me.can_jump && me.state != ON_WALL && !beside_it) {
         intent.jump = true;
       } else {
         dash(intent, m_unstick_side);
@@ -399,11 +432,18 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   float ox = other.x + m_error_x * moving;
   float oy = other.y + m_error_y * moving;
   if (m_tuning.predicts) {
-    ox += other.vx * m_tuning.reaction_frames;
-    oy += other.vy * m_tuning.reaction_frames;
+    // A cat pushing against this one goes nowhere, whatever its legs do: a player sees it stay
+    // put, and leads it no further (diving where it would be, it lands beside it every time).
+    const CatView& before = m_history[(seenIndex() + HISTORY - 1) % HISTORY];
+    const bool pushing = m_seen_frames > 1 && before.present && std::fabs(other.x - before.x) < 0.01f &&
+                         touches(other, other.x + 1.6f * static_cast<float>(sideOf(other.vx)), other.y, me);
+    ox += (pushing ? 0.0f : other.vx) * static_cast<float>(m_tuning.reaction_frames);
+    oy += other.vy * static_cast<float>(m_tuning.reaction_frames);
   }
 
-  if (!me.airborne && chance(m_tuning.hesitate_chance)) {
+  // In front of a cat that fires at random it never stands about.
+  const bool exposed = firesWildly() && other.power != DISABLED && inLaserLine(other, me.x, me.y);
+  if (!me.airborne && !exposed && chance(m_tuning.hesitate_chance)) {
     m_kept = KeyIntent();
     return m_kept;
   }
@@ -704,8 +744,10 @@ void ComputerPlayer::playOnGround(KeyIntent& in, const FieldView& field, const C
   // goes off twenty steps after the key, by when a falling cat has landed.
   const bool landing_level = m_tuning.predicts && other.state == FALLING && other.vy > 0 &&
                              std::fabs(field.floor_top - other.height / 2 - me.y) <= m_tuning.aim_band;
+  // A cat that fires at random is shot first, whenever it is in line: stunned, it cannot fire.
+  const int shoot_chance = firesWildly() ? std::max(m_tuning.laser_chance, WILD_LASER_CHANCE) / 4 : m_tuning.laser_chance / 4;
   if (!stunned && ((level && !other.airborne) || landing_level) && me.power == READY && adx > 14 && adx < 38 &&
-      chance(m_tuning.laser_chance / 4)) {
+      chance(shoot_chance)) {
     hold(in, toward);
     in.charge = true;
     return;
@@ -719,7 +761,8 @@ void ComputerPlayer::playOnGround(KeyIntent& in, const FieldView& field, const C
   // moment of a hop is left a little to chance, so two alike players fall out of step.
   // A cat going straight up and down in one place is met the same way, as it comes down.
   const bool bobbing = other.airborne && std::fabs(other.vx) < 0.1f && other.vy > 0 && adx > me.width;
-  if (adx <= reach && me.can_jump && (!other.airborne || bobbing) && chance(HOP_CHANCE)) {
+  if (adx <= reach && me.can_jump && (!other.airborne || bobbing) &&
+      (chance(HOP_CHANCE) || (firesWildly() && other.power != DISABLED && inLaserLine(other, me.x, me.y)))) {
     if (touches(me, me.x, me.y - 1, other)) {
       hold(in, -toward);  // side by side: a step back first, or the jump is refused
       // A cat pressing after it would keep touching at every step, into the wall: a dash parts them.

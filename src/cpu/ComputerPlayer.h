@@ -22,6 +22,8 @@ class ComputerPlayer : public Controller {
 
  private:
   static const int HISTORY = 32;  // frames of the other cat remembered, more than any reaction time
+  static const int WILD_SHOTS_KEPT = 3;       // shots at nothing remembered ...
+  static const long WILD_SHOTS_FRAMES = 450;  // ... and the frames they come within from a cat firing at random
 
   KeyIntent decide(const FieldView& field, const CatView& me);
   const CatView& seenOther() const;
@@ -40,6 +42,7 @@ class ComputerPlayer : public Controller {
                          float oy);
   bool breakAway(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other);
   bool chance(int percent);
+  bool firesWildly() const;
   float roomOn(const FieldView& field, const CatView& me, int side) const;
 
   void flee(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other, float ox);
@@ -86,6 +89,8 @@ class ComputerPlayer : public Controller {
   int m_last_dir;              // the direction key it held last frame: -1, 0 or 1
   int m_turns;                 // frames in a row it turned about
   bool m_was_stunned;          // its own cat wore the stun face when it last decided
+  long m_wild_shots[WILD_SHOTS_KEPT];  // frames of the other cat's last shots fired away from it; -1 none
+  int m_wild_next;                     // where the next one goes: the oldest kept
 };
 
 #endif

@@ -7,7 +7,7 @@
 namespace {
 
 const LevelTuning EASY_TUNING = {20, 8, 5.0f, false, 8.0f, 2.0f, 6, 60, 5, 15, 15, 10, 38, 0.0f};
-const LevelTuning NORMAL_TUNING = {18, 7, 4.0f, false, 6.5f, 2.5f, 6, 15, 15, 40, 35, 30, 20, 0.0f};
+const LevelTuning NORMAL_TUNING = {18, 7, 4.0f, false, 6.5f, 2.5f, 6, 15, 15, 40, 35, 30, 25, 0.0f};
 const LevelTuning HARD_TUNING = {2, 2, 0.0f, true, 6.0f, 3.0f, 1, 95, 95, 85, 90, 80, 20, 1.0f};
 
 }  // namespace

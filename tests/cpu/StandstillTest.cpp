@@ -1,7 +1,7 @@
 // The places where two hard cats would be stuck inside each other for good, which the computer
 // must never walk into: letting go of a wall onto the other cat, standing where a cat at a wall
-// lands when it lets go, hanging in the air where the other cat comes back; and the FIRING hold
-// that outlasts its shot. Each case is a field built by hand, played for a few frames.
+// lands when it lets go, hanging in the air where the other cat comes back or up its side; and
+// the FIRING hold that outlasts its shot. Each case is a field built by hand, played for a few frames.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -159,6 +159,19 @@ TEST(Standstill, TouchingTheOtherCatItGetsApartOrShootsWhenAWallHoldsItThere) {
       EXPECT_TRUE(has(presses, c.wanted)) << cpuLevelName(level) << ": " << c.what;
       EXPECT_FALSE(has(presses, two.dash_left)) << cpuLevelName(level) << ": " << c.what << ", a dash into it";
     }
+  }
+}
+
+TEST(Standstill, NeverJumpsUpTheSideOfTheOtherCat) {
+  // Cornered on the floor, the other cat pressing against it, nothing moving for long enough
+  // that it tries other ways out: a jump would rise along the other cat's side and hang there.
+  const PlayerKeys two = keysOfTwo();
+  for (CpuLevel level : {CpuLevel::EASY, CpuLevel::NORMAL, CpuLevel::HARD}) {
+    FieldView field;
+    field.cats[2] = cat(70.5f, 14.8f, STANDING);
+    field.cats[1] = cat(61.5f, 14.8f, STANDING);
+    field.cats[1].vx = 1.6f;  // pushing toward the wall
+    EXPECT_FALSE(has(pressesOn(field, level, 120), two.jump)) << cpuLevelName(level);
   }
 }
 
