@@ -45,16 +45,20 @@ void twoDigits(char* out, int value) {
 
 // The common messages, plain text with %s and %d only, formatted directly; -1 for any other
 // conversion (or a null string, or a message that does not fit): vsnprintf takes those.
-int formatPlain(char* out, size_t capacity, const char* fmt, va_list args) {
+// `ends_in_newline` says whether the text ends in '\n', taken from where it was copied from:
+// reading back the bytes just copied would stall until the copy lands.
+int formatPlain(char* out, size_t capacity, const char* fmt, va_list args, bool& ends_in_newline) {
   size_t used = 0;
+  ends_in_newline = false;
   for (const char* p = fmt; *p != '\0'; ++p) {
     if (*p != '%') {
-      // The text up to the next conversion, in one copy.
-      const char* end = std::strchr(p, '%');
-      const size_t run = end ? static_cast<size_t>(end - p) : std::strlen(p);
+      // The text up to the next conversion or the end, found in one pass and copied in one.
+      const char* end = strchrnul(p, '%');
+      const size_t run = static_cast<size_t>(end - p);
       if (used + run >= capacity) return -1;
       std::memcpy(out + used, p, run);
       used += run;
+      ends_in_newline = end[-1] == '\n';
       p += run - 1;
       continue;
     }
@@ -66,13 +70,16 @@ int formatPlain(char* out, size_t capacity, const char* fmt, va_list args) {
       if (used + length >= capacity) return -1;
       std::memcpy(out + used, text, length);
       used += length;
+      if (length > 0) ends_in_newline = text[length - 1] == '\n';
     } else if (*p == 'd') {
       const int value = va_arg(args, int);
       if (used + 12 >= capacity) return -1;
       used = static_cast<size_t>(std::to_chars(out + used, out + capacity - 1, value).ptr - out);
+      ends_in_newline = false;
     } else if (*p == '%') {
       if (used + 1 >= capacity) return -1;
       out[used++] = '%';
+      ends_in_newline = false;
     } else {
       return -1;
     }
@@ -354,7 +361,8 @@ int LogManager::writeLog(const char* fmt, ...) {
   char* text = line + prefix_length;
   va_list copy;
   va_copy(copy, args);
-  int length = formatPlain(text, SHORT_MESSAGE, fmt, copy);
+  bool ends_in_newline = false;
+  int length = formatPlain(text, SHORT_MESSAGE, fmt, copy, ends_in_newline);
   va_end(copy);
   std::vector<char> long_text;
   const char* message = text;
@@ -367,11 +375,12 @@ int LogManager::writeLog(const char* fmt, ...) {
       std::vsnprintf(long_text.data(), long_text.size(), fmt, args);
       message = long_text.data();
     }
+    ends_in_newline = length > 0 && message[length - 1] == '\n';
   }
   va_end(args);
   if (length < 0) return -1;
   size_t message_length = static_cast<size_t>(length);
-  if (message_length > 0 && message[message_length - 1] == '\n') --message_length;
+  if (ends_in_newline) --message_length;
   const size_t line_length = prefix_length + message_length + 1;
 
   if (m_hold) {
