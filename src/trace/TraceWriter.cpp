@@ -62,26 +62,31 @@ class JsonSink : public df::FieldSink {
 
 // The traced fields of an object as bytes: each field's name (by address: the names are the
 // program's own literals), its kind and its value's bits. Objects with equal records have the
-// same text.
+// same text, and so have two equal fields at the same place in the list: a field's record holds
+// all its text is written from. `ends` gets where each field's record ends.
 class RecordSink : public df::FieldSink {
  public:
-  explicit RecordSink(std::vector<unsigned char>& out) : m_out(out) {
+  RecordSink(std::vector<unsigned char>& out, std::vector<std::size_t>& ends) : m_out(out), m_ends(ends) {
     if (m_out.size() < 4096) m_out.resize(4096);
+    if (m_ends.size() < 256) m_ends.resize(256);
     m_p_next = m_out.data();
   }
   void number(const char* name, long long value) override {
     if (hidden()) return;
     head(name, 'n');
     fixed(value);
+    end();
   }
   void flag(const char* name, bool value) override {
     if (hidden()) return;
     head(name, value ? 't' : 'f');
+    end();
   }
   void real(const char* name, float value) override {
     if (hidden()) return;
     head(name, 'r');
     fixed(value);
+    end();
   }
   void text(const char* name, std::string_view value) override {
     if (hidden()) return;
@@ -90,10 +95,12 @@ class RecordSink : public df::FieldSink {
     room(value.size());
     std::memcpy(m_p_next, value.data(), value.size());
     m_p_next += value.size();
+    end();
   }
   void none(const char* name) override {
     if (hidden()) return;
     head(name, '0');
+    end();
   }
   void reals(const char* name, const float* values, int count) override {
     if (hidden()) return;
@@ -103,8 +110,10 @@ class RecordSink : public df::FieldSink {
     room(size);
     std::memcpy(m_p_next, values, size);
     m_p_next += size;
+    end();
   }
   std::size_t used() const { return static_cast<std::size_t>(m_p_next - m_out.data()); }
+  std::size_t fieldCount() const { return m_fields; }
 
  private:
   // Room for `size` more bytes; the buffer grows only for an object larger than any before.
@@ -126,9 +135,51 @@ class RecordSink : public df::FieldSink {
     m_p_next[sizeof name] = static_cast<unsigned char>(kind);
     m_p_next += sizeof name + 1;
   }
+  // Where the field just recorded ends; the list grows only for an object with more fields than any before.
+  void end() {
+    if (m_fields == m_ends.size()) m_ends.resize(2 * m_fields);
+    m_ends[m_fields++] = used();
+  }
   std::vector<unsigned char>& m_out;
+  std::vector<std::size_t>& m_ends;
+  std::size_t m_fields = 0;
   unsigned char* m_p_next;
 };
+
+// Reads a value of a fixed size out of a record.
+template <class T>
+T readFixed(const unsigned char*& p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  p += sizeof value;
+  return value;
+}
+
+// One field's member, written from its record as JsonSink writes it from the field itself.
+void writeRecordedField(JsonWriter& json, const unsigned char* p) {
+  const char* name = readFixed<const char*>(p);
+  const char kind = static_cast<char>(*p++);
+  json.programKey(name);
+  switch (kind) {
+    case 'n': json.value(readFixed<long long>(p)); break;
+    case 't': json.value(true); break;
+    case 'f': json.value(false); break;
+    case 'r': json.value(readFixed<float>(p)); break;
+    case 's': {
+      const std::size_t size = readFixed<std::size_t>(p);
+      json.value(std::string_view(reinterpret_cast<const char*>(p), size));
+      break;
+    }
+    case 'a': {
+      const int count = readFixed<int>(p);
+      json.beginArray();
+      for (int i = 0; i < count; ++i) json.value(readFixed<float>(p));
+      json.endArray();
+      break;
+    }
+    default: json.null(); break;
+  }
+}
 
 // The lists of the game's classes, once, before the first line.
 void declareOnce() {
@@ -148,17 +199,42 @@ void TraceWriter::writeObject(JsonWriter& json, const df::Object& object) {
 }
 
 void TraceWriter::ObjectTexts::write(JsonWriter& json, const df::Object& object, long frame) {
-  RecordSink record(m_record);
+  RecordSink record(m_record, m_ends);
   df::SavedState::fields(object, record);
   const std::size_t size = record.used();
+  const std::size_t count = record.fieldCount();
   Written& written = m_texts[object.getId()];
   written.frame = frame;
   // A new object has no record yet: an empty one, which no object's fields give.
   if (written.record.size() != size || std::memcmp(written.record.data(), m_record.data(), size) != 0) {
+    // Written again field by field: a field whose record is as it was, at the same place in the
+    // list, has the same member text, comma included, and that text is copied.
     m_one.clear();
-    writeObject(m_one, object);
+    m_one.beginObject();
+    m_text_ends.resize(count);
+    const std::size_t old_count = written.ends.size();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t end = m_ends[i];
+      bool same = false;
+      if (i < old_count) {
+        const std::size_t old_start = i == 0 ? 0 : written.ends[i - 1];
+        same = written.ends[i] - old_start == end - start &&
+               std::memcmp(written.record.data() + old_start, m_record.data() + start, end - start) == 0;
+        if (same) {
+          const std::size_t text_start = i == 0 ? 1 : written.text_ends[i - 1];  // after the '{'
+          m_one.rawMembers(written.text.data() + text_start, written.text_ends[i] - text_start);
+        }
+      }
+      if (!same) writeRecordedField(m_one, m_record.data() + start);
+      m_text_ends[i] = m_one.size();
+      start = end;
+    }
+    m_one.endObject();
     written.text.assign(m_one.data(), m_one.size());
     written.record.assign(m_record.data(), m_record.data() + size);
+    written.ends.assign(m_ends.begin(), m_ends.begin() + static_cast<std::ptrdiff_t>(count));
+    written.text_ends.swap(m_text_ends);
   }
   json.raw(written.text.data(), written.text.size());
 }

@@ -3,6 +3,7 @@
 #ifndef POUNCE_SIM_TRACE_WRITER_H
 #define POUNCE_SIM_TRACE_WRITER_H
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -37,8 +38,10 @@ class TraceWriter {
   // An object's text as last written, and the record of the fields it was written from.
   struct Written {
     std::vector<unsigned char> record;
+    std::vector<std::size_t> ends;  // where each field's record ends
     std::string text;
-    long frame = 0;  // the last frame it was in
+    std::vector<std::size_t> text_ends;  // where each field's member ends in the text
+    long frame = 0;                      // the last frame it was in
   };
   class ObjectTexts {
    public:
@@ -51,6 +54,8 @@ class TraceWriter {
    private:
     std::unordered_map<int, Written> m_texts;
     std::vector<unsigned char> m_record;
+    std::vector<std::size_t> m_ends;
+    std::vector<std::size_t> m_text_ends;
     JsonWriter m_one;
   };
 
