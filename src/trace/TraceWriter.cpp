@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 #include "trace/JsonText.h"
@@ -70,70 +69,67 @@ class RecordSink : public df::FieldSink {
     if (m_out.size() < 4096) m_out.resize(4096);
     if (m_ends.size() < 256) m_ends.resize(256);
     m_p_next = m_out.data();
+    m_p_end = m_out.data() + m_out.size();
   }
   void number(const char* name, long long value) override {
     if (hidden()) return;
-    head(name, 'n');
-    fixed(value);
-    end();
+    put(head(name, 'n', sizeof value), value);
   }
   void flag(const char* name, bool value) override {
     if (hidden()) return;
-    head(name, value ? 't' : 'f');
+    head(name, value ? 't' : 'f', 0);
     end();
   }
   void real(const char* name, float value) override {
     if (hidden()) return;
-    head(name, 'r');
-    fixed(value);
-    end();
+    put(head(name, 'r', sizeof value), value);
   }
   void text(const char* name, std::string_view value) override {
     if (hidden()) return;
-    head(name, 's');
-    fixed(value.size());
-    room(value.size());
-    std::memcpy(m_p_next, value.data(), value.size());
-    m_p_next += value.size();
-    end();
+    bytes(head(name, 's', sizeof(std::size_t) + value.size()), value.size(), value.data(), value.size());
   }
   void none(const char* name) override {
     if (hidden()) return;
-    head(name, '0');
+    head(name, '0', 0);
     end();
   }
   void reals(const char* name, const float* values, int count) override {
     if (hidden()) return;
-    head(name, 'a');
-    fixed(count);
     const std::size_t size = sizeof(float) * static_cast<std::size_t>(count);
-    room(size);
-    std::memcpy(m_p_next, values, size);
-    m_p_next += size;
-    end();
+    bytes(head(name, 'a', sizeof count + size), count, values, size);
   }
   std::size_t used() const { return static_cast<std::size_t>(m_p_next - m_out.data()); }
   std::size_t fieldCount() const { return m_fields; }
 
  private:
-  // Room for `size` more bytes; the buffer grows only for an object larger than any before.
-  void room(std::size_t size) {
-    if (static_cast<std::size_t>(m_out.data() + m_out.size() - m_p_next) >= size) return;
-    const std::size_t at = used();
-    m_out.resize(2 * (at + size));
-    m_p_next = m_out.data() + at;
+  static const std::size_t HEAD = sizeof(const char*) + 1;
+  // Writes a field's head, with room for `size` bytes of value after it, and returns where the
+  // value goes; the buffer grows only for an object larger than any before.
+  unsigned char* head(const char* name, char kind, std::size_t size) {
+    if (static_cast<std::size_t>(m_p_end - m_p_next) < HEAD + size) {
+      const std::size_t at = used();
+      m_out.resize(2 * (at + HEAD + size));
+      m_p_next = m_out.data() + at;
+      m_p_end = m_out.data() + m_out.size();
+    }
+    std::memcpy(m_p_next, static_cast<const void*>(&name), sizeof name);  // fixed sizes: plain stores
+    m_p_next[sizeof name] = static_cast<unsigned char>(kind);
+    m_p_next += HEAD;
+    return m_p_next;
   }
   template <class T>
-  void fixed(const T& value) {
-    room(sizeof value);
-    std::memcpy(m_p_next, &value, sizeof value);  // a fixed size: a plain store
-    m_p_next += sizeof value;
+  void put(unsigned char* p, const T& value) {
+    std::memcpy(p, &value, sizeof value);
+    m_p_next = p + sizeof value;
+    end();
   }
-  void head(const char* name, char kind) {
-    room(sizeof name + 1);
-    std::memcpy(m_p_next, static_cast<const void*>(&name), sizeof name);
-    m_p_next[sizeof name] = static_cast<unsigned char>(kind);
-    m_p_next += sizeof name + 1;
+  // A length, then that many bytes.
+  template <class T>
+  void bytes(unsigned char* p, const T& length, const void* data, std::size_t size) {
+    std::memcpy(p, &length, sizeof length);
+    std::memcpy(p + sizeof length, data, size);
+    m_p_next = p + sizeof length + size;
+    end();
   }
   // Where the field just recorded ends; the list grows only for an object with more fields than any before.
   void end() {
@@ -144,6 +140,7 @@ class RecordSink : public df::FieldSink {
   std::vector<std::size_t>& m_ends;
   std::size_t m_fields = 0;
   unsigned char* m_p_next;
+  unsigned char* m_p_end;
 };
 
 // Reads a value of a fixed size out of a record.
@@ -198,13 +195,20 @@ void TraceWriter::writeObject(JsonWriter& json, const df::Object& object) {
   json.endObject();
 }
 
-void TraceWriter::ObjectTexts::write(JsonWriter& json, const df::Object& object, long frame) {
+void TraceWriter::ObjectTexts::write(JsonWriter& json, const df::Object& object) {
   RecordSink record(m_record, m_ends);
   df::SavedState::fields(object, record);
   const std::size_t size = record.used();
   const std::size_t count = record.fieldCount();
-  Written& written = m_texts[object.getId()];
-  written.frame = frame;
+  // The texts are kept by id, as the objects come: those passed over are of objects gone.
+  const int id = object.getId();
+  auto next = m_texts.begin() + static_cast<std::ptrdiff_t>(m_next);
+  auto gone = next;
+  while (gone != m_texts.end() && gone->id < id) ++gone;
+  next = m_texts.erase(next, gone);
+  if (next == m_texts.end() || next->id != id) next = m_texts.insert(next, Kept{id, Written{}});
+  ++m_next;
+  Written& written = next->written;
   // A new object has no record yet: an empty one, which no object's fields give.
   if (written.record.size() != size || std::memcmp(written.record.data(), m_record.data(), size) != 0) {
     // Written again field by field: a field whose record is as it was, at the same place in the
@@ -239,10 +243,10 @@ void TraceWriter::ObjectTexts::write(JsonWriter& json, const df::Object& object,
   json.raw(written.text.data(), written.text.size());
 }
 
-void TraceWriter::ObjectTexts::forgetBefore(long frame) {
-  for (auto it = m_texts.begin(); it != m_texts.end();) {
-    it = it->second.frame < frame ? m_texts.erase(it) : std::next(it);
-  }
+void TraceWriter::ObjectTexts::startLine() { m_next = 0; }
+
+void TraceWriter::ObjectTexts::endLine() {
+  m_texts.erase(m_texts.begin() + static_cast<std::ptrdiff_t>(m_next), m_texts.end());
 }
 
 void TraceWriter::writeLine(JsonWriter& json, long frame, std::vector<const df::Object*>& objects,
@@ -253,13 +257,15 @@ void TraceWriter::writeLine(JsonWriter& json, long frame, std::vector<const df::
   json.field("frame", frame);
   json.key("objects");
   json.beginArray();
+  if (p_texts) p_texts->startLine();
   for (const df::Object* object : objects) {
     if (p_texts) {
-      p_texts->write(json, *object, frame);
+      p_texts->write(json, *object);
     } else {
       writeObject(json, *object);
     }
   }
+  if (p_texts) p_texts->endLine();
   json.endArray();
   json.key("sounds");
   json.beginArray();
@@ -295,8 +301,6 @@ void TraceWriter::writeFrame(long frame, const std::vector<df::AudioAction>& act
   // One writer for the whole run: its text keeps its storage from line to line.
   m_json.clear();
   writeLine(m_json, frame, m_objects, actions, &m_texts);
-  // Now and then, the texts of objects gone from the world go.
-  if (frame % 256 == 0) m_texts.forgetBefore(frame);
   m_json.newline();
   m_out.write(m_json.data(), static_cast<std::streamsize>(m_json.size()));
 }
