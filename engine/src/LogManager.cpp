@@ -112,6 +112,8 @@ LogManager::LogManager()
       m_buffered(0),
       m_stamp_millis(-1),
       m_stamp_seconds(-1),
+      m_stamp_tv_sec(-1),
+      m_stamp_nsec_from(0),
       m_stamp(),
       m_frame_of_text(0),
       m_frame_text(),
@@ -286,7 +288,11 @@ size_t LogManager::formatPrefix(char* out) {
   // cheaper, stamps them. Lines written as they come get the exact time.
   timespec now{};
   clock_gettime(m_do_flush ? CLOCK_REALTIME : CLOCK_REALTIME_COARSE, &now);
-  const long long millis = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  // Within the millisecond of the last stamp, that stamp is this one: no division to find out.
+  const bool same_milli = now.tv_sec == m_stamp_tv_sec && now.tv_nsec >= m_stamp_nsec_from &&
+                          now.tv_nsec < m_stamp_nsec_from + 1000000;
+  const long long millis = same_milli ? m_stamp_millis
+                                      : static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
   if (millis != m_stamp_millis) {
     const long long seconds = millis / 1000;
     if (seconds != m_stamp_seconds) {
@@ -306,6 +312,10 @@ size_t LogManager::formatPrefix(char* out) {
     twoDigits(&m_stamp[10], ms % 100);
     m_stamp_millis = millis;
   }
+  if (!same_milli) {
+    m_stamp_tv_sec = static_cast<long long>(now.tv_sec);
+    m_stamp_nsec_from = now.tv_nsec / 1000000 * 1000000;
+  }
   std::memcpy(out, m_stamp.data(), 12);
   // " frame N: ", rebuilt only when the frame has changed: a busy frame writes a dozen lines.
   static GameManager& game = GameManager::getInstance();
@@ -318,7 +328,9 @@ size_t LogManager::formatPrefix(char* out) {
     m_frame_text_length = static_cast<size_t>(end - m_frame_text.data());
     m_frame_of_text = frame;
   }
-  std::memcpy(out + 12, m_frame_text.data(), m_frame_text_length);
+  // The whole array, a fixed size copied with a few stores; only its text counts.
+  static_assert(12 + sizeof m_frame_text <= PREFIX_ROOM, "the prefix fits the room callers give it");
+  std::memcpy(out + 12, m_frame_text.data(), sizeof m_frame_text);
   return 12 + m_frame_text_length;
 }
 
