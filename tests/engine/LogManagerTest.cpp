@@ -56,6 +56,30 @@ TEST_F(LogTest, EachCallIsOneLineWithTimeAndFramePrefix) {
   EXPECT_EQ("", lines[3]);
 }
 
+// One newline at the end of the message is dropped wherever it comes from: the format's text,
+// a string put in, or a message printf formats; one anywhere else stays.
+TEST_F(LogTest, ATrailingNewlineIsDroppedWhateverWroteIt) {
+  df::LogManager& log = df::LogManager::getInstance();
+  log.writeLog("%s", "from a string\n");
+  log.writeLog("%s and %d\n", "from the format", 7);
+  log.writeLog("%s%d", "a string's newline\n", 8);
+  log.writeLog("%d%%\n", 9);
+  log.writeLog("%5.1f by printf\n", 2.5);
+  log.writeLog("%s", "");
+  log.writeLog("%s", std::string(1500, 'L').append("\n").c_str());  // long: formatted on the heap
+  log.shutDown();
+  const std::vector<std::string> lines = logLines();
+  const std::vector<std::string> expected = {"from a string", "from the format and 7", "a string's newline",
+                                             "8", "9%", "  2.5 by printf", "",
+                                             std::string(1500, 'L')};
+  ASSERT_EQ(expected.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // The continuation of a message with a newline inside it has no prefix of its own.
+    const size_t cut = i == 3 ? 0 : lines[i].find(": ") + 2;
+    EXPECT_EQ(expected[i], lines[i].substr(cut)) << i;
+  }
+}
+
 TEST_F(LogTest, ReturnsBytesWrittenAndKeepsHugeMessagesWhole) {
   df::LogManager& log = df::LogManager::getInstance();
   const std::string huge(200000, 'x');
