@@ -45,16 +45,20 @@ void twoDigits(char* out, int value) {
 
 // The common messages, plain text with %s and %d only, formatted directly; -1 for any other
 // conversion (or a null string, or a message that does not fit): vsnprintf takes those.
-int formatPlain(char* out, size_t capacity, const char* fmt, va_list args) {
+// `ends_in_newline` says whether the text ends in '\n', taken from where it was copied from:
+// reading back the bytes just copied would stall until the copy lands.
+int formatPlain(char* out, size_t capacity, const char* fmt, va_list args, bool& ends_in_newline) {
   size_t used = 0;
+  ends_in_newline = false;
   for (const char* p = fmt; *p != '\0'; ++p) {
     if (*p != '%') {
-      // The text up to the next conversion, in one copy.
-      const char* end = std::strchr(p, '%');
-      const size_t run = end ? static_cast<size_t>(end - p) : std::strlen(p);
+      // The text up to the next conversion or the end, found in one pass and copied in one.
+      const char* end = strchrnul(p, '%');
+      const size_t run = static_cast<size_t>(end - p);
       if (used + run >= capacity) return -1;
       std::memcpy(out + used, p, run);
       used += run;
+      ends_in_newline = end[-1] == '\n';
       p += run - 1;
       continue;
     }
@@ -66,13 +70,16 @@ int formatPlain(char* out, size_t capacity, const char* fmt, va_list args) {
       if (used + length >= capacity) return -1;
       std::memcpy(out + used, text, length);
       used += length;
+      if (length > 0) ends_in_newline = text[length - 1] == '\n';
     } else if (*p == 'd') {
       const int value = va_arg(args, int);
       if (used + 12 >= capacity) return -1;
       used = static_cast<size_t>(std::to_chars(out + used, out + capacity - 1, value).ptr - out);
+      ends_in_newline = false;
     } else if (*p == '%') {
       if (used + 1 >= capacity) return -1;
       out[used++] = '%';
+      ends_in_newline = false;
     } else {
       return -1;
     }
@@ -105,6 +112,8 @@ LogManager::LogManager()
       m_buffered(0),
       m_stamp_millis(-1),
       m_stamp_seconds(-1),
+      m_stamp_tv_sec(-1),
+      m_stamp_nsec_from(0),
       m_stamp(),
       m_frame_of_text(0),
       m_frame_text(),
@@ -279,7 +288,11 @@ size_t LogManager::formatPrefix(char* out) {
   // cheaper, stamps them. Lines written as they come get the exact time.
   timespec now{};
   clock_gettime(m_do_flush ? CLOCK_REALTIME : CLOCK_REALTIME_COARSE, &now);
-  const long long millis = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  // Within the millisecond of the last stamp, that stamp is this one: no division to find out.
+  const bool same_milli = now.tv_sec == m_stamp_tv_sec && now.tv_nsec >= m_stamp_nsec_from &&
+                          now.tv_nsec < m_stamp_nsec_from + 1000000;
+  const long long millis = same_milli ? m_stamp_millis
+                                      : static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
   if (millis != m_stamp_millis) {
     const long long seconds = millis / 1000;
     if (seconds != m_stamp_seconds) {
@@ -299,6 +312,10 @@ size_t LogManager::formatPrefix(char* out) {
     twoDigits(&m_stamp[10], ms % 100);
     m_stamp_millis = millis;
   }
+  if (!same_milli) {
+    m_stamp_tv_sec = static_cast<long long>(now.tv_sec);
+    m_stamp_nsec_from = now.tv_nsec / 1000000 * 1000000;
+  }
   std::memcpy(out, m_stamp.data(), 12);
   // " frame N: ", rebuilt only when the frame has changed: a busy frame writes a dozen lines.
   static GameManager& game = GameManager::getInstance();
@@ -311,7 +328,9 @@ size_t LogManager::formatPrefix(char* out) {
     m_frame_text_length = static_cast<size_t>(end - m_frame_text.data());
     m_frame_of_text = frame;
   }
-  std::memcpy(out + 12, m_frame_text.data(), m_frame_text_length);
+  // The whole array, a fixed size copied with a few stores; only its text counts.
+  static_assert(12 + sizeof m_frame_text <= PREFIX_ROOM, "the prefix fits the room callers give it");
+  std::memcpy(out + 12, m_frame_text.data(), sizeof m_frame_text);
   return 12 + m_frame_text_length;
 }
 
@@ -354,7 +373,8 @@ int LogManager::writeLog(const char* fmt, ...) {
   char* text = line + prefix_length;
   va_list copy;
   va_copy(copy, args);
-  int length = formatPlain(text, SHORT_MESSAGE, fmt, copy);
+  bool ends_in_newline = false;
+  int length = formatPlain(text, SHORT_MESSAGE, fmt, copy, ends_in_newline);
   va_end(copy);
   std::vector<char> long_text;
   const char* message = text;
@@ -367,11 +387,12 @@ int LogManager::writeLog(const char* fmt, ...) {
       std::vsnprintf(long_text.data(), long_text.size(), fmt, args);
       message = long_text.data();
     }
+    ends_in_newline = length > 0 && message[length - 1] == '\n';
   }
   va_end(args);
   if (length < 0) return -1;
   size_t message_length = static_cast<size_t>(length);
-  if (message_length > 0 && message[message_length - 1] == '\n') --message_length;
+  if (ends_in_newline) --message_length;
   const size_t line_length = prefix_length + message_length + 1;
 
   if (m_hold) {

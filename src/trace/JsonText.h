@@ -58,6 +58,13 @@ class JsonWriter {
     std::memcpy(room(size), text, size);
     m_size += size;
   }
+  // Members of the current object already written as JSON, each with the comma before it that
+  // its place needs (none for a first member), copied as they are.
+  void rawMembers(const char* text, size_t size) {
+    std::memcpy(room(size), text, size);
+    m_size += size;
+    m_first = false;
+  }
   // A member: its name, then its value.
   template <class T, size_t N>
   void field(const char (&name)[N], const T& v) {

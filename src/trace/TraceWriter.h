@@ -3,9 +3,9 @@
 #ifndef POUNCE_SIM_TRACE_WRITER_H
 #define POUNCE_SIM_TRACE_WRITER_H
 
+#include <cstddef>
 #include <ostream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "trace/JsonText.h"
@@ -37,20 +37,30 @@ class TraceWriter {
   // An object's text as last written, and the record of the fields it was written from.
   struct Written {
     std::vector<unsigned char> record;
+    std::vector<std::size_t> ends;  // where each field's record ends
     std::string text;
-    long frame = 0;  // the last frame it was in
+    std::vector<std::size_t> text_ends;  // where each field's member ends in the text
   };
   class ObjectTexts {
    public:
     // The object's text into json: the one written before when none of its traced fields has
     // changed since (most of the arena stands still), else written afresh and kept.
-    void write(JsonWriter& json, const df::Object& object, long frame);
-    // Forgets objects that have left the world.
-    void forgetBefore(long frame);
+    // A line's objects come in the order of their ids, between startLine and endLine; the texts
+    // of objects not among them are forgotten.
+    void startLine();
+    void write(JsonWriter& json, const df::Object& object);
+    void endLine();
 
    private:
-    std::unordered_map<int, Written> m_texts;
+    struct Kept {
+      int id;
+      Written written;
+    };
+    std::vector<Kept> m_texts;  // by id
+    std::size_t m_next = 0;     // the place of the next object's text
     std::vector<unsigned char> m_record;
+    std::vector<std::size_t> m_ends;
+    std::vector<std::size_t> m_text_ends;
     JsonWriter m_one;
   };
 

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -54,6 +56,75 @@ TEST_F(LogTest, EachCallIsOneLineWithTimeAndFramePrefix) {
   EXPECT_EQ("ends in a newline", lines[1].substr(lines[1].find(": ") + 2));
   EXPECT_EQ("two newlines", lines[2].substr(lines[2].find(": ") + 2));
   EXPECT_EQ("", lines[3]);
+}
+
+// One newline at the end of the message is dropped wherever it comes from: the format's text,
+// a string put in, or a message printf formats; one anywhere else stays.
+TEST_F(LogTest, ATrailingNewlineIsDroppedWhateverWroteIt) {
+  df::LogManager& log = df::LogManager::getInstance();
+  log.writeLog("%s", "from a string\n");
+  log.writeLog("%s and %d\n", "from the format", 7);
+  log.writeLog("%s%d", "a string's newline\n", 8);
+  log.writeLog("%d%%\n", 9);
+  log.writeLog("%5.1f by printf\n", 2.5);
+  log.writeLog("%s", "");
+  log.writeLog("%s", std::string(1500, 'L').append("\n").c_str());  // long: formatted on the heap
+  log.shutDown();
+  const std::vector<std::string> lines = logLines();
+  const std::vector<std::string> expected = {"from a string", "from the format and 7", "a string's newline",
+                                             "8", "9%", "  2.5 by printf", "",
+                                             std::string(1500, 'L')};
+  ASSERT_EQ(expected.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // The continuation of a message with a newline inside it has no prefix of its own.
+    const size_t cut = i == 3 ? 0 : lines[i].find(": ") + 2;
+    EXPECT_EQ(expected[i], lines[i].substr(cut)) << i;
+  }
+}
+
+// "HH:MM:SS.mmm" of a reading of the clock gathered lines are stamped from.
+std::string stampOf(const timespec& t) {
+  std::tm local{};
+  const std::time_t seconds = t.tv_sec;
+  localtime_r(&seconds, &local);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(t.tv_nsec / 1000000));
+  return text;
+}
+
+// Each gathered line carries the millisecond it was written in, however many lines came in the
+// milliseconds before it: the clock is read before and after each, and it moves on in between.
+TEST_F(LogTest, GatheredLinesCarryTheMillisecondTheyWereWrittenIn) {
+  df::LogManager& log = df::LogManager::getInstance();
+  log.setFlush(false);  // gathered: stamped from the coarse clock the bounds are read from
+  const int rounds = 6;
+  std::vector<std::pair<std::string, std::string>> bounds;
+  for (int round = 0; round < rounds; ++round) {
+    timespec before{};
+    timespec after{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &before);
+    for (int i = 0; i < 3; ++i) log.writeLog("round %d", round);
+    clock_gettime(CLOCK_REALTIME_COARSE, &after);
+    bounds.emplace_back(stampOf(before), stampOf(after));
+    // Until the coarse clock has moved on by a few milliseconds, within a bound.
+    timespec now = after;
+    for (int spins = 0; spins < 50000000; ++spins) {
+      clock_gettime(CLOCK_REALTIME_COARSE, &now);
+      const long long moved = (now.tv_sec - after.tv_sec) * 1000000000LL + (now.tv_nsec - after.tv_nsec);
+      if (moved >= 3000000) break;
+    }
+  }
+  log.shutDown();
+  const std::vector<std::string> lines = logLines();
+  ASSERT_EQ(static_cast<size_t>(3 * rounds), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string stamp = lines[i].substr(0, 12);
+    const auto& [first, last] = bounds[i / 3];
+    if (first > last) continue;  // the day turned over meanwhile
+    EXPECT_LE(first, stamp) << i;
+    EXPECT_LE(stamp, last) << i;
+  }
 }
 
 TEST_F(LogTest, ReturnsBytesWrittenAndKeepsHugeMessagesWhole) {
@@ -275,7 +346,7 @@ TEST_F(LogTest, LinesOfTwoThreadsNeverMix) {
   for (bool flushing : {false, true}) {
     log.startUp();
     log.setFlush(flushing);
-    auto writer = [&log, per_thread](const std::string* body) {
+    auto writer = [&log](const std::string* body) {
       for (int i = 0; i < per_thread; ++i) log.writeLog("%s %d", body->c_str(), i);
     };
     std::thread one(writer, &first);

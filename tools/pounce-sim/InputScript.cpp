@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
-#include <sstream>
+#include <iterator>
 #include <string_view>
 
 #include "df/FileCheck.h"
@@ -95,15 +95,24 @@ LineKind parseInputLine(const std::string& line, InputEvent& event, std::string&
   return LineKind::EVENT;
 }
 
-bool parseInputScript(std::istream& in, const std::string& name, std::vector<InputEvent>& events,
-                      std::string& error) {
+namespace {
+
+// The lines of a whole script's text, as getline splits them: at each '\n', and a last line
+// after the last '\n' when it is not empty.
+bool parseScriptText(std::string_view text, const std::string& name, std::vector<InputEvent>& events,
+                     std::string& error) {
   std::string line;
+  std::string reason;
   int number = 0;
-  while (std::getline(in, line)) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    line.assign(text.data() + start, end - start);
+    start = end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     InputEvent event{};
-    std::string reason;
     switch (parseInputLine(line, event, reason)) {
       case LineKind::EVENT:
         event.line = number;
@@ -119,6 +128,14 @@ bool parseInputScript(std::istream& in, const std::string& name, std::vector<Inp
   return true;
 }
 
+}  // namespace
+
+bool parseInputScript(std::istream& in, const std::string& name, std::vector<InputEvent>& events,
+                      std::string& error) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return parseScriptText(text, name, events, error);
+}
+
 bool loadInputScript(const std::string& path, const std::string& name,
                      std::vector<InputEvent>& events, std::string& error) {
   std::string text;
@@ -128,8 +145,7 @@ bool loadInputScript(const std::string& path, const std::string& name,
     return false;
   }
   try {
-    std::istringstream in(text);
-    return parseInputScript(in, name, events, error);
+    return parseScriptText(text, name, events, error);
   } catch (const std::bad_alloc&) {
     events.clear();
     error = name + ": not enough memory to read the input file";

@@ -1,5 +1,5 @@
-// The trace file's two blocks and its writing thread. Only full blocks change hands, under one
-// lock; the thread writes with write(2), retrying short writes, and remembers any failure.
+// The trace file's blocks and its writing thread. Only full blocks change hands, under one lock;
+// the thread writes them in order with write(2), retrying short writes, and remembers any failure.
 #include "TraceFile.h"
 
 #include <fcntl.h>
@@ -38,13 +38,14 @@ TraceFile::TraceFile(size_t block_size)
     : m_block_size(block_size > 0 ? block_size : 1),
       m_fd(-1),
       m_filling(),
-      m_writing(),
+      m_queued(),
+      m_spare(),
       m_thread(),
       m_mutex(),
       m_changed(),
-      m_pending(false),
       m_stop(false),
-      m_failed(false) {}
+      m_failed(false),
+      m_empty_first(false) {}
 
 TraceFile::~TraceFile() { close(); }
 
@@ -67,6 +68,7 @@ bool TraceFile::open(const std::string& path, std::string& error) {
     error = std::strerror(errno);
     return false;
   }
+  m_empty_first = false;
   struct stat st {};
   if (::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     // A trace replaces an earlier trace only: a settings file or a recording named by mistake
@@ -77,7 +79,10 @@ bool TraceFile::open(const std::string& path, std::string& error) {
       m_fd = -1;
       return false;
     }
-    if (::ftruncate(m_fd, 0) != 0) {
+    // Emptying a large file gives back its pages, which takes a while: the writing thread does
+    // it before it writes anything, while the run starts.
+    m_empty_first = WRITER_THREAD;
+    if (!WRITER_THREAD && ::ftruncate(m_fd, 0) != 0) {
       error = std::strerror(errno);
       ::close(m_fd);
       m_fd = -1;
@@ -86,8 +91,7 @@ bool TraceFile::open(const std::string& path, std::string& error) {
   }
   m_filling.clear();
   m_filling.reserve(m_block_size);
-  m_writing.reserve(m_block_size);
-  m_pending = false;
+  m_queued.clear();
   m_stop = false;
   m_failed = false;
   if (WRITER_THREAD) m_thread = std::thread(&TraceFile::writeLoop, this);
@@ -133,24 +137,36 @@ void TraceFile::handOver() {
     return;
   }
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_changed.wait(lock, [this] { return !m_pending; });
-  m_filling.swap(m_writing);
-  m_filling.clear();
-  m_pending = true;
+  m_changed.wait(lock, [this] { return m_queued.size() < MAX_QUEUED; });
+  m_queued.push_back(std::move(m_filling));
+  // The next block is one the thread has written out, when there is one.
+  if (!m_spare.empty()) {
+    m_filling = std::move(m_spare.back());
+    m_spare.pop_back();
+  } else {
+    m_filling = std::vector<char>();
+  }
   lock.unlock();
   m_changed.notify_all();
+  m_filling.clear();
+  m_filling.reserve(m_block_size);
 }
 
 void TraceFile::writeLoop() {
+  // An earlier trace that cannot be emptied is left as it was, none of this one written over it.
+  const bool dropping = m_empty_first && ::ftruncate(m_fd, 0) != 0;
   std::unique_lock<std::mutex> lock(m_mutex);
+  if (dropping) m_failed = true;
   for (;;) {
-    m_changed.wait(lock, [this] { return m_pending || m_stop; });
-    if (!m_pending) return;  // stopped with nothing left to write
+    m_changed.wait(lock, [this] { return !m_queued.empty() || m_stop; });
+    if (m_queued.empty()) return;  // stopped with nothing left to write
+    std::vector<char> block = std::move(m_queued.front());
+    m_queued.pop_front();
     lock.unlock();
-    const bool failed = !writeAll(m_fd, m_writing);
+    const bool failed = dropping || !writeAll(m_fd, block);
     lock.lock();
     if (failed) m_failed = true;
-    m_pending = false;
+    if (m_spare.size() < 2) m_spare.push_back(std::move(block));
     m_changed.notify_all();
   }
 }

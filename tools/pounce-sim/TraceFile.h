@@ -1,10 +1,12 @@
 // The trace file, written by a thread of its own where the build has threads: while the run fills
-// one block of the trace, the other block is being written, so the run rarely waits on the file.
+// one block of the trace, the blocks filled before are being written, so the run rarely waits on
+// the file (a few dozen blocks may wait their turn while the thread empties an earlier trace).
 #ifndef POUNCE_SIM_TRACE_FILE_H
 #define POUNCE_SIM_TRACE_FILE_H
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <streambuf>
 #include <string>
@@ -44,14 +46,17 @@ class TraceFile : public std::streambuf {
 
   const size_t m_block_size;
   int m_fd;
+  // Blocks filled and not yet written; the run waits when this many are.
+  static const size_t MAX_QUEUED = 64;
   std::vector<char> m_filling;
-  std::vector<char> m_writing;  // the writing thread's, while m_pending
+  std::deque<std::vector<char>> m_queued;  // the writing thread's, oldest first
+  std::vector<std::vector<char>> m_spare;  // written blocks, kept for filling again
   std::thread m_thread;
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  bool m_pending;
   bool m_stop;
   bool m_failed;
+  bool m_empty_first;  // the file holds an earlier trace that the writing thread empties first
 };
 
 }  // namespace sim

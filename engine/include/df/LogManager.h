@@ -89,6 +89,8 @@ class LogManager : public Manager {
   // time conversion only when the second) has changed.
   long long m_stamp_millis;
   long long m_stamp_seconds;
+  long long m_stamp_tv_sec;  // the clock's second and the start of its millisecond, for that stamp
+  long m_stamp_nsec_from;
   std::array<char, 16> m_stamp;
   // " frame N: " of the last line and its frame.
   long m_frame_of_text;

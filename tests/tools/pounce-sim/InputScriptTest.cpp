@@ -109,6 +109,39 @@ TEST(InputScript, StopsAtTheFirstMalformedLineNamingFileAndLine) {
   EXPECT_EQ(events.size(), 2u);
 }
 
+// Lines end at each '\n' (a '\r' before it dropped); text after the last one is a line too, and
+// a file reads as the same text through a stream does.
+TEST(InputScript, LinesAreSplitAtNewlinesWithTheLastOneOptional) {
+  struct Case {
+    const char* text;
+    size_t events;
+    const char* error;  // empty: read
+  };
+  const Case CASES[] = {
+      {"1 press F1", 1, ""},
+      {"1 press F1\n\n\n2 release F1", 2, ""},
+      {"1 press F1\r\n2 release F1\r", 2, ""},
+      {"\n\n1 press F1\n\n", 1, ""},
+      {"1 press F1\n\n3 press nope", 1, "keys.txt:3: unknown key 'nope' (key names are in capitals, e.g. A, F1, LEFTSHIFT)"},
+      {"1 press F1\n2 press\n", 1, "keys.txt:2: expected 'FRAME press KEY' or 'FRAME release KEY', found 2 words"},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.text);
+    dir.write("keys.txt", c.text);
+    for (bool from_file : {false, true}) {
+      std::vector<sim::InputEvent> events;
+      std::string error;
+      std::istringstream in(c.text);
+      const bool read = from_file ? sim::loadInputScript(dir.path() + "/keys.txt", "keys.txt", events, error)
+                                  : sim::parseInputScript(in, "keys.txt", events, error);
+      EXPECT_EQ(read, std::string(c.error).empty()) << from_file;
+      EXPECT_EQ(error, c.error) << from_file;
+      EXPECT_EQ(events.size(), c.events) << from_file;
+    }
+  }
+}
+
 TEST(InputScript, EmptyScriptHasNoEvents) {
   std::istringstream in("");
   std::vector<sim::InputEvent> events;

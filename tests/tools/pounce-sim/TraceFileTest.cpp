@@ -1,6 +1,6 @@
 // Tests of the trace file written from its own thread: every byte arrives in order whatever the
-// sizes of the pieces against the block size, a failing write is reported at close, and a file
-// that cannot be created is refused with the reason.
+// sizes of the pieces against the block size, an earlier trace is replaced whole, a failing write
+// is reported at close, and a file that cannot be created is refused with the reason.
 #include "TraceFile.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,30 @@ TEST(TraceFileTest, PiecesOfEverySizeArriveWholeAndInOrder) {
   EXPECT_TRUE(file.close());
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(expected, testsupport::readFile("trace.jsonl"));
+}
+
+// The writing thread empties an earlier trace before it writes; meanwhile the run goes on filling
+// blocks, more of them than may wait at once. The file then holds this trace and nothing of the
+// earlier one, whether the new trace is shorter, written in blocks or not written at all.
+TEST(TraceFileTest, AnEarlierTraceIsEmptiedBeforeTheNewOneAndNothingOfItStays) {
+  testsupport::TempDir dir;
+  const std::string earlier = std::string(sim::TraceFile::TRACE_START) + std::string(4 << 20, 'e');
+  for (const size_t pieces : {size_t{0}, size_t{3}, size_t{500}}) {
+    SCOPED_TRACE(pieces);
+    dir.write("trace.jsonl", earlier);
+    sim::TraceFile file(64);  // 500 pieces of 40 bytes fill far more blocks than may wait
+    std::string error;
+    ASSERT_TRUE(file.open("trace.jsonl", error)) << error;
+    std::ostream out(&file);
+    std::string expected;
+    for (size_t i = 0; i < pieces; ++i) {
+      const std::string piece = "{\"frame\":" + std::to_string(i) + std::string(30, 'n') + "}\n";
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      expected += piece;
+    }
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(expected, testsupport::readFile("trace.jsonl"));
+  }
 }
 
 TEST(TraceFileTest, AFailedWriteIsReportedWhenClosing) {

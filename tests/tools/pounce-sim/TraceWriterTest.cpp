@@ -288,8 +288,9 @@ TEST(TraceWriter, SoundsAndMusicOfThatFrameOnlyInOrder) {
   EXPECT_EQ(line.members.back().first, "music");
 }
 
-// The writer of a run keeps each object's text while its traced fields stay as they were; its
-// lines are, frame after frame, those written from scratch, whatever changed in between.
+// The writer of a run keeps each object's text while its traced fields stay as they were, and of
+// a changed object the text of each field that stayed; its lines are, frame after frame, those
+// written from scratch, whatever changed in between (and wherever in the list it is).
 TEST(TraceWriter, ARunsLinesAreThoseWrittenAfresh) {
   testsupport::GameWorld game(testsupport::GameWorldOptions::title());
   ASSERT_TRUE(game.started());
@@ -313,7 +314,11 @@ TEST(TraceWriter, ARunsLinesAreThoseWrittenAfresh) {
       [&] { p_block->setPosition(place); },                          // and back where it was
       [&] { p_block->setSpriteSlowdownCount(2); },                   // a field the trace leaves out
       [&] { p_block->setSprite(nullptr); },                          // a text field becomes null
+      [&] { p_block->setType("Terrain \"odd\"\n"); },                // a longer text, escaped, early on
+      [&] { p_block->setType("T"); },                                // a shorter one
+      [&] { p_block->setBox(df::Box(df::Vector(-1, -2), 3, 4)); },  // a list of numbers
       [&] { p_cat->dash_speed = 7.5f; },                             // a game field
+      [&] { p_cat->jump_duration = 123456; },                        // the first of them, a longer text
       [&] { game.press(df::Keyboard::F); },                          // a laser comes and goes
       [&] { game.release(df::Keyboard::F); },
   };
