@@ -343,8 +343,10 @@ TEST_F(RoomWatchTest, TheCapsOfWatchersAndOfKeptFrames) {
     first.send(message(RoomType::WATCH, code));
     second.send(message(RoomType::WATCH, code));
     std::string fault;
-    ASSERT_TRUE(pump([&] { return framesInOrder(first, session, fault) == 150 && framesInOrder(second, session, fault) == 150; }))
-        << c.what << fault;
+    ASSERT_TRUE(pump([&] {
+      return framesInOrder(first, session, fault) == 150 && framesInOrder(second, session, fault) == 150;
+    })) << c.what
+        << fault;
     // The third watcher is over a watchers' cap; or, past the frames kept, the session cannot be
     // shown from its start while those already watching go on live.
     hostFrames(151, 100);
