@@ -60,7 +60,8 @@ int RoomServer::defaultWatchers(int max_rooms) { return std::min(DEFAULT_WATCHER
 RoomServer::RoomServer(const Settings& settings) : m_settings(settings) { startENet(); }
 
 RoomServer::~RoomServer() {
-  m_p_door.reset();
+  m_closing = true;
+  m_p_door.reset();  // its connections' ends come back through wsClosed, with the door already gone
   if (m_p_host == nullptr) return;
   auto& all = registry();
   for (auto it = all.begin(); it != all.end(); ++it) {
@@ -607,7 +608,7 @@ bool RoomServer::pumpWatcher(Room& room, int id, int burst) {
   }
   const std::uint32_t kept_end = 1 + static_cast<std::uint32_t>(room.frames.size() / FRAME_BYTES);
   for (int sent = 0; w.session_sent && w.next_frame < kept_end && sent < burst; ++sent) {
-    if (isWs(id) && m_p_door->queued(id - m_enet_peers) >= BACKLOG_QUEUE) break;
+    if (isWs(id) && (m_p_door == nullptr || m_p_door->queued(id - m_enet_peers) >= BACKLOG_QUEUE)) break;
     const std::uint32_t n = std::min<std::uint32_t>(MAX_FRAMES_PER_MESSAGE, kept_end - w.next_frame);
     const auto from = room.frames.begin() + static_cast<std::ptrdiff_t>((w.next_frame - 1) * FRAME_BYTES);
     RoomMessage m;

@@ -27,7 +27,7 @@ case "$mode" in
     deb="$work/out/pounce_${version}_$(dpkg --print-architecture).deb"
     [[ -f "$deb" ]] || { ls "$work/out"; fail "no $(basename "$deb")"; }
     depends="$(dpkg-deb -f "$deb" Depends)"
-    for needed in fonts-dejavu-core libc6 libsfml; do
+    for needed in fonts-dejavu-core libc6 libsfml libwebsockets; do
       [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
     done
     mkdir "$work/root"

@@ -103,8 +103,8 @@ bool pumpUntil(RoomServer& server, std::initializer_list<RoomTestClient*> client
   return false;
 }
 
-bool pumpUntil(RoomServer& server, const std::vector<RoomTestClient*>& natives, const std::vector<WsTestClient*>& browsers,
-               const std::function<bool()>& done, int ms) {
+bool pumpUntil(RoomServer& server, const std::vector<RoomTestClient*>& natives,
+               const std::vector<WsTestClient*>& browsers, const std::function<bool()>& done, int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < until) {
     server.service(1);

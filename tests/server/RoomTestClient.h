@@ -52,8 +52,8 @@ class RoomTestClient {
 bool pumpUntil(RoomServer& server, std::initializer_list<RoomTestClient*> clients, const std::function<bool()>& done,
                int ms = 3000);
 // The same with browsers of the test (WsTestClient) too.
-bool pumpUntil(RoomServer& server, const std::vector<RoomTestClient*>& natives, const std::vector<WsTestClient*>& browsers,
-               const std::function<bool()>& done, int ms = 3000);
+bool pumpUntil(RoomServer& server, const std::vector<RoomTestClient*>& natives,
+               const std::vector<WsTestClient*>& browsers, const std::function<bool()>& done, int ms = 3000);
 // Services them for `ms`, for what must not happen.
 void pumpFor(RoomServer& server, std::initializer_list<RoomTestClient*> clients, int ms);
 // A connected client's first room message, as a test builds one.

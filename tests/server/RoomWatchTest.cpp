@@ -123,6 +123,7 @@ class RoomWatchTest : public ::testing::Test {
   }
   // Host and guest in a relayed room; the room's code.
   std::string players(bool browser_host = false) {
+    live.clear();  // the clients of an earlier case are gone
     host = client(browser_host, "127.0.0.1");
     guest = client(false, "127.0.0.2");
     live = {&host, &guest};
@@ -342,8 +343,10 @@ TEST_F(RoomWatchTest, TheCapsOfWatchersAndOfKeptFrames) {
     first.send(message(RoomType::WATCH, code));
     second.send(message(RoomType::WATCH, code));
     std::string fault;
-    ASSERT_TRUE(pump([&] { return framesInOrder(first, session, fault) == 150 && framesInOrder(second, session, fault) == 150; }))
-        << c.what << fault;
+    ASSERT_TRUE(pump([&] {
+      return framesInOrder(first, session, fault) == 150 && framesInOrder(second, session, fault) == 150;
+    })) << c.what
+        << fault;
     // The third watcher is over a watchers' cap; or, past the frames kept, the session cannot be
     // shown from its start while those already watching go on live.
     hostFrames(151, 100);

@@ -203,7 +203,8 @@ TEST_F(WsDoorTest, BadMessagesAndBadFramesCloseOnlyTheirConnection) {
   const Case cases[] = {
       {"a reserved opcode", [](WsTestClient& c) { c.sendFrame(3, {1}); }},
       {"reserved bits", [](WsTestClient& c) { c.sendRaw(std::string("\xF2\x80\x00\x00\x00\x00", 6)); }},
-      {"a message over the bound", [](WsTestClient& c) { c.sendBinary(std::vector<std::uint8_t>(WsDoor::MAX_MESSAGE + 1, 7)); }},
+      {"a message over the bound",
+       [](WsTestClient& c) { c.sendBinary(std::vector<std::uint8_t>(WsDoor::MAX_MESSAGE + 1, 7)); }},
       {"an endless message in fragments",
        [](WsTestClient& c) {
          c.sendFrame(2, std::vector<std::uint8_t>(1000, 1), false);
