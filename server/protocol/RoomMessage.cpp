@@ -58,6 +58,24 @@ bool fail(std::string& reason, const char* text) {
   return false;
 }
 
+// The largest payload each kind of message carries; what an encoder is given beyond it is cut.
+std::size_t payloadLimit(RoomType type) {
+  switch (type) {
+    case RoomType::SESSION:
+      return MAX_SESSION_PAYLOAD;
+    case RoomType::FRAMES:
+      return MAX_FRAMES_PER_MESSAGE * FRAME_BYTES;
+    default:
+      return MAX_RELAY_PAYLOAD;
+  }
+}
+
+void putPayload(ByteWriter& w, const RoomMessage& m) {
+  std::size_t n = m.payload.size() < payloadLimit(m.type) ? m.payload.size() : payloadLimit(m.type);
+  if (m.type == RoomType::FRAMES) n -= n % FRAME_BYTES;
+  w.bytes.insert(w.bytes.end(), m.payload.begin(), m.payload.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 bool flags(ByteReader& r, bool& no_direct) {
   std::uint8_t f = 0;
   if (!r.u8(f) || (f & ~FLAG_NO_DIRECT) != 0) return false;
@@ -80,7 +98,26 @@ std::vector<std::uint8_t> encodeRoomMessage(const RoomMessage& m) {
       putAddress(w, m.local);
       break;
     case RoomType::ROOM:
+    case RoomType::WATCH:
       putCode(w, m.code);
+      break;
+    case RoomType::WATCHING:
+      putCode(w, m.code);
+      w.u16(m.watchers);
+      break;
+    case RoomType::WATCHERS:
+      w.u16(m.watchers);
+      break;
+    case RoomType::PING:
+    case RoomType::PONG:
+      w.u32(m.stamp);
+      break;
+    case RoomType::FRAMES:
+      w.u32(m.first_frame);
+      putPayload(w, m);
+      break;
+    case RoomType::SESSION:
+      putPayload(w, m);
       break;
     case RoomType::REFUSED:
       w.u8(static_cast<std::uint8_t>(m.refusal));
@@ -95,11 +132,9 @@ std::vector<std::uint8_t> encodeRoomMessage(const RoomMessage& m) {
     case RoomType::PEER_LEFT:
       w.u32(m.close_code);
       break;
-    case RoomType::DATA: {
-      const std::size_t n = m.payload.size() < MAX_RELAY_PAYLOAD ? m.payload.size() : MAX_RELAY_PAYLOAD;
-      w.bytes.insert(w.bytes.end(), m.payload.begin(), m.payload.begin() + static_cast<std::ptrdiff_t>(n));
+    case RoomType::DATA:
+      putPayload(w, m);
       break;
-    }
     case RoomType::USE_RELAY:
     case RoomType::DIRECT:
     case RoomType::RELAYED:
@@ -127,13 +162,40 @@ bool decodeRoomMessage(const std::uint8_t* p_data, std::size_t size, RoomMessage
       if (!readAddress(r, m.local)) return fail(reason, "bad address");
       break;
     case RoomType::ROOM:
-      if (!r.text(m.code, ROOM_CODE_LENGTH)) return fail(reason, "room cut short");
+    case RoomType::WATCH:
+    case RoomType::WATCHING:
+      if (!r.text(m.code, ROOM_CODE_LENGTH)) return fail(reason, "room code cut short");
       if (!isRoomCode(m.code)) return fail(reason, "not a room code");
+      if (m.type == RoomType::WATCHING && !r.u16(m.watchers)) return fail(reason, "watching cut short");
       break;
+    case RoomType::WATCHERS:
+      if (!r.u16(m.watchers)) return fail(reason, "watchers cut short");
+      break;
+    case RoomType::PING:
+    case RoomType::PONG:
+      if (!r.u32(m.stamp)) return fail(reason, "stamp cut short");
+      break;
+    case RoomType::SESSION:
+      if (r.left() == 0) return fail(reason, "empty session");
+      if (r.left() > MAX_SESSION_PAYLOAD) return fail(reason, "session too long");
+      r.rest(m.payload);
+      break;
+    case RoomType::FRAMES: {
+      if (!r.u32(m.first_frame)) return fail(reason, "frames cut short");
+      if (m.first_frame == 0) return fail(reason, "frames start at frame 1");
+      const std::size_t n = r.left();
+      if (n == 0 || n % FRAME_BYTES != 0) return fail(reason, "frames not a whole number of frames");
+      if (n / FRAME_BYTES > MAX_FRAMES_PER_MESSAGE) return fail(reason, "too many frames in one message");
+      // The last frame's number must fit its counter.
+      if (n / FRAME_BYTES - 1 > 0xFFFFFFFFu - m.first_frame) return fail(reason, "frame numbers past the last");
+      r.rest(m.payload);
+      break;
+    }
     case RoomType::REFUSED: {
       std::uint8_t why = 0;
       if (!r.u8(why)) return fail(reason, "refusal cut short");
-      if (why < static_cast<std::uint8_t>(RoomRefusal::UNKNOWN) || why > static_cast<std::uint8_t>(RoomRefusal::PROTOCOL)) {
+      if (why < static_cast<std::uint8_t>(RoomRefusal::UNKNOWN) ||
+          why > static_cast<std::uint8_t>(RoomRefusal::TOO_LONG)) {
         return fail(reason, "unknown refusal");
       }
       m.refusal = static_cast<RoomRefusal>(why);
@@ -193,6 +255,10 @@ std::string roomRefusalText(RoomRefusal refusal) {
       return "too many requests from this address; wait a minute";
     case RoomRefusal::PROTOCOL:
       return "the server speaks another room protocol (another version of the game)";
+    case RoomRefusal::WATCHERS_FULL:
+      return "this match has all the watchers it may; try again later";
+    case RoomRefusal::TOO_LONG:
+      return "this match has run too long to be shown from its start";
   }
   return "refused";
 }

@@ -11,9 +11,14 @@
 #include <vector>
 
 // Raised whenever the layout or meaning of a room message changes.
-const std::uint8_t ROOM_PROTOCOL_VERSION = 1;
+const std::uint8_t ROOM_PROTOCOL_VERSION = 2;
 // The largest game message a server relays (an input packet is at most 159 bytes).
 const std::size_t MAX_RELAY_PAYLOAD = 256;
+// The host's description of its session, kept by the server for each watcher.
+const std::size_t MAX_SESSION_PAYLOAD = 2048;
+// One confirmed frame in FRAMES: player one held, taps, player two held, taps (four u16, big-endian).
+const std::size_t FRAME_BYTES = 8;
+const std::size_t MAX_FRAMES_PER_MESSAGE = 64;
 const std::uint16_t DEFAULT_SERVER_PORT = 7780;
 
 enum class RoomType : std::uint8_t {
@@ -24,6 +29,10 @@ enum class RoomType : std::uint8_t {
   DIRECT = 4,     // we reached each other directly (counted, nothing else)
   // both ways: to the server, for the other member; from it, from the other member
   DATA = 5,
+  WATCH = 6,    // watcher to server: let me watch the room of this code
+  SESSION = 7,  // host to server, server to watcher: the session's description (once a room)
+  FRAMES = 8,   // host to server, server to watcher: confirmed frames, in order from frame 1
+  PING = 9,     // member or watcher to server: answered at once by PONG with the same stamp
   // server to player
   ROOM = 10,       // the room is open with this code; wait for the other player
   REFUSED = 11,    // with the reason
@@ -31,6 +40,9 @@ enum class RoomType : std::uint8_t {
   RELAYED = 13,    // the server carries the room's packets from now on
   PEER_LEFT = 14,  // the other member left (with the code its link closed with)
   GOODBYE = 15,    // the server is closing
+  WATCHING = 16,   // to a watcher: you watch this room (with how many watch, you included)
+  WATCHERS = 17,   // to both players: how many watch now
+  PONG = 18,       // the answer to PING
 };
 
 enum class RoomRefusal : std::uint8_t {
@@ -40,6 +52,8 @@ enum class RoomRefusal : std::uint8_t {
   SERVER_FULL = 4,  // the server holds all the rooms it may
   TOO_MANY = 5,     // this address asked too often
   PROTOCOL = 6,     // another room protocol version
+  WATCHERS_FULL = 7,  // the room or the server has all the watchers it may
+  TOO_LONG = 8,     // the session ran longer than the server keeps: it cannot be shown from its start
 };
 
 enum class RoomRole : std::uint8_t { HOST = 1, GUEST = 2 };
@@ -54,7 +68,7 @@ struct RoomAddress {
 
 struct RoomMessage {
   RoomType type = RoomType::CREATE;
-  std::string code;                 // JOIN, ROOM
+  std::string code;                 // JOIN, ROOM, WATCH, WATCHING
   bool no_direct = false;           // CREATE, JOIN: skip the direct attempt; PAIRED: do not try one
   RoomAddress local;                // CREATE, JOIN: as the player reports it; PAIRED: the other's report
   RoomAddress seen;                 // PAIRED: the other member as the server sees it
@@ -62,7 +76,14 @@ struct RoomMessage {
   std::uint64_t token = 0;          // PAIRED: the secret both members put in their punches
   RoomRefusal refusal = RoomRefusal::UNKNOWN;  // REFUSED
   std::uint32_t close_code = 0;     // PEER_LEFT
-  std::vector<std::uint8_t> payload;  // DATA, at most MAX_RELAY_PAYLOAD bytes
+  std::uint32_t first_frame = 0;    // FRAMES: the number of its first frame (1 or more)
+  std::uint32_t stamp = 0;          // PING, PONG
+  std::uint16_t watchers = 0;       // WATCHING, WATCHERS
+  // DATA: 1 to MAX_RELAY_PAYLOAD bytes; SESSION: 1 to MAX_SESSION_PAYLOAD; FRAMES: 1 to
+  // MAX_FRAMES_PER_MESSAGE frames of FRAME_BYTES each.
+  std::vector<std::uint8_t> payload;
+  // FRAMES: how many frames the payload holds.
+  std::size_t frameCount() const { return payload.size() / FRAME_BYTES; }
 };
 
 std::vector<std::uint8_t> encodeRoomMessage(const RoomMessage& message);

@@ -70,6 +70,72 @@ TEST(RoomMessage, EveryFieldSurvivesTheRoundTrip) {
   EXPECT_FALSE(roundTrip(create).local.present());
 }
 
+TEST(RoomMessage, WatchingMessagesSurviveTheRoundTrip) {
+  RoomMessage watch;
+  watch.type = RoomType::WATCH;
+  watch.code = "KQ7MP";
+  EXPECT_EQ(roundTrip(watch).code, "KQ7MP");
+
+  RoomMessage watching;
+  watching.type = RoomType::WATCHING;
+  watching.code = "ZZ9AB";
+  watching.watchers = 0xBEEF;
+  const RoomMessage w = roundTrip(watching);
+  EXPECT_EQ(w.code, "ZZ9AB");
+  EXPECT_EQ(w.watchers, 0xBEEF);
+
+  RoomMessage watchers;
+  watchers.type = RoomType::WATCHERS;
+  watchers.watchers = 513;
+  EXPECT_EQ(roundTrip(watchers).watchers, 513);
+
+  for (RoomType t : {RoomType::PING, RoomType::PONG}) {
+    RoomMessage ping;
+    ping.type = t;
+    ping.stamp = 0xFEDCBA98u;
+    EXPECT_EQ(roundTrip(ping).stamp, 0xFEDCBA98u);
+  }
+
+  RoomMessage session;
+  session.type = RoomType::SESSION;
+  for (std::size_t i = 0; i < MAX_SESSION_PAYLOAD; ++i) session.payload.push_back(static_cast<std::uint8_t>(i * 7));
+  EXPECT_EQ(roundTrip(session).payload, session.payload);
+
+  RoomMessage frames;
+  frames.type = RoomType::FRAMES;
+  frames.first_frame = 0xFFFFFFFFu - (MAX_FRAMES_PER_MESSAGE - 1);  // the very last frames there are
+  for (std::size_t i = 0; i < MAX_FRAMES_PER_MESSAGE * FRAME_BYTES; ++i) {
+    frames.payload.push_back(static_cast<std::uint8_t>(i));
+  }
+  const RoomMessage f = roundTrip(frames);
+  EXPECT_EQ(f.first_frame, frames.first_frame);
+  EXPECT_EQ(f.payload, frames.payload);
+  EXPECT_EQ(f.frameCount(), MAX_FRAMES_PER_MESSAGE);
+}
+
+TEST(RoomMessage, EncoderKeepsPayloadsWithinTheirBounds) {
+  // What an encoder is handed beyond a message's bound is cut, so it never sends what the other
+  // side refuses; frames are cut to whole frames.
+  struct Case {
+    RoomType type;
+    std::size_t given;
+    std::size_t sent;
+  };
+  const Case cases[] = {
+      {RoomType::DATA, MAX_RELAY_PAYLOAD + 5, MAX_RELAY_PAYLOAD},
+      {RoomType::SESSION, MAX_SESSION_PAYLOAD + 1, MAX_SESSION_PAYLOAD},
+      {RoomType::FRAMES, (MAX_FRAMES_PER_MESSAGE + 3) * FRAME_BYTES, MAX_FRAMES_PER_MESSAGE * FRAME_BYTES},
+      {RoomType::FRAMES, 3 * FRAME_BYTES + 5, 3 * FRAME_BYTES},
+  };
+  for (const Case& c : cases) {
+    RoomMessage m;
+    m.type = c.type;
+    m.first_frame = 1;
+    m.payload.assign(c.given, 0x5A);
+    EXPECT_EQ(roundTrip(m).payload.size(), c.sent) << static_cast<int>(c.type) << " given " << c.given;
+  }
+}
+
 TEST(RoomMessage, RefusesEveryMalformedDatagram) {
   struct Case {
     const char* what;
@@ -79,6 +145,15 @@ TEST(RoomMessage, RefusesEveryMalformedDatagram) {
   other_version[4] = ROOM_PROTOCOL_VERSION + 1;
   std::vector<std::uint8_t> too_long = bytesOf(RoomType::DATA, {});
   too_long.resize(too_long.size() + MAX_RELAY_PAYLOAD + 1, 1);
+  std::vector<std::uint8_t> session_too_long = bytesOf(RoomType::SESSION, {});
+  session_too_long.resize(session_too_long.size() + MAX_SESSION_PAYLOAD + 1, 'a');
+  // FRAMES: first_frame (little-endian), then `bytes` of frames.
+  const auto framesOf = [](std::uint32_t first, std::size_t bytes) {
+    std::vector<std::uint8_t> b = bytesOf(RoomType::FRAMES, {});
+    for (int shift = 0; shift < 32; shift += 8) b.push_back(static_cast<std::uint8_t>(first >> shift));
+    b.resize(b.size() + bytes, 0);
+    return b;
+  };
   const Case cases[] = {
       {"empty", {}},
       {"not ours", {'X', 'N', 'R', 'M', 1, 1, 0, 0}},
@@ -96,11 +171,27 @@ TEST(RoomMessage, RefusesEveryMalformedDatagram) {
       {"code with a zero byte", bytesOf(RoomType::JOIN, {'K', 'Q', 0, 'M', 'P', 0, 0})},
       {"join cut short", bytesOf(RoomType::JOIN, {'K', 'Q', '7'})},
       {"unknown refusal", bytesOf(RoomType::REFUSED, {0})},
-      {"refusal past the last", bytesOf(RoomType::REFUSED, {7})},
+      {"refusal past the last", bytesOf(RoomType::REFUSED, {static_cast<std::uint8_t>(RoomRefusal::TOO_LONG) + 1})},
       {"unknown role", bytesOf(RoomType::PAIRED, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
       {"empty data", bytesOf(RoomType::DATA, {})},
       {"data too long", too_long},
       {"relay order with a body", bytesOf(RoomType::USE_RELAY, {0})},
+      {"watch cut short", bytesOf(RoomType::WATCH, {'K', 'Q', '7', 'M'})},
+      {"watch with a bad code", bytesOf(RoomType::WATCH, {'K', 'Q', 'O', 'M', 'P'})},
+      {"watch with bytes after", bytesOf(RoomType::WATCH, {'K', 'Q', '7', 'M', 'P', 0})},
+      {"watching without its count", bytesOf(RoomType::WATCHING, {'K', 'Q', '7', 'M', 'P', 1})},
+      {"watchers cut short", bytesOf(RoomType::WATCHERS, {1})},
+      {"watchers with bytes after", bytesOf(RoomType::WATCHERS, {1, 0, 0})},
+      {"ping cut short", bytesOf(RoomType::PING, {1, 2, 3})},
+      {"pong with bytes after", bytesOf(RoomType::PONG, {1, 2, 3, 4, 5})},
+      {"empty session", bytesOf(RoomType::SESSION, {})},
+      {"session too long", session_too_long},
+      {"frames without a first frame", bytesOf(RoomType::FRAMES, {1, 0})},
+      {"frames with no frame", framesOf(1, 0)},
+      {"frames from frame 0", framesOf(0, FRAME_BYTES)},
+      {"part of a frame", framesOf(1, FRAME_BYTES + 3)},
+      {"frames too many", framesOf(1, (MAX_FRAMES_PER_MESSAGE + 1) * FRAME_BYTES)},
+      {"frames past the last number", framesOf(0xFFFFFFFFu, 2 * FRAME_BYTES)},
   };
   for (const Case& c : cases) {
     RoomMessage m;
@@ -111,6 +202,16 @@ TEST(RoomMessage, RefusesEveryMalformedDatagram) {
   EXPECT_TRUE(isOtherRoomVersion(other_version.data(), other_version.size()));
   const std::vector<std::uint8_t> ours = bytesOf(RoomType::CREATE, {0, 0});
   EXPECT_FALSE(isOtherRoomVersion(ours.data(), ours.size()));
+}
+
+TEST(RoomMessage, EveryRefusalSaysSomethingOfItsOwn) {
+  std::set<std::string> texts;
+  for (int r = static_cast<int>(RoomRefusal::UNKNOWN); r <= static_cast<int>(RoomRefusal::TOO_LONG); ++r) {
+    const std::string text = roomRefusalText(static_cast<RoomRefusal>(r));
+    EXPECT_NE(text, roomRefusalText(static_cast<RoomRefusal>(0))) << r;
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(RoomRefusal::TOO_LONG));
 }
 
 TEST(RoomMessage, PunchRoundTripAndRefusals) {

@@ -169,6 +169,18 @@ TEST_F(RoomServerTest, RefusesFullUnknownExpiredAndBeyondItsRooms) {
   EXPECT_EQ(server->counters().rooms_open, 1);
 }
 
+TEST_F(RoomServerTest, AGameOfAnotherProtocolIsToldSoByName) {
+  open(loopback());
+  auto old = client("127.0.0.1");
+  std::vector<std::uint8_t> create = encodeRoomMessage(message(RoomType::CREATE));
+  create[4] = ROOM_PROTOCOL_VERSION - 1;
+  old->sendBytes(create);
+  ASSERT_TRUE(pumpUntil(*server, {old.get()}, [&] { return old->last(RoomType::REFUSED) != nullptr; }));
+  EXPECT_EQ(old->last(RoomType::REFUSED)->refusal, RoomRefusal::PROTOCOL);
+  EXPECT_TRUE(pumpUntil(*server, {old.get()}, [&] { return old->disconnected; }));
+  EXPECT_EQ(server->counters().rooms_open, 0);
+}
+
 TEST_F(RoomServerTest, GuessingCodesIsStoppedForThatAddressOnly) {
   open(loopback());
   auto host = client("127.0.0.1");
@@ -229,7 +241,7 @@ TEST_F(RoomServerTest, GarbageFloodsAndBadMessagesChangeNothingForThePlayers) {
     if (i % 2 == 0) {
       rude->send(message(RoomType::PAIRED));
     } else {
-      rude->sendBytes({'P', 'N', 'R', 'M', 1, 5});
+      rude->sendBytes({'P', 'N', 'R', 'M', ROOM_PROTOCOL_VERSION, 5});
     }
   }
   ASSERT_TRUE(pumpUntil(*server, {a.get(), b.get(), rude.get()}, [&] { return rude->disconnected; }))
