@@ -1,7 +1,8 @@
 // The entry point of the browser build: starts the engine on the page's front end, loads the
 // catalogue from the bundled data, and lets the page drive frames from requestAnimationFrame.
 // The page can ask for a trace of every frame (as the match runner writes) and the recording,
-// and hand it a recording to watch (a file opened or dropped on the page).
+// hand it a recording to watch (a file opened or dropped on the page), and start an online
+// session through a room of a Pounce server, which takes the place of the offline one.
 #include <emscripten.h>
 
 #include <memory>
@@ -26,6 +27,8 @@
 #include "replay/ReplayViewer.h"
 #include "replay/TitleLines.h"
 #include "app/WatchGame.h"
+#include "app/web/WebOnlineSession.h"
+#include "protocol/RoomCode.h"
 #include "web/WebFrontEnd.h"
 
 namespace {
@@ -48,6 +51,15 @@ struct Watching {
   std::unique_ptr<ReplayViewer> viewer;
 };
 std::unique_ptr<Watching> s_watching;
+
+// An online session asked for (it starts once the offline one has ended), and the one playing.
+struct OnlineAsk {
+  bool asked = false;
+  std::string url;
+  std::string code;  // empty: a new room
+};
+OnlineAsk s_online_asked;
+std::unique_ptr<WebOnlineSession> s_online;
 
 void traceFrame(long frame) {
   if (s_watching) return;  // a replay traces the frames it shows, from its viewer
@@ -148,6 +160,21 @@ void stopWatching() {
   EM_ASM({ if (Module.pounceWatching) Module.pounceWatching(0); });
 }
 
+// Starts the online session asked for; false (the page told why) when it cannot even try.
+bool startOnline() {
+  const OnlineAsk ask = s_online_asked;
+  s_online_asked = OnlineAsk{};
+  auto online = std::make_unique<WebOnlineSession>(&s_parts, s_settings);
+  if (s_tracing) online->trace = [](const std::string& line) { s_trace << line; };
+  std::string error;
+  if (!online->start(ask.url, ask.code, error)) {
+    EM_ASM({ if (Module.pounceOnlineEnded) Module.pounceOnlineEnded(3, UTF8ToString($0)); }, (error + "\n").c_str());
+    return false;
+  }
+  s_online = std::move(online);
+  return true;
+}
+
 void ended() {
   emscripten_cancel_main_loop();
   EM_ASM({ if (Module.pounceEnded) Module.pounceEnded(); });
@@ -155,6 +182,14 @@ void ended() {
 
 void animationFrame() {
   df::GameManager& game = df::GameManager::getInstance();
+  if (s_online) {
+    if (s_online->step()) return;
+    s_online->finish();
+    s_online.reset();
+    // Back to the title, offline, a new session.
+    if (!startGame()) emscripten_cancel_main_loop();
+    return;
+  }
   if (s_watching) {
     s_watching->viewer->runDue();
     if (s_watching->viewer->ending() == ReplayViewer::Ending::NONE) return;
@@ -165,6 +200,13 @@ void animationFrame() {
   }
   game.runDue();
   if (!game.getGameOver()) return;
+  if (s_online_asked.asked) {
+    s_watch_asked.clear();
+    s_p_title_lines = nullptr;
+    game.shutDown();
+    if (!startOnline() && !startGame()) emscripten_cancel_main_loop();
+    return;
+  }
   std::string watch = s_watch_asked;
   s_watch_asked.clear();
   if (watch.empty() && s_p_title_lines != nullptr) watch = s_p_title_lines->requested();
@@ -213,6 +255,44 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_watch(const char* path) {
   return "";
 }
 
+// Plays online through a room of the server at `url` (ws://HOST:PORT): a new room when `code`
+// is empty or "new", else the room of that code. The session now on ends first (a replay
+// too); the online one comes back to the title when it ends. Empty, or why it cannot be.
+EMSCRIPTEN_KEEPALIVE const char* pounce_web_online(const char* url, const char* code) {
+  const std::string wanted = code == nullptr ? "" : code;
+  std::string normal;
+  if (!wanted.empty() && wanted != "new" && !normalRoomCode(wanted, normal)) {
+    s_taken = "'" + wanted + "' is not a room code (" + std::to_string(ROOM_CODE_LENGTH) + " letters and digits)";
+    return s_taken.c_str();
+  }
+  const std::string address = url == nullptr ? "" : url;
+  if (address.rfind("ws://", 0) != 0 && address.rfind("wss://", 0) != 0) {
+    s_taken = "the server '" + address + "' is not a ws:// or wss:// address";
+    return s_taken.c_str();
+  }
+  if (s_online) {
+    s_taken = "already online";
+    return s_taken.c_str();
+  }
+  s_online_asked.asked = true;
+  s_online_asked.url = address;
+  s_online_asked.code = normal;
+  if (s_watching) {
+    stopWatching();
+    if (!startOnline() && !startGame()) emscripten_cancel_main_loop();
+    return "";
+  }
+  // Before the first session (asked for by the page's address), main() starts it instead.
+  if (df::GameManager::getInstance().isStarted()) df::GameManager::getInstance().setGameOver(true);
+  return "";
+}
+
+// The online session's line for the page, empty when offline.
+EMSCRIPTEN_KEEPALIVE const char* pounce_web_online_status() {
+  s_taken = s_online ? s_online->statusLine() : "";
+  return s_taken.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE long pounce_web_frame() { return df::GameManager::getInstance().getStepCount(); }
 }
 
@@ -222,7 +302,11 @@ int main() {
   s_settings = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
   s_settings.frontend = "auto";
   s_settings.record_file = RECORDING_PATH;
-  if (!startGame()) return 0;
+  if (s_online_asked.asked) {
+    if (!startOnline() && !startGame()) return 0;
+  } else if (!startGame()) {
+    return 0;
+  }
   emscripten_set_main_loop(animationFrame, 0, 0);
   return 0;
 }

@@ -234,7 +234,8 @@ void OnlineRunner::endWait() {
     // Nothing ever answered (a refusal has a code of its own): the likely causes, since the
     // player cannot see the other machine.
     tellAtEnd("cannot reach the " + m_settings.peer_kind + " " + m_settings.peer + " (tried for " + tried + ")");
-    why = "is the " + m_settings.peer_kind + " running, and can its UDP port be reached from here?";
+    why = "is the " + m_settings.peer_kind + " running, and can its " + m_settings.port_kind +
+          " port be reached from here?";
   } else if (why.empty()) {
     why = "the " + m_settings.peer_kind + " " + m_settings.peer + " did not answer in " + tried;
   }

@@ -39,6 +39,7 @@ class OnlineRunner {
     int connect_limit_ms = 0;    // 0: wait for the other player until stopped
     std::string peer;            // where the other player is, for messages ("192.0.2.7:7777")
     std::string peer_kind = "host";  // what `peer` is: the host, or the server of a room
+    std::string port_kind = "UDP";   // what carries the link, for the hint when nothing answers
     int frame_ms = 33;           // the frame time when the configuration gives none
   };
 
