@@ -62,6 +62,18 @@ var PounceOnline = (function () {
 
   button.addEventListener('click', function () { play(''); });
 
+  // A hidden page gets no animation frames: a timer keeps the session going meanwhile (the
+  // browser runs it at most about once a second, enough for the other player to hear from us).
+  var hiddenTimer = null;
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden && online && !hiddenTimer) {
+      hiddenTimer = window.setInterval(function () { Module.ccall('pounce_web_online_tick', null, [], []); }, 100);
+    } else if (!document.hidden && hiddenTimer) {
+      window.clearInterval(hiddenTimer);
+      hiddenTimer = null;
+    }
+  });
+
   Module.pounceOnlineRoom = function (code) {
     Module.pounceRoomCode = code;
     codeText.textContent = code;
@@ -75,6 +87,8 @@ var PounceOnline = (function () {
     online = false;
     if (poll) window.clearInterval(poll);
     poll = null;
+    if (hiddenTimer) window.clearInterval(hiddenTimer);
+    hiddenTimer = null;
     var lines = notes.split('\n').filter(function (l) { return l.length > 0; });
     Module.pounceOnlineResult = { status: status, notes: lines };
     codeText.textContent = '';

@@ -287,6 +287,13 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_online(const char* url, const char* 
   return "";
 }
 
+// A step of the online session from the page's timer while the page is hidden, when the browser
+// gives it no animation frames: the other player must go on hearing from this one (the match
+// pauses, as leaving the page pauses it), or the link would be lost.
+EMSCRIPTEN_KEEPALIVE void pounce_web_online_tick() {
+  if (s_online) animationFrame();
+}
+
 // The online session's line for the page, empty when offline.
 EMSCRIPTEN_KEEPALIVE const char* pounce_web_online_status() {
   s_taken = s_online ? s_online->statusLine() : "";
