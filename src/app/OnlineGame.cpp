@@ -118,6 +118,7 @@ int playSession(const OnlineOptions& request, df::FrontEndOpener open, const df:
   how.peer = peer;
   if (room) how.peer_kind = "server";
   how.connect_limit_ms = request.hosting() ? 0 : OnlineRunner::JOIN_LIMIT_MS;
+  how.session_header = onlineRecordingHeader(settings, dataDigestText(data_folder));
   df::SystemClock wait_clock;
   OnlineRunner runner(*p_link, wait_clock, how);
   runner.say = [](const std::string& line) { std::cout << "Pounce: " << line << std::endl; };

@@ -31,6 +31,7 @@
 #include "app/WatchGame.h"
 #ifdef POUNCE_ONLINE
 #include "app/OnlineGame.h"
+#include "app/RoomWatch.h"
 #include "net/OnlineRunner.h"
 #endif
 
@@ -89,12 +90,17 @@ int main(int argc, char** argv) {
   config.record_file = places.recordingPath(config.record_file);
   int status = 0;
 #ifdef POUNCE_ONLINE
-  if (online.room) {
+  if (online.throughServer()) {
     // The server of a room: --server, else the settings' 'server'; there is no default one.
     if (online.server.empty()) online.server = config.server;
     std::string host;
     std::uint16_t port = 0;
     if (!online.roomServer(host, port, error)) return refuse(error);
+  }
+  if (online.watching()) {
+    status = watchRoom(online, df::openFrontEnd, config);
+    df::StopRequest::finish();
+    return status;
   }
   if (online.active()) {
     // The settings' input delay, unless the command line gives one.

@@ -25,7 +25,7 @@ bool digitsIn(const std::string& text, unsigned long low, unsigned long high, un
 
 bool OnlineOptions::isOption(const std::string& name) {
   return name == "--host" || name == "--join" || name == "--input-delay" || name == "--room" || name == "--no-direct" ||
-         name == "--server";
+         name == "--server" || name == "--watch";
 }
 
 bool OnlineOptions::read(const std::string& name, const std::string& value, std::string& error) {
@@ -76,6 +76,13 @@ bool OnlineOptions::read(const std::string& name, const std::string& value, std:
     room = true;
     return true;
   }
+  if (name == "--watch") {
+    if (!normalRoomCode(value, watch_code)) {
+      error = "--watch takes a room's code of 5 letters and digits, not '" + value + "'";
+      return false;
+    }
+    return true;
+  }
   if (name == "--no-direct") {
     no_direct = true;
     return true;
@@ -99,6 +106,10 @@ bool OnlineOptions::check(std::string& error) const {
     error = "--room meets the other player through a server; it goes without --host and --join";
     return false;
   }
+  if (watching() && (room || host || !join_host.empty() || no_direct)) {
+    error = "--watch only watches; it goes without --host, --join, --room and --no-direct";
+    return false;
+  }
   if (no_direct && !room) {
     error = "--no-direct is for --room";
     return false;
@@ -108,7 +119,7 @@ bool OnlineOptions::check(std::string& error) const {
 
 bool OnlineOptions::roomServer(std::string& name, std::uint16_t& port_out, std::string& error) const {
   if (server.empty()) {
-    error = "--room needs a server: put 'server = HOST[:PORT]' in df-config.txt or give --server HOST[:PORT]";
+    error = std::string(watching() ? "--watch" : "--room") + " needs a server: put 'server = HOST[:PORT]' in df-config.txt or give --server HOST[:PORT]";
     return false;
   }
   unsigned long number = DEFAULT_SERVER_PORT;

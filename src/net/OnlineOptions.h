@@ -1,5 +1,6 @@
 // The online options both programs take (--host [PORT], --join HOST[:PORT], --input-delay N,
-// and to meet through a server's room --room [CODE], --server HOST[:PORT], --no-direct),
+// and to meet through a server's room --room [CODE], --server HOST[:PORT], --no-direct, or to
+// watch a room's match --watch CODE),
 // read one at a time by one reader with one set of messages. Needs no network library, so a
 // build without online play can still name the options it refuses.
 #ifndef POUNCE_ONLINE_OPTIONS_H
@@ -21,8 +22,13 @@ struct OnlineOptions {
   std::string room_code;  // upper case; empty: create a room
   bool no_direct = false;  // skip the direct attempt: the server relays
   std::string server;      // HOST[:PORT] of the server (the game takes its setting 'server')
+  // Or watch the match of a room by its code (--watch CODE): nothing is played.
+  std::string watch_code;  // upper case; empty: not watching
 
-  bool active() const { return host || !join_host.empty() || room; }
+  bool active() const { return host || !join_host.empty() || room || watching(); }
+  bool watching() const { return !watch_code.empty(); }
+  // Through a server: a room played or watched.
+  bool throughServer() const { return room || watching(); }
   // This player is player one and gives the seed: the host, or a room's creator.
   bool hosting() const { return host || (room && room_code.empty()); }
   // The room's server as host and port (7780 by default); false with the reason when there is

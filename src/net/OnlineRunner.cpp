@@ -21,6 +21,7 @@
 #include "net/MatchSettings.h"
 #include "net/OnlineMatch.h"
 #include "net/RollbackAudio.h"
+#include "net/SessionText.h"
 #include "flow/SavedTypes.h"
 
 namespace {
@@ -250,6 +251,7 @@ void OnlineRunner::startPlaying() {
   tell(std::string("connected; you play ") + (host ? "player one (cyan)" : "player two (red)") +
        " with either key set.");
   if (connected) connected(m_link.seed());
+  m_link.sessionStarted(sessionText(m_link.seed(), m_settings.session_header));
 
   config.has_random_seed = true;
   config.random_seed = m_link.seed();
@@ -314,12 +316,19 @@ void OnlineRunner::startPlaying() {
       p.remote_pause_at = frame.frame;
     }
     p.over_after.erase(p.over_after.begin(), p.over_after.upper_bound(frame.frame));
+    const PlayerInput mine = p.session.localInput(frame.frame);
+    const PlayerInput theirs = p.session.remoteInput(frame.frame);
+    m_link.confirmedFrame(frame.frame, m_settings.host ? FramePair{mine, theirs} : FramePair{theirs, mine});
     if (confirmed) confirmed(frame);
   };
 
   // The bottom line over the game: the other player's silence as soon as it is noticeable,
   // else in a match F4's figures of the link, on the title who is connected and the round trip.
-  auto bottomLine = [this, &p]() -> std::string {
+  auto watching = [this]() -> std::string {
+    const int n = m_link.watchers();
+    return n > 0 ? ", " + std::to_string(n) + " watching" : std::string();
+  };
+  auto bottomLine = [this, &p, watching]() -> std::string {
     const std::int64_t silent = p.p_match->silenceMs();
     if (silent >= SILENCE_SHOWN_MS && m_link.state() == LinkState::CONNECTED) {
       const std::int64_t left = std::max<std::int64_t>(0, (PeerLink::TIMEOUT_MS - silent + 999) / 1000);
@@ -328,13 +337,13 @@ void OnlineRunner::startPlaying() {
     if (p.on_title && !m_link.pathText().empty()) {
       // Through a room: direct or relayed, in as few words (the line fits 80 columns).
       return "Online as " + p.who + ", " + m_link.pathText() + ": connected, round trip " +
-             std::to_string(m_link.roundTripMs()) + " ms";
+             std::to_string(m_link.roundTripMs()) + " ms" + watching();
     }
     if (p.on_title) {
       return "Online as " + p.who + ": the other player is connected, round trip " +
              std::to_string(m_link.roundTripMs()) + " ms";
     }
-    return p.show_status ? p.p_match->statusLine() : std::string();
+    return p.show_status ? p.p_match->statusLine() + watching() : std::string();
   };
   session.before_show = [&p, &game, bottomLine]() {
     df::DisplayManager& display = df::DisplayManager::getInstance();

@@ -41,6 +41,9 @@ class OnlineRunner {
     std::string peer_kind = "host";  // what `peer` is: the host, or the server of a room
     std::string port_kind = "UDP";   // what carries the link, for the hint when nothing answers
     int frame_ms = 33;           // the frame time when the configuration gives none
+    // The session's recording header (onlineRecordingHeader): a room's host gives it, with the
+    // seed, to the server for the room's watchers.
+    std::vector<std::string> session_header;
   };
 
   // The link must be started (listening or joining); `wait_clock` times the wait for the other

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "net/FrameBatcher.h"
 #include "net/NetMessage.h"
 
 // Why a link closed, as the closing side tells the other.
@@ -44,6 +45,15 @@ class PeerLink {
   // How the two are linked when it is worth saying ("direct", "relayed" through a server);
   // empty for a plain link.
   virtual std::string pathText() const { return ""; }
+
+  // What the session is (the online recording's head: its seed, version, data, keys and grid),
+  // once connected. A room's host hands it to the server for the room's watchers.
+  virtual void sessionStarted(const std::string& /*description*/) {}
+  // Each confirmed frame's keys of both players, in order from frame 1; a room's host passes
+  // them on to the server for its watchers.
+  virtual void confirmedFrame(long /*frame*/, const FramePair& /*keys*/) {}
+  // How many watch the match: 0 when nobody does, or nobody can (a plain link).
+  virtual int watchers() const { return 0; }
 };
 
 #endif

@@ -6,6 +6,8 @@
 
 #include <enet/enet.h>
 
+#include <utility>
+
 #include "df/LogManager.h"
 #include "net/EnetMessages.h"
 #include "net/PeerClose.h"
@@ -267,14 +269,64 @@ bool RoomLink::takeInputs(NetInputs& out) { return m_talk.takeInputs(out); }
 
 void RoomLink::close(CloseCode code, int wait_ms) {
   if (m_p_host == nullptr) return;
+  sendFrames(true);  // the last frames, before the goodbye that ends the room for its watchers
   if (m_state != LinkState::CLOSED) finish(code, "");
   disconnectWithin(m_p_host, m_p_peer, code, wait_ms);
-  // After a direct match the server hears at once that this member has gone.
   if (m_p_room && m_p_room->server() != nullptr && m_p_room->server()->state == ENET_PEER_STATE_CONNECTED) {
-    enet_peer_disconnect_now(m_p_room->server(), code);
+    if (m_session_sent) {
+      // After a direct match the watchers' frames still queued for the server go first.
+      ENetPeer* p_server = m_p_room->server();
+      disconnectWithin(m_p_host, p_server, code, wait_ms);
+      m_p_room->onServerGone();
+    } else {
+      // After a direct match the server hears at once that this member has gone.
+      enet_peer_disconnect_now(m_p_room->server(), code);
+    }
   }
   enet_host_flush(m_p_host);
 }
+
+void RoomLink::sessionStarted(const std::string& description) {
+  if (!m_is_host || m_session_sent || !m_p_room || m_p_room->server() == nullptr) return;
+  if (description.size() > MAX_SESSION_PAYLOAD) {
+    df::LogManager::getInstance().writeLog("RoomLink: the session's description (%zu bytes) is too long for watchers",
+                                           description.size());
+    return;
+  }
+  RoomMessage m;
+  m.type = RoomType::SESSION;
+  m.payload.assign(description.begin(), description.end());
+  m_p_room->sendToServer(m);
+  enet_host_flush(m_p_host);
+  m_session_sent = true;
+}
+
+void RoomLink::confirmedFrame(long frame, const FramePair& keys) {
+  if (!m_session_sent) return;
+  if (!m_frames.add(frame, keys)) {
+    df::LogManager::getInstance().writeLog("RoomLink: frame %ld came out of order; the watchers get no more", frame);
+    m_session_sent = false;
+    return;
+  }
+  sendFrames(false);
+}
+
+void RoomLink::sendFrames(bool all) {
+  if (!m_session_sent || !m_p_room || m_p_room->server() == nullptr) return;
+  FrameBatch batch;
+  bool sent = false;
+  while (m_frames.take(batch, all)) {
+    RoomMessage m;
+    m.type = RoomType::FRAMES;
+    m.first_frame = batch.first_frame;
+    m.payload = std::move(batch.payload);
+    m_p_room->sendToServer(m);
+    sent = true;
+  }
+  if (sent) enet_host_flush(m_p_host);
+}
+
+int RoomLink::watchers() const { return m_p_room ? m_p_room->watchers() : 0; }
 
 void RoomLink::finish(std::uint32_t code, const std::string& text) {
   m_state = LinkState::CLOSED;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "net/FrameBatcher.h"
 #include "net/LinkHandshake.h"
 #include "net/NetMessage.h"
 #include "net/PeerLink.h"
@@ -48,6 +49,11 @@ class RoomLink : public PeerLink {
   const std::string& closeText() const override;
   long dropped() const override;
   std::string pathText() const override;  // "direct" or "relayed" once connected
+  // The host sends the server the session's description and every confirmed frame, in
+  // batches (FrameBatcher), through its connection to the server, direct or relayed.
+  void sessionStarted(const std::string& description) override;
+  void confirmedFrame(long frame, const FramePair& keys) override;
+  int watchers() const override;
 
   bool isHost() const;
   std::uint16_t port() const;           // this link's own UDP port
@@ -64,6 +70,7 @@ class RoomLink : public PeerLink {
   void onRoomEvent(const std::uint8_t* p_data, std::size_t size);
   void roomTick();
   void sayHello();
+  void sendFrames(bool all);
 
   NetHello m_mine;
   _ENetHost* m_p_host = nullptr;
@@ -79,6 +86,8 @@ class RoomLink : public PeerLink {
   _ENetPeer* m_p_direct = nullptr;  // the guest's direct connection being tried
   bool m_relayed = false;           // the other player is reached through the server
   std::string m_empty;
+  bool m_session_sent = false;  // the server holds this session: frames follow
+  FrameBatcher m_frames;
 };
 
 #endif

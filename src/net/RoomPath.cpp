@@ -135,6 +135,9 @@ RoomPath::Event RoomPath::onServerMessage(const std::uint8_t* p_data, std::size_
       return Event::PEER_LEFT;
     case RoomType::GOODBYE:
       return Event::GOODBYE;
+    case RoomType::WATCHERS:
+      m_watchers = m.watchers;
+      return Event::WATCHERS;
     default:
       return Event::NONE;  // messages only a player sends
   }
@@ -207,6 +210,8 @@ void RoomPath::sendData(const std::vector<std::uint8_t>& bytes, bool reliable) {
   sendRoom(m, reliable);
 }
 
+void RoomPath::sendToServer(const RoomMessage& message) { sendRoom(message, true); }
+
 void RoomPath::sendRoom(const RoomMessage& m, bool reliable) {
   if (m_p_server == nullptr) return;
   const std::vector<std::uint8_t> bytes = encodeRoomMessage(m);
@@ -258,6 +263,7 @@ const std::string& RoomPath::code() const { return m_code; }
 const std::string& RoomPath::refusalText() const { return m_refusal; }
 const std::vector<std::uint8_t>& RoomPath::payload() const { return m_payload; }
 std::uint32_t RoomPath::peerCloseCode() const { return m_peer_close; }
+int RoomPath::watchers() const { return m_watchers; }
 bool RoomPath::paired() const { return m_paired; }
 bool RoomPath::relayed() const { return m_relayed; }
 std::uint32_t RoomPath::serverRoundTripMs() const { return m_p_server != nullptr ? m_p_server->roundTripTime : 0; }

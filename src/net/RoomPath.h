@@ -23,7 +23,7 @@ class RoomPath {
   static constexpr int PUNCH_EVERY_MS = 100;
   static constexpr std::size_t MAX_PATHS = 4;  // addresses a punch may come from (home network, outside)
 
-  enum class Event { NONE, CODE, REFUSED, PAIRED, RELAYED, DATA, PEER_LEFT, GOODBYE };
+  enum class Event { NONE, CODE, REFUSED, PAIRED, RELAYED, DATA, PEER_LEFT, GOODBYE, WATCHERS };
 
   // `code` empty: create a room (this player hosts); otherwise join it.
   RoomPath(std::string code, bool no_direct);
@@ -51,11 +51,14 @@ class RoomPath {
   // Whether a connection from this address (network byte order) proved itself with a punch.
   bool punchedFrom(std::uint32_t ip, std::uint16_t port) const;
   void sendData(const std::vector<std::uint8_t>& bytes, bool reliable);
+  // A message of the host's for the server itself (the session and frames for its watchers).
+  void sendToServer(const RoomMessage& message);
 
   const std::string& code() const;
   const std::string& refusalText() const;
   const std::vector<std::uint8_t>& payload() const;
   std::uint32_t peerCloseCode() const;
+  int watchers() const;  // how many watch the room, as the server last said
   bool paired() const;
   bool relayed() const;
   // The round trip to the server, for the relayed match's estimate.
@@ -94,6 +97,7 @@ class RoomPath {
   std::uint32_t m_back_ip = 0;
   std::uint16_t m_back_port = 0;
   long m_stray = 0;
+  int m_watchers = 0;
 };
 
 #endif

@@ -95,4 +95,6 @@ void ReplayKeys::rewindTo(long frame, bool clearing) {
   if (m_have_initial) settingsAt(frame);
 }
 
+void ReplayKeys::append(const std::vector<RecordedKey>& keys) { m_keys.insert(m_keys.end(), keys.begin(), keys.end()); }
+
 bool ReplayKeys::clearing() const { return m_clearing; }

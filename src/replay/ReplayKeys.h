@@ -22,6 +22,8 @@ class ReplayKeys : public df::KeySource {
   // After the world was put back to the end of `frame`: the next poll is for frame + 1, and
   // `clearing` is what clearing() said at the end of that frame.
   void rewindTo(long frame, bool clearing);
+  // More recorded keys, of frames after those held (a match watched as it is played).
+  void append(const std::vector<RecordedKey>& keys);
   // A stopped demo is still being cleared: part of the state a replay saves with the world.
   bool clearing() const;
 

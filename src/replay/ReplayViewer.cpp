@@ -44,8 +44,10 @@ bool ReplayViewer::start(std::string& error) {
 void ReplayViewer::drawBar() const {
   df::DisplayManager& display = df::DisplayManager::getInstance();
   const int width = display.getHorizontal();
-  const std::string bar = replayBar(frame(), m_last_frame, df::GameManager::getInstance().getFrameTime(),
-                                    SPEED_NAMES[m_speed], m_paused, width);
+  const std::string bar = !m_caption.empty()
+                              ? m_caption.substr(0, static_cast<size_t>(std::max(0, width)))
+                              : replayBar(frame(), m_last_frame, df::GameManager::getInstance().getFrameTime(),
+                                          SPEED_NAMES[m_speed], m_paused, width);
   const df::Vector corner = df::WorldManager::getInstance().getView().getCorner();
   const std::string padded = bar + std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(bar.size()))), ' ');
   display.drawString(corner + df::Vector(0.0f, static_cast<float>(display.getVertical() - 1)), padded,
@@ -59,7 +61,7 @@ void ReplayViewer::updateMute() {
 void ReplayViewer::advance(bool show) {
   df::GameManager& game = df::GameManager::getInstance();
   const long now = game.getStepCount();
-  if (now % m_save_every == 0 && m_saved.find(now) == m_saved.end()) {
+  if (!m_live && now % m_save_every == 0 && m_saved.find(now) == m_saved.end()) {
     Snapshot snapshot;
     if (snapshot.state.save() == 0) {
       snapshot.clearing = m_keys.clearing();
@@ -71,7 +73,7 @@ void ReplayViewer::advance(bool show) {
   if (m_p_audio != nullptr) sounds = m_p_audio->takeNotes();
   if (show && on_frame) on_frame(game.getStepCount(), sounds);
   // A recorded F3 on the title (or the game's end) is the end of the replay too.
-  if (game.getStepCount() >= m_last_frame || game.getGameOver()) {
+  if ((!m_live && game.getStepCount() >= m_last_frame) || game.getGameOver()) {
     game.setGameOver(false);
     if (m_ending == Ending::NONE) m_ending = Ending::END;
   }
@@ -167,9 +169,25 @@ void ReplayViewer::tick() {
   }
   df::GameManager& game = df::GameManager::getInstance();
   // The last frame of the tick is shown, and so is the recording's last, wherever it falls.
-  for (int i = 0; i < frames && m_ending == Ending::NONE; ++i) {
+  // Following, a tick with no frame come yet shows the last again.
+  if (m_live && game.getStepCount() >= m_last_frame) {
+    redraw();
+    return;
+  }
+  for (int i = 0; i < frames && m_ending == Ending::NONE && (!m_live || game.getStepCount() < m_last_frame); ++i) {
     advance(i + 1 == frames || game.getStepCount() + 1 >= m_last_frame);
   }
+}
+
+void ReplayViewer::follow(long available, const std::string& caption) {
+  m_live = true;
+  m_last_frame = available;
+  m_caption = caption;
+}
+
+void ReplayViewer::stopFollowing() {
+  m_live = false;
+  if (df::GameManager::getInstance().getStepCount() >= m_last_frame && m_ending == Ending::NONE) m_ending = Ending::END;
 }
 
 void ReplayViewer::runDue() {

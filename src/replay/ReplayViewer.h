@@ -44,6 +44,12 @@ class ReplayViewer {
 
   // Puts the world at the end of `frame` (0: before the first), clamped to the recording.
   void seekTo(long frame);
+  // Watching a match as it is played: the recording holds frames up to `available` so far and
+  // grows; frames run up to it and then wait, and reaching it is not the end. No states are
+  // kept for seeking back. `caption` replaces the bar's times and controls ("watching KQ7MP").
+  void follow(long available, const std::string& caption);
+  // The recording is whole now: its last frame is the end again.
+  void stopFollowing();
   long frame() const;
   long lastFrame() const;
   bool paused() const;
@@ -77,6 +83,8 @@ class ReplayViewer {
   bool m_shown_by_key = false;  // a key this tick already showed a frame (a seek): the tick rests
   Ending m_ending = Ending::NONE;
   bool m_pacing = false;
+  bool m_live = false;  // following a match being played
+  std::string m_caption;
   std::int64_t m_deadline = 0;  // the front end clock's microseconds of the next tick
 };
 

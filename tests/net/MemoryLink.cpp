@@ -51,4 +51,8 @@ long MemoryLink::lastFrameSent() const {
 
 std::string MemoryLink::pathText() const { return path; }
 
+void MemoryLink::sessionStarted(const std::string& description) { sessions.push_back(description); }
+void MemoryLink::confirmedFrame(long frame, const FramePair& keys) { frames.emplace_back(frame, keys); }
+int MemoryLink::watchers() const { return watching; }
+
 }  // namespace nettest

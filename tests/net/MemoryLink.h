@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/PeerLink.h"
@@ -25,6 +26,9 @@ class MemoryLink : public PeerLink {
   const std::string& closeText() const override;
   long dropped() const override;
   std::string pathText() const override;
+  void sessionStarted(const std::string& description) override;
+  void confirmedFrame(long frame, const FramePair& keys) override;
+  int watchers() const override;
 
   // The other player ends the link with `code` and the runner is told `text`.
   void closedByPeer(CloseCode code, const std::string& text);
@@ -39,6 +43,9 @@ class MemoryLink : public PeerLink {
   long services = 0;
   std::function<void()> on_service;  // what "arrives" while the runner services the link
   std::string path;                  // how the two are linked, as a room's link says it
+  int watching = 0;                  // how many watch, as a room's link says it
+  std::vector<std::string> sessions;  // every description the runner gave
+  std::vector<std::pair<long, FramePair>> frames;  // every confirmed frame the runner passed on
 
  private:
   std::uint32_t m_close_code = CLOSE_LOST;

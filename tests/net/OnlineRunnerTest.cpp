@@ -272,11 +272,20 @@ std::string bottomRow(const df::HeadlessParts& parts) {
 
 // Through a room the title says how the two are linked, direct or relayed, in a line that
 // fits the 80 columns.
-TEST_F(OnlineRunnerTest, ARoomsTitleSaysDirectOrRelayed) {
+TEST_F(OnlineRunnerTest, ARoomsTitleSaysDirectOrRelayedAndHowManyWatch) {
   dir.copyFromSource("sprites/gamestart-spr.txt", "sprites/gamestart-spr.txt");  // the real title
-  for (const char* path : {"direct", "relayed"}) {
+  struct Case {
+    const char* path;
+    int watching;
+    const char* after;  // what follows the round trip
+  };
+  const Case cases[] = {{"direct", 0, ""}, {"relayed", 0, ""}, {"relayed", 1, ", 1 watching"},
+                        {"direct", 250, ", 250 watching"}};
+  for (const Case& c : cases) {
+    const char* path = c.path;
     link = MemoryLink();
     link.path = path;
+    link.watching = c.watching;
     peer_upto = 0;
     peer_acked = 0;
     newest_keys = 0;
@@ -291,8 +300,9 @@ TEST_F(OnlineRunnerTest, ARoomsTitleSaysDirectOrRelayed) {
       play();
     };
     EXPECT_EQ(runner.run(df::Config{}), ONLINE_DONE) << path;
-    const std::string line = std::string("Online as player two (red), ") + path + ": connected, round trip 0 ms";
-    EXPECT_NE(row.find(line), std::string::npos) << row;
+    const std::string line =
+        std::string("Online as player two (red), ") + path + ": connected, round trip 0 ms" + c.after + " ";
+    EXPECT_NE((row + " ").find(line), std::string::npos) << row;
     EXPECT_LE(row.find_last_not_of(' ') + 1, 80u) << row;
   }
 }

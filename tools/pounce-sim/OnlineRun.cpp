@@ -80,6 +80,7 @@ int runOnline(const SimOptions& options, const df::Config& config, const std::ve
   how.connect_limit_ms = net.hosting() ? HOST_WAIT_MS : OnlineRunner::JOIN_LIMIT_MS;
   how.peer = peer;
   if (room) how.peer_kind = "server";
+  how.session_header = onlineRecordingHeader(config, dataDigestText(""));
   df::SystemClock wait_clock;
   OnlineRunner runner(*p_link, wait_clock, how);
   runner.note = [](const std::string& line) { std::cerr << "pounce-sim: " << line << '\n'; };
@@ -101,6 +102,13 @@ int runOnline(const SimOptions& options, const df::Config& config, const std::ve
     if (direct->state() == LinkState::WAITING) {
       std::cerr << "pounce-sim: turned a guest away (" << direct->lastRefusal() << "); still waiting\n";
     }
+  };
+  // How many watch, whenever it changes: "watchers N".
+  int watchers_told = 0;
+  runner.each_tick = [&room, &watchers_told]() {
+    if (!room || room->watchers() == watchers_told) return;
+    watchers_told = room->watchers();
+    std::cout << "watchers " << watchers_told << std::endl;
   };
   runner.connected = [&room, p_record, &config](std::uint32_t seed) {
     // How the two reached each other, for scripts and tests: "path direct" or "path relayed".

@@ -132,8 +132,16 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
     error = "--room needs a server: --server HOST[:PORT] (there is no default server)";
     return false;
   }
-  if (!options.net.room && !options.net.server.empty()) {
-    error = "--server is for --room";
+  if (options.net.watching() && options.net.server.empty()) {
+    error = "--watch needs a server: --server HOST[:PORT] (there is no default server)";
+    return false;
+  }
+  if (!options.net.throughServer() && !options.net.server.empty()) {
+    error = "--server is for --room and --watch";
+    return false;
+  }
+  if (options.net.watching() && (!options.input_file.empty() || !options.record_file.empty() || options.has_seed)) {
+    error = "--watch shows the players' match: it takes no --input, --record or --seed";
     return false;
   }
   if (options.online() && !options.screens.empty()) {

@@ -33,7 +33,8 @@ struct SimOptions {
 const char* const SIM_USAGE =
     "usage: pounce-sim [--data DIR] [--frames N] [--input FILE] [--seed S] [--trace FILE] "
     "[--screen FRAME]... [--record FILE] [--cpu PLAYER[:easy|normal|hard]]... [--demo] "
-    "[--host PORT | --join HOST[:PORT] | --server HOST[:PORT] --room [CODE] [--no-direct]] [--input-delay N] "
+    "[--host PORT | --join HOST[:PORT] | --server HOST[:PORT] --room [CODE] [--no-direct] | --server HOST[:PORT] --watch CODE] "
+    "[--input-delay N] "
     "[--replay FILE] [--options]";
 
 // False with the reason in `error` for an unknown option, a missing value or a bad number.

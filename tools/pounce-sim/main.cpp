@@ -16,6 +16,7 @@
 #include "InputScript.h"
 #ifdef POUNCE_SIM_ONLINE
 #include "OnlineRun.h"
+#include "WatchRun.h"
 #endif
 #include "ReplayRun.h"
 #include "SimOptions.h"
@@ -170,6 +171,15 @@ int main(int argc, char** argv) {
 #ifndef POUNCE_SIM_ONLINE
     return refuse("online play is not part of this build", false);
 #else
+    if (options.net.watching()) {
+      const int watched = sim::runWatch(options, config, trace_file.isOpen() ? &trace_out : nullptr);
+      if (trace_file.isOpen() && !trace_file.close()) {
+        std::cerr << "pounce-sim: writing the trace file '" << options.trace_file << "' failed\n";
+        return 1;
+      }
+      df::StopRequest::finish();
+      return watched;
+    }
     std::ofstream record_file;
     if (!record_path.empty()) {
       // Created exclusively, so a file that appeared since the check above is left whole.
