@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/OnlineHeader.h"
 #include "app/Startup.h"
 #include "net/DataDigest.h"
 #include "net/OnlineRunner.h"
 #include "net/web/WebRoomLink.h"
+#include "replay/RecordingHeader.h"
 #include "trace/TraceWriter.h"
 
 WebOnlineSession::WebOnlineSession(df::WebParts* p_parts, const df::Config& settings)
@@ -35,6 +37,7 @@ bool WebOnlineSession::start(const std::string& url, const std::string& code, st
   how.peer_kind = "server";
   how.port_kind = "WebSocket";
   how.connect_limit_ms = how.host ? 0 : OnlineRunner::JOIN_LIMIT_MS;
+  how.session_header = onlineRecordingHeader(m_settings, dataDigestText(""));
   m_p_runner = std::make_unique<OnlineRunner>(*m_p_link, m_wait_clock, how);
   OnlineRunner& runner = *m_p_runner;
   runner.say = [](const std::string& line) {

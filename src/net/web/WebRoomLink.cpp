@@ -5,6 +5,8 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/websocket.h>
 
+#include <utility>
+
 #include "df/LogManager.h"
 #include "net/PeerClose.h"
 
@@ -215,9 +217,46 @@ void WebRoomLink::sendInputs(const NetInputs& inputs) {
 
 bool WebRoomLink::takeInputs(NetInputs& out) { return m_talk.takeInputs(out); }
 
+void WebRoomLink::sessionStarted(const std::string& description) {
+  if (!m_creating || m_session_sent || !m_open) return;
+  if (description.empty() || description.size() > MAX_SESSION_PAYLOAD) {
+    df::LogManager::getInstance().writeLog("WebRoomLink: the session's description (%zu bytes) does not fit a message",
+                                           description.size());
+    return;
+  }
+  RoomMessage m;
+  m.type = RoomType::SESSION;
+  m.payload.assign(description.begin(), description.end());
+  sendRoom(m);
+  m_session_sent = true;
+}
+
+void WebRoomLink::confirmedFrame(long frame, const FramePair& keys) {
+  if (!m_session_sent) return;
+  if (!m_frames.add(frame, keys)) {
+    df::LogManager::getInstance().writeLog("WebRoomLink: frame %ld came out of order; the watchers get no more", frame);
+    m_session_sent = false;
+    return;
+  }
+  sendFrames(false);
+}
+
+void WebRoomLink::sendFrames(bool all) {
+  if (!m_session_sent) return;
+  FrameBatch batch;
+  while (m_frames.take(batch, all)) {
+    RoomMessage m;
+    m.type = RoomType::FRAMES;
+    m.first_frame = batch.first_frame;
+    m.payload = std::move(batch.payload);
+    sendRoom(m);
+  }
+}
+
 void WebRoomLink::close(CloseCode code, int) {
   if (m_state != LinkState::CLOSED) finish(code, "");
   if (!m_open) return;
+  sendFrames(true);  // the last frames, before the goodbye that ends the room for its watchers
   m_open = false;
   emscripten_websocket_close(m_socket, static_cast<unsigned short>(CLOSE_STATUS_BASE + code), "");
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "net/FrameBatcher.h"
 #include "net/LinkHandshake.h"
 #include "net/PeerLink.h"
 #include "protocol/RoomMessage.h"
@@ -43,11 +44,15 @@ class WebRoomLink : public PeerLink {
   const std::string& closeText() const override;
   long dropped() const override;
   std::string pathText() const override;  // "relayed" once connected
+  // The host sends the server the session's description and every confirmed frame, in
+  // batches, for the room's watchers.
+  void sessionStarted(const std::string& description) override;
+  void confirmedFrame(long frame, const FramePair& keys) override;
+  int watchers() const override;  // how many watch, as the server last said
 
   bool isHost() const;
   bool serverReached() const;           // the WebSocket opened
   const std::string& roomCode() const;  // once the server gave it (the creator), or as asked
-  int watchers() const;                 // how many watch, as the server last said
 
   // The browser's events (public for its C callbacks).
   void onOpen();
@@ -59,6 +64,7 @@ class WebRoomLink : public PeerLink {
   void onGameData(const std::vector<std::uint8_t>& bytes);
   void sendRoom(const RoomMessage& m);
   void sendGame(const NetMessage& m);
+  void sendFrames(bool all);
   void finish(std::uint32_t code, const std::string& text);
   void peerGone(std::uint32_t code);
   std::uint32_t nowMs() const;
@@ -79,6 +85,8 @@ class WebRoomLink : public PeerLink {
   std::uint32_t m_round_trip_ms = 0;
   std::uint32_t m_next_ping_ms = 0;
   int m_watchers = 0;
+  bool m_session_sent = false;  // the host told the server its session: frames follow
+  FrameBatcher m_frames;
 };
 
 #endif
