@@ -52,7 +52,8 @@ struct Watching {
 };
 std::unique_ptr<Watching> s_watching;
 
-// An online session asked for (it starts once the offline one has ended), and the one playing.
+// An online session asked for before the page's first session started, and the one online.
+// While it waits for the other player the page's own session goes on (the title, its demo).
 struct OnlineAsk {
   bool asked = false;
   std::string url;
@@ -166,6 +167,15 @@ bool startOnline() {
   s_online_asked = OnlineAsk{};
   auto online = std::make_unique<WebOnlineSession>(&s_parts, s_settings);
   if (s_tracing) online->trace = [](const std::string& line) { s_trace << line; };
+  // Connected: the page's own session gives way to the match (its trace lines not yet taken
+  // with it: the trace is the online session's from its first frame).
+  online->before_match = []() {
+    if (s_watching) stopWatching();
+    s_p_title_lines = nullptr;
+    s_watch_asked.clear();
+    if (df::GameManager::getInstance().isStarted()) df::GameManager::getInstance().shutDown();
+    s_trace.str("");
+  };
   std::string error;
   if (!online->start(ask.url, ask.code, error)) {
     EM_ASM({ if (Module.pounceOnlineEnded) Module.pounceOnlineEnded(3, UTF8ToString($0)); }, (error + "\n").c_str());
@@ -183,10 +193,22 @@ void ended() {
 void animationFrame() {
   df::GameManager& game = df::GameManager::getInstance();
   if (s_online) {
+    // Waiting for the other player: the page's own session runs meanwhile (a replay's too);
+    // ended there (F3), it waits on the empty screen.
+    if (!s_online->matchStarted()) {
+      if (s_watching) {
+        s_watching->viewer->runDue();
+      } else if (game.isStarted() && !game.getGameOver()) {
+        game.runDue();
+      }
+    }
     if (s_online->step()) return;
     s_online->finish();
     s_online.reset();
     // Back to the title, offline, a new session.
+    if (s_watching) stopWatching();
+    if (game.isStarted()) game.shutDown();
+    s_p_title_lines = nullptr;
     if (!startGame()) emscripten_cancel_main_loop();
     return;
   }
@@ -200,13 +222,6 @@ void animationFrame() {
   }
   game.runDue();
   if (!game.getGameOver()) return;
-  if (s_online_asked.asked) {
-    s_watch_asked.clear();
-    s_p_title_lines = nullptr;
-    game.shutDown();
-    if (!startOnline() && !startGame()) emscripten_cancel_main_loop();
-    return;
-  }
   std::string watch = s_watch_asked;
   s_watch_asked.clear();
   if (watch.empty() && s_p_title_lines != nullptr) watch = s_p_title_lines->requested();
@@ -256,8 +271,9 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_watch(const char* path) {
 }
 
 // Plays online through a room of the server at `url` (ws://HOST:PORT): a new room when `code`
-// is empty or "new", else the room of that code. The session now on ends first (a replay
-// too); the online one comes back to the title when it ends. Empty, or why it cannot be.
+// is empty or "new", else the room of that code. The session now on (a replay too) goes on
+// until the other player is there; the online one comes back to the title when it ends.
+// Empty, or why it cannot be.
 EMSCRIPTEN_KEEPALIVE const char* pounce_web_online(const char* url, const char* code) {
   const std::string wanted = code == nullptr ? "" : code;
   std::string normal;
@@ -277,13 +293,8 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_online(const char* url, const char* 
   s_online_asked.asked = true;
   s_online_asked.url = address;
   s_online_asked.code = normal;
-  if (s_watching) {
-    stopWatching();
-    if (!startOnline() && !startGame()) emscripten_cancel_main_loop();
-    return "";
-  }
-  // Before the first session (asked for by the page's address), main() starts it instead.
-  if (df::GameManager::getInstance().isStarted()) df::GameManager::getInstance().setGameOver(true);
+  // Before the page's first session (asked for by the page's address), main() starts it.
+  if (df::GameManager::getInstance().isStarted() || s_watching) startOnline();
   return "";
 }
 
@@ -309,11 +320,8 @@ int main() {
   s_settings = df::Config::fromFile(df::CONFIG_FILENAME, configDefaults());
   s_settings.frontend = "auto";
   s_settings.record_file = RECORDING_PATH;
-  if (s_online_asked.asked) {
-    if (!startOnline() && !startGame()) return 0;
-  } else if (!startGame()) {
-    return 0;
-  }
+  if (!startGame()) return 0;
+  if (s_online_asked.asked) startOnline();
   emscripten_set_main_loop(animationFrame, 0, 0);
   return 0;
 }

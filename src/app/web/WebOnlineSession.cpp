@@ -50,6 +50,10 @@ bool WebOnlineSession::start(const std::string& url, const std::string& code, st
     EM_ASM({ if (Module.pounceOnlineRoom) Module.pounceOnlineRoom(UTF8ToString($0)); },
            m_p_link->roomCode().c_str());
   };
+  runner.connected = [this](std::uint32_t) {
+    m_match_started = true;
+    if (before_match) before_match();
+  };
   runner.build_world = [] {
     loadResources();
     populateWorld();
@@ -88,6 +92,8 @@ int WebOnlineSession::finish() {
          m_notes.c_str());
   return m_status;
 }
+
+bool WebOnlineSession::matchStarted() const { return m_match_started; }
 
 std::string WebOnlineSession::statusLine() const {
   if (!m_p_link) return "";

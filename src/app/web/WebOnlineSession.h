@@ -35,8 +35,13 @@ class WebOnlineSession {
   // "waiting for the other player in room KQ7MP", "connected, relayed, round trip 40 ms": the page's line.
   std::string statusLine() const;
 
+  // The other player is here and the match has the engine (from just before it starts it).
+  bool matchStarted() const;
+
   // Each confirmed frame's trace line (with its newline), when set before start().
   std::function<void(const std::string& line)> trace;
+  // Called once connected, just before the match starts the engine.
+  std::function<void()> before_match;
 
  private:
   df::WebParts* m_p_parts;
@@ -47,6 +52,7 @@ class WebOnlineSession {
   std::unique_ptr<OnlineRunner> m_p_runner;
   bool m_code_told = false;
   bool m_front_end_open = false;
+  bool m_match_started = false;
   bool m_finished = false;
   int m_status = 0;
   std::string m_notes;
