@@ -250,7 +250,11 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_take_trace() {
 
 // The recording this session writes (a later session of the page writes a numbered one).
 EMSCRIPTEN_KEEPALIVE const char* pounce_web_recording_path() {
-  s_taken = df::KeyRecorder::getInstance().isOpen() ? df::KeyRecorder::getInstance().name() : RECORDING_PATH;
+  if (s_online && !s_online->recordingName().empty()) {
+    s_taken = s_online->recordingName();  // the online session's confirmed keys
+  } else {
+    s_taken = df::KeyRecorder::getInstance().isOpen() ? df::KeyRecorder::getInstance().name() : RECORDING_PATH;
+  }
   return s_taken.c_str();
 }
 

@@ -50,9 +50,15 @@ bool WebOnlineSession::start(const std::string& url, const std::string& code, st
     EM_ASM({ if (Module.pounceOnlineRoom) Module.pounceOnlineRoom(UTF8ToString($0)); },
            m_p_link->roomCode().c_str());
   };
-  runner.connected = [this](std::uint32_t) {
+  m_record.setHeaderLines(how.session_header);
+  runner.connected = [this](std::uint32_t seed) {
     m_match_started = true;
     if (before_match) before_match();
+    std::string why;
+    if (!m_settings.record_file.empty() && m_record.open(m_settings.record_file, seed, m_recording_name, why) != 0) {
+      m_notes += "no recording: " + why + "\n";
+      m_recording_name.clear();
+    }
   };
   runner.build_world = [] {
     loadResources();
@@ -60,7 +66,13 @@ bool WebOnlineSession::start(const std::string& url, const std::string& code, st
   };
   runner.open_front_end = [this](const df::Config&, std::string&) { return df::makeWebFrontEnd(m_p_parts); };
   runner.started = [this]() { m_front_end_open = true; };
-  runner.finished = [this]() { m_front_end_open = false; };
+  runner.finished = [this]() {
+    m_front_end_open = false;
+    if (!m_record.isOpen()) return;
+    m_record.end(m_last_confirmed);
+    m_record.close();
+    if (!m_record.failure().empty()) m_notes += "the key recording stopped: writing " + m_record.failure() + "\n";
+  };
   runner.local_input = [this](const std::vector<df::KeyInput>& polled) { return m_local.sample(polled); };
   if (trace) {
     runner.describe = [](long frame, const std::vector<AudioNote>& notes) {
@@ -69,8 +81,12 @@ bool WebOnlineSession::start(const std::string& url, const std::string& code, st
       for (const AudioNote& n : notes) actions.push_back({frame, n.music, n.label, n.action, n.loop});
       return sim::TraceWriter::worldLine(frame, actions);
     };
-    runner.confirmed = [this](const ConfirmedFrame& frame) { trace(frame.description + '\n'); };
   }
+  runner.confirmed = [this](const ConfirmedFrame& frame) {
+    m_last_confirmed = frame.frame;
+    for (const df::KeyInput& k : frame.keys) m_record.record(frame.frame, k.key, k.action);
+    if (trace) trace(frame.description + '\n');
+  };
   runner.begin(m_settings);
   return true;
 }
@@ -94,6 +110,7 @@ int WebOnlineSession::finish() {
 }
 
 bool WebOnlineSession::matchStarted() const { return m_match_started; }
+const std::string& WebOnlineSession::recordingName() const { return m_recording_name; }
 
 std::string WebOnlineSession::statusLine() const {
   if (!m_p_link) return "";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "df/Config.h"
+#include "df/KeyRecorder.h"
 #include "net/PlayerInput.h"
 #include "web/WebClock.h"
 #include "web/WebFrontEnd.h"
@@ -18,7 +19,8 @@ class WebRoomLink;
 
 class WebOnlineSession {
  public:
-  // `p_parts` receives the page's front end once the match starts; `settings` are the page's.
+  // `p_parts` receives the page's front end once the match starts; `settings` are the page's
+  // (its record_file names where the online recording goes, numbered beside an earlier one).
   WebOnlineSession(df::WebParts* p_parts, const df::Config& settings);
   ~WebOnlineSession();
   WebOnlineSession(const WebOnlineSession&) = delete;
@@ -31,6 +33,9 @@ class WebOnlineSession {
   bool step();
   // Ends it (with a goodbye when still going) and tells the page how it ended.
   int finish();
+
+  // The recording of the confirmed keys, once connected (empty before).
+  const std::string& recordingName() const;
 
   // "waiting for the other player in room KQ7MP", "connected, relayed, round trip 40 ms": the page's line.
   std::string statusLine() const;
@@ -56,6 +61,10 @@ class WebOnlineSession {
   bool m_finished = false;
   int m_status = 0;
   std::string m_notes;
+  // The session's keys, as the native game records an online session.
+  df::KeyRecorder m_record;
+  long m_last_confirmed = 0;
+  std::string m_recording_name;
 };
 
 #endif
