@@ -1,7 +1,8 @@
 // Online play from the page: "play online" (or ?room=new) opens a room on the Pounce server of
 // the page's own host (port 7781) or the one ?server=ws://HOST:PORT names, shows its code with a
-// link to share, and ?room=CODE joins one; the line beside it says who is connected, the round
-// trip, and how the session ended. The game itself plays the session (Module.pounceOnline*).
+// link to share, ?room=CODE joins one and ?watch=CODE watches its match; the line beside it says
+// who is connected, the round trip, and how the session ended. The game itself plays the
+// session (Module.pounceOnline*).
 'use strict';
 
 var PounceOnline = (function () {
@@ -42,10 +43,11 @@ var PounceOnline = (function () {
     if (text) say(text);
   }
 
-  // `code` empty or 'new': a new room; else the room of the code.
-  function play(code) {
+  // `code` empty or 'new': a new room; else the room of the code. `watch`: watch its match.
+  function play(code, watch) {
     if (online) return;
-    var refused = Module.ccall('pounce_web_online', 'string', ['string', 'string'], [serverUrl(), code || '']);
+    var refused = Module.ccall(watch ? 'pounce_web_watch_room' : 'pounce_web_online', 'string', ['string', 'string'],
+                               [serverUrl(), code || '']);
     if (refused) {
       say('Cannot play online: ' + refused);
       return;
@@ -60,7 +62,7 @@ var PounceOnline = (function () {
     Module.canvas.focus();
   }
 
-  button.addEventListener('click', function () { play(''); });
+  button.addEventListener('click', function () { play('', false); });
 
   // A hidden page gets no animation frames: a timer keeps the session going meanwhile (the
   // browser runs it at most about once a second, enough for the other player to hear from us).
@@ -102,7 +104,8 @@ var PounceOnline = (function () {
     if (initialized) initialized();
     // ?room=new creates a room at once (for links and tests); ?room=CODE joins that one.
     var room = params.get('room');
-    if (room !== null) play(room === 'new' ? '' : room);
+    if (room !== null) play(room === 'new' ? '' : room, false);
+    else if (params.get('watch') !== null) play(params.get('watch'), true);
   };
 
   return { play: play, serverUrl: serverUrl };

@@ -28,6 +28,7 @@
 #include "replay/TitleLines.h"
 #include "app/WatchGame.h"
 #include "app/web/WebOnlineSession.h"
+#include "app/web/WebWatchSession.h"
 #include "protocol/RoomCode.h"
 #include "web/WebFrontEnd.h"
 
@@ -56,11 +57,12 @@ std::unique_ptr<Watching> s_watching;
 // While it waits for the other player the page's own session goes on (the title, its demo).
 struct OnlineAsk {
   bool asked = false;
+  bool watch = false;  // watching the room's match rather than playing in it
   std::string url;
   std::string code;  // empty: a new room
 };
 OnlineAsk s_online_asked;
-std::unique_ptr<WebOnlineSession> s_online;
+std::unique_ptr<WebRoomSession> s_online;
 
 void traceFrame(long frame) {
   if (s_watching) return;  // a replay traces the frames it shows, from its viewer
@@ -165,8 +167,25 @@ void stopWatching() {
 bool startOnline() {
   const OnlineAsk ask = s_online_asked;
   s_online_asked = OnlineAsk{};
-  auto online = std::make_unique<WebOnlineSession>(&s_parts, s_settings);
-  if (s_tracing) online->trace = [](const std::string& line) { s_trace << line; };
+  std::unique_ptr<WebRoomSession> online;
+  std::string error;
+  if (ask.watch) {
+    auto watching = std::make_unique<WebWatchSession>(&s_parts, s_settings, ask.code);
+    WebWatchSession* p_watch = watching.get();
+    online = std::move(watching);
+    if (s_tracing) online->trace = [](const std::string& line) { s_trace << line; };
+    if (!p_watch->start(ask.url, error)) online.reset();
+  } else {
+    auto playing = std::make_unique<WebOnlineSession>(&s_parts, s_settings);
+    WebOnlineSession* p_play = playing.get();
+    online = std::move(playing);
+    if (s_tracing) online->trace = [](const std::string& line) { s_trace << line; };
+    if (!p_play->start(ask.url, ask.code, error)) online.reset();
+  }
+  if (!online) {
+    EM_ASM({ if (Module.pounceOnlineEnded) Module.pounceOnlineEnded(3, UTF8ToString($0)); }, (error + "\n").c_str());
+    return false;
+  }
   // Connected: the page's own session gives way to the match (its trace lines not yet taken
   // with it: the trace is the online session's from its first frame).
   online->before_match = []() {
@@ -176,13 +195,34 @@ bool startOnline() {
     if (df::GameManager::getInstance().isStarted()) df::GameManager::getInstance().shutDown();
     s_trace.str("");
   };
-  std::string error;
-  if (!online->start(ask.url, ask.code, error)) {
-    EM_ASM({ if (Module.pounceOnlineEnded) Module.pounceOnlineEnded(3, UTF8ToString($0)); }, (error + "\n").c_str());
-    return false;
-  }
   s_online = std::move(online);
   return true;
+}
+
+// Asks for an online session (see pounce_web_online); empty, or why it cannot be.
+const char* askOnline(const char* url, const char* code, bool watch) {
+  const std::string wanted = code == nullptr ? "" : code;
+  std::string normal;
+  if ((watch || (!wanted.empty() && wanted != "new")) && !normalRoomCode(wanted, normal)) {
+    s_taken = "'" + wanted + "' is not a room code (" + std::to_string(ROOM_CODE_LENGTH) + " letters and digits)";
+    return s_taken.c_str();
+  }
+  const std::string address = url == nullptr ? "" : url;
+  if (address.rfind("ws://", 0) != 0 && address.rfind("wss://", 0) != 0) {
+    s_taken = "the server '" + address + "' is not a ws:// or wss:// address";
+    return s_taken.c_str();
+  }
+  if (s_online) {
+    s_taken = "already online";
+    return s_taken.c_str();
+  }
+  s_online_asked.asked = true;
+  s_online_asked.watch = watch;
+  s_online_asked.url = address;
+  s_online_asked.code = normal;
+  // Before the page's first session (asked for by the page's address), main() starts it.
+  if (df::GameManager::getInstance().isStarted() || s_watching) startOnline();
+  return "";
 }
 
 void ended() {
@@ -279,27 +319,7 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_watch(const char* path) {
 // until the other player is there; the online one comes back to the title when it ends.
 // Empty, or why it cannot be.
 EMSCRIPTEN_KEEPALIVE const char* pounce_web_online(const char* url, const char* code) {
-  const std::string wanted = code == nullptr ? "" : code;
-  std::string normal;
-  if (!wanted.empty() && wanted != "new" && !normalRoomCode(wanted, normal)) {
-    s_taken = "'" + wanted + "' is not a room code (" + std::to_string(ROOM_CODE_LENGTH) + " letters and digits)";
-    return s_taken.c_str();
-  }
-  const std::string address = url == nullptr ? "" : url;
-  if (address.rfind("ws://", 0) != 0 && address.rfind("wss://", 0) != 0) {
-    s_taken = "the server '" + address + "' is not a ws:// or wss:// address";
-    return s_taken.c_str();
-  }
-  if (s_online) {
-    s_taken = "already online";
-    return s_taken.c_str();
-  }
-  s_online_asked.asked = true;
-  s_online_asked.url = address;
-  s_online_asked.code = normal;
-  // Before the page's first session (asked for by the page's address), main() starts it.
-  if (df::GameManager::getInstance().isStarted() || s_watching) startOnline();
-  return "";
+  return askOnline(url, code, false);
 }
 
 // A step of the online session from the page's timer while the page is hidden, when the browser
@@ -307,6 +327,11 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_online(const char* url, const char* 
 // pauses, as leaving the page pauses it), or the link would be lost.
 EMSCRIPTEN_KEEPALIVE void pounce_web_online_tick() {
   if (s_online) animationFrame();
+}
+
+// Watches the match of the room `code` on the server at `url`, as pounce_web_online plays.
+EMSCRIPTEN_KEEPALIVE const char* pounce_web_watch_room(const char* url, const char* code) {
+  return askOnline(url, code, true);
 }
 
 // The online session's line for the page, empty when offline.

@@ -10,6 +10,7 @@
 
 #include "df/Config.h"
 #include "df/KeyRecorder.h"
+#include "app/web/WebRoomSession.h"
 #include "net/PlayerInput.h"
 #include "web/WebClock.h"
 #include "web/WebFrontEnd.h"
@@ -17,36 +18,29 @@
 class OnlineRunner;
 class WebRoomLink;
 
-class WebOnlineSession {
+class WebOnlineSession : public WebRoomSession {
  public:
   // `p_parts` receives the page's front end once the match starts; `settings` are the page's
   // (its record_file names where the online recording goes, numbered beside an earlier one).
   WebOnlineSession(df::WebParts* p_parts, const df::Config& settings);
-  ~WebOnlineSession();
+  ~WebOnlineSession() override;
   WebOnlineSession(const WebOnlineSession&) = delete;
   WebOnlineSession& operator=(const WebOnlineSession&) = delete;
 
   // Connects to the server at `url` and asks for a room: a new one when `code` is empty, else
   // the one of the code. False, with the reason, when the browser cannot even try.
   bool start(const std::string& url, const std::string& code, std::string& error);
-  // One animation frame of the session; false once it is over.
-  bool step();
-  // Ends it (with a goodbye when still going) and tells the page how it ended.
-  int finish();
+  bool step() override;
+  int finish() override;
 
   // The recording of the confirmed keys, once connected (empty before).
-  const std::string& recordingName() const;
+  const std::string& recordingName() const override;
 
   // "waiting for the other player in room KQ7MP", "connected, relayed, round trip 40 ms": the page's line.
-  std::string statusLine() const;
+  std::string statusLine() const override;
 
   // The other player is here and the match has the engine (from just before it starts it).
-  bool matchStarted() const;
-
-  // Each confirmed frame's trace line (with its newline), when set before start().
-  std::function<void(const std::string& line)> trace;
-  // Called once connected, just before the match starts the engine.
-  std::function<void()> before_match;
+  bool matchStarted() const override;
 
  private:
   df::WebParts* m_p_parts;
