@@ -332,6 +332,7 @@ TEST_F(MatchFollowerTest, SteppedAWatcherShowsTheSameFramesWithoutSleeping) {
   bool slept = false;
   follower.on_frame = [&](long frame, const std::vector<ReplaySound>& sounds) {
     std::vector<df::AudioAction> actions;
+    actions.reserve(sounds.size());
     for (const ReplaySound& s : sounds) actions.push_back({s.frame, s.music, s.label, s.action, s.loop});
     shown[frame] = traceLine(frame, actions);
     shown_at.push_back(p_clock->now());
