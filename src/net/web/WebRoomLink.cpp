@@ -55,6 +55,7 @@ int WebRoomLink::start(const std::string& url, const std::string& code, std::uin
   EmscriptenWebSocketCreateAttributes attributes;
   emscripten_websocket_init_create_attributes(&attributes);
   attributes.url = url.c_str();
+  attributes.protocols = WebRoomLink::SUBPROTOCOL;
   attributes.createOnMainThread = EM_TRUE;
   const EMSCRIPTEN_WEBSOCKET_T socket = emscripten_websocket_new(&attributes);
   if (socket <= 0) {

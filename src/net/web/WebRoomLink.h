@@ -18,6 +18,8 @@ class WebRoomLink : public PeerLink {
   // The WebSocket close status of a goodbye: this plus the CloseCode, so the server can tell
   // the other member why (4000 to 4999 are the application's own).
   static const unsigned short CLOSE_STATUS_BASE = 4000;
+  // The WebSocket subprotocol the server's door speaks: the room messages, in binary messages.
+  static constexpr const char* SUBPROTOCOL = "pounce-room";
 
   explicit WebRoomLink(const NetHello& mine);
   ~WebRoomLink() override;

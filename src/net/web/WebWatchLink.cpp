@@ -49,6 +49,7 @@ int WebWatchLink::start(const std::string& url, std::string& error) {
   EmscriptenWebSocketCreateAttributes attributes;
   emscripten_websocket_init_create_attributes(&attributes);
   attributes.url = url.c_str();
+  attributes.protocols = WebRoomLink::SUBPROTOCOL;
   attributes.createOnMainThread = EM_TRUE;
   const EMSCRIPTEN_WEBSOCKET_T socket = emscripten_websocket_new(&attributes);
   if (socket <= 0) {
