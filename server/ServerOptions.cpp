@@ -1,4 +1,5 @@
-// pounce-server's options: numbers are whole decimal numbers within their range, nothing else.
+// pounce-server's options: numbers are whole decimal numbers within their range, nothing else;
+// the watchers must fit beside the rooms in ENet's peers.
 #include "ServerOptions.h"
 
 #include <cstdlib>
@@ -27,7 +28,8 @@ bool parseServerOptions(int argc, const char* const* argv, ServerOptions& option
       options.version = true;
       continue;
     }
-    if (arg != "--port" && arg != "--max-rooms" && arg != "--bind" && arg != "--expire-after") {
+    if (arg != "--port" && arg != "--max-rooms" && arg != "--bind" && arg != "--expire-after" && arg != "--ws-port" &&
+        arg != "--tls-cert" && arg != "--tls-key" && arg != "--max-watchers" && arg != "--max-room-watchers") {
       error = "unknown option '" + arg + "'";
       return false;
     }
@@ -56,9 +58,54 @@ bool parseServerOptions(int argc, const char* const* argv, ServerOptions& option
         return false;
       }
       options.settings.expire_s = static_cast<int>(n);
+    } else if (arg == "--ws-port") {
+      if (value == "off") {
+        options.settings.ws = false;
+      } else if (!number(value, 0, 65535, n)) {
+        error = "--ws-port takes a port from 0 (any free one) to 65535, or off, not '" + value + "'";
+        return false;
+      } else {
+        options.settings.ws = true;
+        options.settings.ws_port = static_cast<std::uint16_t>(n);
+      }
+    } else if (arg == "--tls-cert" || arg == "--tls-key") {
+      if (value.empty()) {
+        error = arg + " takes a file";
+        return false;
+      }
+      (arg == "--tls-cert" ? options.settings.tls_cert : options.settings.tls_key) = value;
+    } else if (arg == "--max-watchers") {
+      if (!number(value, 0, RoomServer::ENET_PEER_LIMIT, n)) {
+        error = "--max-watchers takes a number from 0 to " + std::to_string(RoomServer::ENET_PEER_LIMIT) +
+                ", not '" + value + "'";
+        return false;
+      }
+      options.settings.max_watchers = static_cast<int>(n);
+    } else if (arg == "--max-room-watchers") {
+      if (!number(value, 1, 65535, n)) {
+        error = "--max-room-watchers takes a number from 1 to 65535, not '" + value + "'";
+        return false;
+      }
+      options.settings.room_watchers = static_cast<int>(n);
     } else {
       options.settings.bind = value;
     }
+  }
+  const RoomServer::Settings& s = options.settings;
+  if (s.tls_cert.empty() != s.tls_key.empty()) {
+    error = "--tls-cert and --tls-key go together";
+    return false;
+  }
+  if (!s.ws && !s.tls_cert.empty()) {
+    error = "--tls-cert and --tls-key are for the WebSocket door, which --ws-port off turns off";
+    return false;
+  }
+  const int fit = RoomServer::watchersThatFit(s.max_rooms);
+  if (s.max_watchers > fit) {
+    error = "--max-watchers " + std::to_string(s.max_watchers) + " does not fit beside " +
+            std::to_string(s.max_rooms) + " rooms: ENet's 4095 peers take 2 a room and 95 spare, leaving " +
+            std::to_string(fit) + " (fewer rooms leave more)";
+    return false;
   }
   return true;
 }

@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
   }
   std::cout << "pounce-server: listening on UDP port " << server.port() << " for up to "
             << options.settings.max_rooms << " rooms" << std::endl;
+  if (server.wsPort() != 0) {
+    std::cout << "pounce-server: WebSocket door on TCP port " << server.wsPort() << " ("
+              << (server.wsTls() ? "wss://" : "ws://") << "), up to " << server.maxWatchers() << " watchers"
+              << std::endl;
+  }
   using Clock = std::chrono::steady_clock;
   Clock::time_point last_log = Clock::now();
   while (g_stop == 0) {

@@ -137,7 +137,7 @@ Server startServer(const char* server_bin) {
   if (server.pid == 0) {
     dup2(out[1], 1);
     close(out[0]);
-    execl(server_bin, server_bin, "--bind", "127.0.0.1", "--port", "0", "--max-rooms", "2000",
+    execl(server_bin, server_bin, "--bind", "127.0.0.1", "--port", "0", "--ws-port", "off", "--max-rooms", "2000",
           static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -20,6 +20,8 @@ const std::size_t MAX_SESSION_PAYLOAD = 2048;
 const std::size_t FRAME_BYTES = 8;
 const std::size_t MAX_FRAMES_PER_MESSAGE = 64;
 const std::uint16_t DEFAULT_SERVER_PORT = 7780;
+// The server's WebSocket door, for browsers.
+const std::uint16_t DEFAULT_WS_PORT = 7781;
 
 enum class RoomType : std::uint8_t {
   // player to server

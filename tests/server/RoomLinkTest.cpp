@@ -33,6 +33,7 @@ class RoomLinkTest : public ::testing::Test {
     RoomServer::Settings s;
     s.bind = "127.0.0.1";
     s.port = 0;
+    s.ws_port = 0;
     server = std::make_unique<RoomServer>(s);
     std::string error;
     ASSERT_EQ(server->open(error), 0) << error;

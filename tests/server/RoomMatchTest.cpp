@@ -63,7 +63,7 @@ class RoomMatchTest : public ::testing::Test {
   }
   // Starts a server on a free loopback port; false when it did not say it listens.
   bool startServer(std::vector<std::string> extra = {}) {
-    std::vector<std::string> argv = {POUNCE_SERVER, "--bind", "127.0.0.1", "--port", "0"};
+    std::vector<std::string> argv = {POUNCE_SERVER, "--bind", "127.0.0.1", "--port", "0", "--ws-port", "0"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     server = std::make_unique<ProgramRun>(argv, dir.path(), std::vector<std::pair<std::string, std::string>>{},
                                           at("server-out.txt"), at("server-err.txt"));

@@ -26,6 +26,7 @@ RoomServer::Settings loopback(int max_rooms = 10, int expire_s = 600) {
   RoomServer::Settings s;
   s.bind = "127.0.0.1";
   s.port = 0;
+  s.ws_port = 0;  // any free one: tests run side by side
   s.max_rooms = max_rooms;
   s.expire_s = expire_s;
   return s;
