@@ -71,16 +71,16 @@ std::string seconds(std::int64_t us) {
 // the screen's lines and the end need to know of the frames gone by.
 struct OnlineRunner::Playing {
   Playing(bool host, int input_delay, RollbackAudio* p_audio, df::Clock& front_clock, df::KeySource& front_keys,
-          PeerLink& link, int frame_time_ms)
+          PeerLink& peer_link, int frame_time_ms)
       : session(host ? 1 : 2, input_delay, p_audio),
         clock(front_clock),
         keys(front_keys),
         frame_ms(frame_time_ms),
         who(host ? "player one (cyan)" : "player two (red)"),
-        link_(link) {}
+        link(peer_link) {}
 
   // The match itself, made once the session has started.
-  void startMatch() { p_match = std::make_unique<OnlineMatch>(session, link_, clock, frame_ms); }
+  void startMatch() { p_match = std::make_unique<OnlineMatch>(session, link, clock, frame_ms); }
 
   RollbackSession session;
   df::Clock& clock;
@@ -108,9 +108,7 @@ struct OnlineRunner::Playing {
   std::int64_t started_at = 0;
   df::FrameDeadline deadline;
   std::int64_t frame_us = 0;
-
- private:
-  PeerLink& link_;
+  PeerLink& link;
 };
 
 OnlineRunner::OnlineRunner(PeerLink& link, df::Clock& wait_clock, Settings settings)
