@@ -571,7 +571,7 @@ void RoomServer::frames(int id, const RoomMessage& m) {
   }
   const std::size_t count = m.frameCount();
   room.next_frame = m.first_frame + static_cast<std::uint32_t>(count);
-  if (!room.too_long && room.frames.size() / FRAME_BYTES + count <= MAX_KEPT_FRAMES) {
+  if (!room.too_long && room.frames.size() / FRAME_BYTES + count <= m_settings.kept_frames) {
     room.frames.insert(room.frames.end(), m.payload.begin(), m.payload.end());
     pumpWatchers(room, 1);
     return;

@@ -57,6 +57,7 @@ class RoomServer : private WsDoor::Listener {
     std::string tls_key;
     int max_watchers = -1;  // all rooms together; -1: DEFAULT_WATCHERS or what fits beside the rooms
     int room_watchers = DEFAULT_ROOM_WATCHERS;
+    std::size_t kept_frames = MAX_KEPT_FRAMES;  // a room's frames kept for its watchers
   };
   struct Counters {
     long rooms_open = 0;

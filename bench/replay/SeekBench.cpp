@@ -1,9 +1,11 @@
 // Measures seeking while watching a 30-minute busy match of the real game data (54,546 frames
 // at 33 ms): the first watch through it, which keeps a saved state every second, then seeks
-// of 5 s back and forward at random points, and jumps across the whole match.
+// of 5 s back and forward at random points, and jumps across the whole match; and a watcher of
+// the match as it is played catching up on all of it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "BusyMatch.h"
+#include "app/MatchFollower.h"
 #include "df/GameManager.h"
 #include "df/InputManager.h"
 #include "df/KeyRecorder.h"
@@ -130,6 +133,24 @@ void BM_Seek5sIntoUnwatchedFrames(benchmark::State& state) {
 }
 // As many seeks as the match holds.
 BENCHMARK(BM_Seek5sIntoUnwatchedFrames)->Unit(benchmark::kMillisecond)->Iterations(MATCH_FRAMES / (5000 / 33) - 1);
+
+// A watcher arriving as the match ends: the whole match is there to follow, and the frames
+// before the newest few run unseen in the follower's stretches, keeping no saved states.
+void BM_WatcherCatchesUpOnTheWholeMatch(benchmark::State& state) {
+  for (auto _ : state) {
+    WatchedMatch match;
+    const double before = residentMiB();
+    match.viewer->follow(MATCH_FRAMES, "watching KQ7MP");
+    while (match.viewer->frame() < MATCH_FRAMES - MatchFollower::FOLLOW_LAG) {
+      match.viewer->seekTo(std::min(match.viewer->frame() + MatchFollower::CATCH_UP_CHUNK,
+                                    MATCH_FRAMES - MatchFollower::FOLLOW_LAG));
+    }
+    state.counters["saved_states"] = static_cast<double>(match.viewer->savedStates());
+    state.counters["MiB_kept"] = residentMiB() - before;
+  }
+  state.SetItemsProcessed(state.iterations() * MATCH_FRAMES);
+}
+BENCHMARK(BM_WatcherCatchesUpOnTheWholeMatch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

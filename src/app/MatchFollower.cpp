@@ -245,8 +245,7 @@ void MatchFollower::takeNew() {
     for (const df::KeyInput& k : w.frame_keys) added.push_back({w.handed + 1, k.key, k.action});
   }
   w.keys.append(added);
-  const std::string caption = "watching " + m_feed.code() + "  " + clockText(w.viewer.frame(), w.frame_ms) + "  " +
-                              std::to_string(m_feed.watchers()) + " watching  Esc leaves";
+  const std::string caption = "watching " + m_feed.code() + "  " + clockText(w.viewer.frame(), w.frame_ms) + "  Esc leaves";
   w.viewer.follow(w.handed, caption);
   if (m_feed.state() == WatchFeed::State::ENDED && m_feed.matchOver()) w.viewer.stopFollowing();
 }

@@ -34,6 +34,9 @@ void tune(ENetPeer* p_peer) {
 RoomLink::RoomLink(const NetHello& mine) : m_mine(mine), m_talk(mine, false, 0) { startENet(); }
 
 RoomLink::~RoomLink() {
+  // A session that ended without this side's goodbye (the other player left) still owes the
+  // watchers its last frames and the server its end.
+  if (m_p_host != nullptr && m_session_sent) RoomLink::close(static_cast<CloseCode>(m_close_code), 500);
   m_p_room.reset();  // it unhooks itself from the host
   if (m_p_host != nullptr) enet_host_destroy(m_p_host);
 }

@@ -45,10 +45,15 @@ void WatchFeed::onMessage(const RoomMessage& m) {
       if (!decodeFramePairs(m.payload.data(), m.payload.size(), batch) || batch.empty()) {
         return fault("frames that are not the players' keys");
       }
+      if (frames() + static_cast<long>(batch.size()) > MAX_FRAMES) return fault("more frames than a match holds");
       m_frames.insert(m_frames.end(), batch.begin(), batch.end());
       break;
     }
     case RoomType::PEER_LEFT:
+      if (!m_has_session) {
+        end(ONLINE_NO_CONNECTION, "room " + m_code + " closed before its match began");
+        break;
+      }
       // The host's goodbye, after every frame the server held.
       m_match_over = true;
       switch (m.close_code) {
@@ -73,11 +78,11 @@ void WatchFeed::onMessage(const RoomMessage& m) {
   }
 }
 
-void WatchFeed::onServerGone(bool reached) {
+void WatchFeed::onServerGone(bool reached, const std::string& server) {
   if (reached) {
     end(ONLINE_PEER_GONE, "the connection to the server was lost at frame " + std::to_string(frames()));
   } else {
-    end(ONLINE_NO_CONNECTION, "cannot reach the server (is it running, is its UDP port reachable?)");
+    end(ONLINE_NO_CONNECTION, "cannot reach the server " + server + " (is it running, is its UDP port reachable?)");
   }
 }
 

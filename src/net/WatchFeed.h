@@ -17,13 +17,16 @@ class WatchFeed {
  public:
   // ASKING until the server says WATCHING; ENDED for good, with endStatus() and endText().
   enum class State { ASKING, WATCHING, ENDED };
+  // More frames than this (over a day and a half of play) are taken as a hostile server's.
+  static const long MAX_FRAMES = 1L << 22;
 
   explicit WatchFeed(std::string code);
 
   // A message from the server, decoded.
   void onMessage(const RoomMessage& message);
-  // The server could not be reached (`reached` false) or its connection was lost.
-  void onServerGone(bool reached);
+  // The server (`server`, "HOST:PORT") could not be reached (`reached` false) or its
+  // connection was lost.
+  void onServerGone(bool reached, const std::string& server);
   // Ends the watching from this side (a refused session, the watcher left) with these words.
   void end(int status, const std::string& text);
 

@@ -28,6 +28,7 @@ int WatchLink::start(const std::string& server, std::uint16_t port, std::string&
     return -1;
   }
   address.port = port;
+  m_server = server + ":" + std::to_string(port);
   m_p_host = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
   if (m_p_host == nullptr) {
     error = "cannot open a network socket";
@@ -74,7 +75,7 @@ void WatchLink::service(int timeout_ms) {
       }
       case ENET_EVENT_TYPE_DISCONNECT:
         m_p_server = nullptr;
-        m_feed.onServerGone(m_connected);
+        m_feed.onServerGone(m_connected, m_server);
         m_connected = false;
         break;
       case ENET_EVENT_TYPE_NONE:

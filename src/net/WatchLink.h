@@ -33,6 +33,7 @@ class WatchLink {
   _ENetHost* m_p_host = nullptr;
   _ENetPeer* m_p_server = nullptr;
   bool m_connected = false;
+  std::string m_server;  // "HOST:PORT", for messages
 };
 
 #endif

@@ -201,6 +201,9 @@ TEST(CommandLineProgram, ARefusedCommandLineIsOneLineOnStderrAndStatusTwo) {
       {"--no-direct", "--no-direct is for --room"},
       {"--server h:0 --room", "--server: 'server' takes HOST[:PORT]"},
       {"--server h_1 --room", "--server: 'server' takes HOST[:PORT]"},
+      {"--watch KQ7MP", "--watch needs a server: put 'server = HOST[:PORT]' in df-config.txt or give --server"},
+      {"--watch KQ", "--watch takes a room's code of 5 letters and digits, not 'KQ'"},
+      {"--watch KQ7MP --room --server h", "--watch only watches"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -37,7 +37,7 @@ using nettest::MemoryLink;
 const long FRAMES = 240;
 const std::int64_t FRAME_US = 33000;
 
-std::string traceLine(long frame, std::vector<df::AudioAction> actions) {
+std::string traceLine(long frame, const std::vector<df::AudioAction>& actions) {
   std::vector<const df::Object*> objects;
   df::ObjectList all = df::WorldManager::getInstance().getAllObjects(true);
   for (df::ObjectListIterator it(&all); !it.isDone(); it.next()) objects.push_back(it.currentObject());
@@ -105,6 +105,7 @@ class MatchFollowerTest : public ::testing::Test {
     runner.local_input = [&local](const std::vector<df::KeyInput>&) { return hostKeys(++local); };
     runner.describe = [](long frame, const std::vector<AudioNote>& notes) {
       std::vector<df::AudioAction> actions;
+      actions.reserve(notes.size());
       for (const AudioNote& n : notes) actions.push_back({frame, n.music, n.label, n.action, n.loop});
       return traceLine(frame, actions);
     };
@@ -221,15 +222,19 @@ TEST_F(MatchFollowerTest, AWatcherArrivingMidMatchCatchesUpUnseenThenShowsFrames
   follower.note = [&notes](const std::string& line) { notes += line + "\n"; };
   std::map<long, std::string> shown;
   std::vector<std::int64_t> shown_at;
+  std::string screen;  // as last shown
   follower.on_frame = [&](long frame, const std::vector<ReplaySound>& sounds) {
     std::vector<df::AudioAction> actions;
+    actions.reserve(sounds.size());
     for (const ReplaySound& s : sounds) actions.push_back({s.frame, s.music, s.label, s.action, s.loop});
     EXPECT_EQ(shown.count(frame), 0u) << "frame " << frame << " shown twice";
     shown[frame] = traceLine(frame, actions);
     shown_at.push_back(p_clock->now());
+    screen = parts.screen->lastFrame().toText();
   };
   EXPECT_EQ(follower.run(df::Config{}, ""), ONLINE_DONE) << notes;
   EXPECT_NE(notes.find("the match is over"), std::string::npos) << notes;
+  EXPECT_NE(screen.find("watching KQ7MP"), std::string::npos) << screen;
 
   ASSERT_FALSE(shown.empty());
   // The frames before the watcher came ran unseen, at once; it followed to the last frame.
@@ -271,7 +276,7 @@ TEST_F(MatchFollowerTest, TheWatchersEscLeavesAndALostServerOrAFaultEndsWithItsW
     MatchFollower follower(feed, wait_clock);
     follower.service = [&](int) {
       if (feed.state() == WatchFeed::State::ENDED) return;
-      if (c.lose_at > 0 && batcher.lastAdded() >= c.lose_at) return feed.onServerGone(true);
+      if (c.lose_at > 0 && batcher.lastAdded() >= c.lose_at) return feed.onServerGone(true, "127.0.0.1:7780");
       if (c.out_of_order && batcher.lastAdded() >= 40) {
         RoomMessage m;
         m.type = RoomType::FRAMES;

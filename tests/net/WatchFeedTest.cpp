@@ -141,11 +141,18 @@ TEST(WatchFeed, WhatNoServerMaySendAndEveryOtherEndingEndsWithItsStatusAndWords)
   };
   RoomMessage refused = message(RoomType::REFUSED);
   refused.refusal = RoomRefusal::UNKNOWN;
+  RoomMessage full = refused;
+  full.refusal = RoomRefusal::WATCHERS_FULL;
+  RoomMessage too_long = refused;
+  too_long.refusal = RoomRefusal::TOO_LONG;
   RoomMessage lost = message(RoomType::PEER_LEFT);
   lost.close_code = CLOSE_LOST;
   const RoomMessage watching = message(RoomType::WATCHING);
   const Case cases[] = {
       {"unknown room", {refused}, ONLINE_NO_CONNECTION, "cannot watch room KQ7MP: no such room", 0},
+      {"no watcher more", {full}, ONLINE_NO_CONNECTION, "cannot watch room KQ7MP: this match has all the watchers", 0},
+      {"too long to show", {watching, too_long}, ONLINE_NO_CONNECTION, "cannot watch room KQ7MP: this match has run too long",
+       0},
       {"a session before WATCHING", {session()}, ONLINE_PEER_GONE, "the server sent a session before", 0},
       {"frames before the session", {watching, frames(1, 2)}, ONLINE_PEER_GONE, "the server sent frames before", 0},
       {"a gap", {watching, session(), frames(1, 2), frames(4, 1)}, ONLINE_PEER_GONE,
@@ -157,6 +164,8 @@ TEST(WatchFeed, WhatNoServerMaySendAndEveryOtherEndingEndsWithItsStatusAndWords)
        "the players' connection was lost at frame 3", 3},
       {"the server closing", {watching, session(), message(RoomType::GOODBYE)}, ONLINE_PEER_GONE,
        "the server closed while watching", 0},
+      {"the room gone before its match", {watching, lost}, ONLINE_NO_CONNECTION,
+       "room KQ7MP closed before its match began", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,9 +177,9 @@ TEST(WatchFeed, WhatNoServerMaySendAndEveryOtherEndingEndsWithItsStatusAndWords)
     EXPECT_EQ(feed.frames(), c.frames);
   }
   WatchFeed never("KQ7MP");
-  never.onServerGone(false);
+  never.onServerGone(false, "192.0.2.7:7780");
   EXPECT_EQ(never.endStatus(), ONLINE_NO_CONNECTION);
-  EXPECT_NE(never.endText().find("cannot reach the server"), std::string::npos);
+  EXPECT_NE(never.endText().find("cannot reach the server 192.0.2.7:7780"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -35,16 +37,42 @@ const int DEADLINE_S = 60;
 const long FRAMES = 150;
 const char* const SEED = "4242";
 
-std::string keys(unsigned seed, bool starts) {
+std::string keys(unsigned seed, bool starts, long frames = FRAMES) {
   std::mt19937 random(seed);
   std::ostringstream out;
   if (starts) out << "1 press F1\n2 release F1\n";
   const char* const names[] = {"W", "A", "S", "D", "Q", "E"};
-  for (long f = 5; f < FRAMES; f += 3 + static_cast<long>(random() % 5)) {
+  for (long f = 5; f < frames; f += 3 + static_cast<long>(random() % 5)) {
     const char* k = names[random() % 6];
     out << f << " press " << k << '\n' << f + 2 << " release " << k << '\n';
   }
   return out.str();
+}
+
+// The frame number of a trace line ('{"frame":N,...').
+long frameOf(const std::string& line) {
+  const std::string head = "{\"frame\":";
+  if (line.rfind(head, 0) != 0) return -1;
+  return std::strtol(line.c_str() + head.size(), nullptr, 10);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Waits, up to `seconds`, until `path` holds `after` and then `text` somewhere after it.
+bool waitForTextAfter(const std::string& path, const std::string& after, const std::string& text, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    const std::string now = readFile(path);
+    const std::string::size_type at = now.find(after);
+    if (at != std::string::npos && now.find(text, at + after.size()) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 // The first line of a file once it is complete, or empty.
@@ -323,6 +351,93 @@ TEST_F(RoomMatchTest, AHostileClientChangesNothingForThePlayers) {
   ASSERT_EQ(host->waitForExit(DEADLINE_S), 0) << err("host");
   ASSERT_EQ(guest->waitForExit(DEADLINE_S), 0) << err("guest");
   EXPECT_TRUE(readFile(at("host.jsonl")) == played) << "the hostile client changed the match";
+}
+
+// Watchers through the server: one pounce-sim watcher arrives mid-match and stays, tracing what
+// it shows; another arrives and is stopped; the game watches too. The players see the count
+// rise and fall, play on to their last frame and trace exactly what the same keys and seed
+// trace over --host/--join without anyone watching; the staying watcher's lines are the
+// players' lines of the frames it showed, up to the last.
+TEST_F(RoomMatchTest, WatchersArrivingMidMatchShowThePlayersFramesAndLeavingDisturbsNobody) {
+  const long frames = 450;
+  const std::string length = std::to_string(frames);
+  for (const char* d : {"refguest", "watcher", "leaver"}) dir.copyFromSource("tests/fixtures/game", d);
+  dir.write("host/busy.txt", keys(3, true, frames));
+  dir.write("guest/busy.txt", keys(4, false, frames));
+  ASSERT_TRUE(startServer());
+  // The standard, played at the same time on a port of its own.
+  const testsupport::ReservedPort reserved;
+  auto reference = sim("third", {"--host", reserved.text(), "--frames", length, "--seed", SEED, "--input",
+                                 "host/busy.txt", "--trace", at("reference.jsonl")});
+  auto reference_guest = sim("refguest", {"--join", "127.0.0.1:" + reserved.text(),
+                                                 "--frames", length, "--input", "guest/busy.txt"});
+  std::unique_ptr<ProgramRun> host;
+  const std::string code = hostRoom(host, {"--frames", length, "--input", "host/busy.txt"});
+  ASSERT_TRUE(isRoomCode(code)) << readFile(out("host")) << err("host");
+  auto guest = sim("guest", {"--server", serverArg(), "--room", code, "--frames", length, "--input",
+                             "guest/busy.txt", "--trace", at("guest.jsonl")});
+  ASSERT_TRUE(host->waitForText(at("host.jsonl"), "{\"frame\":120,", DEADLINE_S)) << err("host");
+
+  auto watcher = sim("watcher", {"--server", serverArg(), "--watch", code, "--trace", at("watcher.jsonl")});
+  ASSERT_TRUE(watcher->waitForText(out("watcher"), "watching " + code, 10)) << err("watcher");
+  auto leaver = sim("leaver", {"--server", serverArg(), "--watch", code});
+  ASSERT_TRUE(leaver->waitForText(out("leaver"), "watching " + code, 10)) << err("leaver");
+  int peak = 2;
+#ifdef POUNCE_GAME
+  dir.copyFromSource("tests/fixtures/game", "game");
+  dir.write("game/df-config.txt", "server = " + serverArg() + "\n");
+  ProgramRun game({POUNCE_GAME, "--data", "game", "--config", at("game/df-config.txt"), "--frontend", "headless",
+                   "--watch", code},
+                  dir.path(), {}, at("game-out.txt"), at("game-err.txt"));
+  ASSERT_TRUE(game.waitForText(at("game-out.txt"), "Pounce: watching room " + code, 10)) << readFile(at("game-err.txt"));
+  peak = 3;
+#endif
+  const std::string most = "watchers " + std::to_string(peak) + "\n";
+  ASSERT_TRUE(host->waitForText(out("host"), most, 10)) << readFile(out("host"));
+  leaver->stop();
+  EXPECT_TRUE(waitForTextAfter(out("host"), most, "watchers " + std::to_string(peak - 1) + "\n", 10))
+      << readFile(out("host"));
+
+  ASSERT_EQ(host->waitForExit(DEADLINE_S), 0) << err("host");
+  ASSERT_EQ(guest->waitForExit(DEADLINE_S), 0) << err("guest");
+  ASSERT_EQ(reference->waitForExit(DEADLINE_S), 0) << err("third");
+  ASSERT_EQ(reference_guest->waitForExit(DEADLINE_S), 0) << err("refguest");
+  EXPECT_EQ(watcher->waitForExit(DEADLINE_S), 0) << err("watcher");
+  EXPECT_NE(err("watcher").find("the match is over"), std::string::npos) << err("watcher");
+  EXPECT_NE(readFile(out("guest")).find(most), std::string::npos) << readFile(out("guest"));
+#ifdef POUNCE_GAME
+  EXPECT_EQ(game.waitForExit(DEADLINE_S), 0) << readFile(at("game-err.txt"));
+  EXPECT_NE(readFile(at("game-err.txt")).find("the match is over"), std::string::npos) << readFile(at("game-err.txt"));
+#endif
+
+  const std::vector<std::string> played = linesOf(readFile(at("host.jsonl")));
+  ASSERT_EQ(static_cast<long>(played.size()), frames);
+  EXPECT_TRUE(readFile(at("host.jsonl")) == readFile(at("reference.jsonl"))) << "the watched match played otherwise";
+  EXPECT_TRUE(readFile(at("guest.jsonl")) == readFile(at("reference.jsonl"))) << "the guest's trace differs";
+  const std::vector<std::string> shown = linesOf(readFile(at("watcher.jsonl")));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GT(frameOf(shown.front()), 120) << "the frames before the watcher came are run unseen";
+  EXPECT_EQ(frameOf(shown.back()), frames);
+  long previous = 0;
+  for (const std::string& line : shown) {
+    const long f = frameOf(line);
+    ASSERT_GT(f, previous);
+    ASSERT_LE(f, frames);
+    previous = f;
+    ASSERT_TRUE(line == played[static_cast<size_t>(f - 1)]) << "the watcher's frame " << f << " differs";
+  }
+}
+
+TEST_F(RoomMatchTest, AWatcherOfNoRoomOrNoServerIsToldSoWithStatusThree) {
+  ASSERT_TRUE(startServer());
+  auto nobody = sim("third", {"--server", serverArg(), "--watch", "kq7mp"});
+  EXPECT_EQ(nobody->waitForExit(DEADLINE_S), 3);
+  EXPECT_NE(err("third").find("cannot watch room KQ7MP: no such room"), std::string::npos) << err("third");
+  const testsupport::ReservedPort no_server;
+  auto unreachable = sim("third", {"--server", "127.0.0.1:" + no_server.text(), "--watch", "KQ7MP"});
+  EXPECT_EQ(unreachable->waitForExit(DEADLINE_S), 3);
+  EXPECT_NE(err("third").find("cannot reach the server 127.0.0.1:" + no_server.text()), std::string::npos)
+      << err("third");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The test client's ENet host, and the pumping loop that drives server and clients in turn on
-// one thread (every wait is bounded).
+// The test client's ENet host, and the pumping loops that drive server and clients (native and
+// browsers) in turn on one thread (every wait is bounded).
 #include "RoomTestClient.h"
 
 #include <arpa/inet.h>
 
 #include <chrono>
 #include <mutex>
+
+#include "WsTestClient.h"
 
 namespace roomtest {
 
@@ -96,6 +98,18 @@ bool pumpUntil(RoomServer& server, std::initializer_list<RoomTestClient*> client
   while (std::chrono::steady_clock::now() < until) {
     server.service(1);
     for (RoomTestClient* c : clients) c->service();
+    if (done()) return true;
+  }
+  return false;
+}
+
+bool pumpUntil(RoomServer& server, const std::vector<RoomTestClient*>& natives, const std::vector<WsTestClient*>& browsers,
+               const std::function<bool()>& done, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    server.service(1);
+    for (RoomTestClient* c : natives) c->service();
+    for (WsTestClient* c : browsers) c->service();
     if (done()) return true;
   }
   return false;

@@ -16,6 +16,8 @@
 
 namespace roomtest {
 
+class WsTestClient;
+
 class RoomTestClient {
  public:
   RoomTestClient(std::uint16_t server_port, const std::string& bind_ip = "127.0.0.1");
@@ -49,6 +51,9 @@ class RoomTestClient {
 // Services the server and the clients until `done` holds or `ms` pass; false on the bound.
 bool pumpUntil(RoomServer& server, std::initializer_list<RoomTestClient*> clients, const std::function<bool()>& done,
                int ms = 3000);
+// The same with browsers of the test (WsTestClient) too.
+bool pumpUntil(RoomServer& server, const std::vector<RoomTestClient*>& natives, const std::vector<WsTestClient*>& browsers,
+               const std::function<bool()>& done, int ms = 3000);
 // Services them for `ms`, for what must not happen.
 void pumpFor(RoomServer& server, std::initializer_list<RoomTestClient*> clients, int ms);
 // A connected client's first room message, as a test builds one.

@@ -27,14 +27,7 @@ using roomtest::WsTestClient;
 
 bool pump(RoomServer& server, const std::vector<RoomTestClient*>& natives, const std::vector<WsTestClient*>& browsers,
           const std::function<bool()>& done, int ms = 3000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
-    server.service(1);
-    for (RoomTestClient* c : natives) c->service();
-    for (WsTestClient* c : browsers) c->service();
-    if (done()) return true;
-  }
-  return false;
+  return roomtest::pumpUntil(server, natives, browsers, done, ms);
 }
 
 RoomServer::Settings loopback(int max_rooms = 10) {

@@ -71,8 +71,7 @@ std::string WebWatchSession::statusLine() const {
     case WatchFeed::State::ASKING:
       return "asking to watch room " + m_feed.code() + "...";
     case WatchFeed::State::WATCHING:
-      return "watching room " + m_feed.code() + " (" + std::to_string(m_feed.watchers()) + " watching)" +
-             (m_feed.hasSession() ? "" : ": the match has not begun");
+      return "watching room " + m_feed.code() + (m_feed.hasSession() ? "" : ": the match has not begun");
     case WatchFeed::State::ENDED:
       break;
   }

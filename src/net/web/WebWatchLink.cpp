@@ -91,7 +91,7 @@ void WebWatchLink::onClose() {
   m_open = false;
   if (m_feed.state() == WatchFeed::State::ENDED) return;
   if (m_reached) {
-    m_feed.onServerGone(true);
+    m_feed.onServerGone(true, m_url);
   } else {
     m_feed.end(ONLINE_NO_CONNECTION, "cannot reach the server " + m_url + " (is it running, and its WebSocket port open?)");
   }

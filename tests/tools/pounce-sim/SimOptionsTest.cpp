@@ -94,6 +94,15 @@ TEST(SimOptions, BadArgumentsAreRefused) {
       {{"--no-direct"}, "--no-direct is for --room"},
       {{"--server", "h"}, "--server is for --room"},
       {{"--server", "h", "--room", "--cpu", "1"}, "the computer plays only in runs that are not online"},
+      {{"--watch", "KQ7MP"}, "--watch needs a server: --server HOST[:PORT]"},
+      {{"--server", "h", "--watch", "KQ7"}, "--watch takes a room's code of 5 letters and digits, not 'KQ7'"},
+      {{"--server", "h", "--watch"}, "--watch needs a value"},
+      {{"--server", "h", "--watch", "KQ7MP", "--room"}, "--watch only watches"},
+      {{"--server", "h", "--watch", "KQ7MP", "--host", "7777"}, "--watch only watches"},
+      {{"--server", "h", "--watch", "KQ7MP", "--no-direct"}, "--watch only watches"},
+      {{"--server", "h", "--watch", "KQ7MP", "--input", "keys.txt"}, "--watch shows the players' match"},
+      {{"--server", "h", "--watch", "KQ7MP", "--seed", "3"}, "--watch shows the players' match"},
+      {{"--server", "h", "--watch", "KQ7MP", "--screen", "3"}, "--screen is for runs that are not online"},
   };
   for (const BadArguments& bad : cases) {
     SCOPED_TRACE(bad.error_part);
@@ -158,6 +167,22 @@ TEST(SimOptions, RoomOptions) {
     EXPECT_EQ(options.net.room_code, c.code);
     EXPECT_EQ(options.net.no_direct, c.no_direct);
   }
+}
+
+TEST(SimOptions, WatchOptions) {
+  sim::SimOptions options;
+  std::string error;
+  ASSERT_TRUE(parse({"--server", "192.0.2.7:9000", "--watch", "kq7mp", "--trace", "t.jsonl"}, options, error)) << error;
+  EXPECT_TRUE(options.net.watching());
+  EXPECT_FALSE(options.net.room);
+  EXPECT_FALSE(options.net.hosting());
+  EXPECT_TRUE(options.online());
+  EXPECT_EQ(options.net.watch_code, "KQ7MP");
+  std::string host;
+  std::uint16_t port = 0;
+  ASSERT_TRUE(options.net.roomServer(host, port, error)) << error;
+  EXPECT_EQ(host, "192.0.2.7");
+  EXPECT_EQ(port, 9000);
 }
 
 TEST(SimOptions, HelpIsRecognised) {
