@@ -123,6 +123,7 @@ class RoomWatchTest : public ::testing::Test {
   }
   // Host and guest in a relayed room; the room's code.
   std::string players(bool browser_host = false) {
+    live.clear();  // the clients of an earlier case are gone
     host = client(browser_host, "127.0.0.1");
     guest = client(false, "127.0.0.2");
     live = {&host, &guest};
