@@ -243,8 +243,11 @@ void animationFrame() {
       }
     }
     if (s_online->step()) return;
+    const bool took_engine = s_online->matchStarted();
     s_online->finish();
     s_online.reset();
+    // Over before the match began (refused, unreachable): the page's own session goes on.
+    if (!took_engine && (s_watching || game.isStarted())) return;
     // Back to the title, offline, a new session.
     if (s_watching) stopWatching();
     if (game.isStarted()) game.shutDown();
