@@ -928,12 +928,32 @@ function byFrame(lines) {
   return frames;
 }
 
-test('online: an unreachable server, an unknown room and a code that is none are said plainly, and the title comes back', async () => {
+test('online: an unreachable server, an unknown room, a full one and a code that is none are said plainly, and the title comes back', async () => {
   const rooms = await startRoomServer();
+  // A room with its two players: two native pounce-sims.
+  const sims = [];
+  const startSim = (args) => {
+    const child = spawn(nativeSim, ['--server', '127.0.0.1:' + rooms.udp, ...args, '--frames', '600'],
+                        { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
+    const run = { child, out: '' };
+    child.stdout.on('data', (chunk) => { run.out += chunk; });
+    sims.push(run);
+    return run;
+  };
   try {
+    const host = startSim(['--room']);
+    let deadline = Date.now() + 10000;
+    while (!/^room ([2-9A-Z]{5})$/m.test(host.out) && Date.now() < deadline) await sleep(50);
+    const full = /^room ([2-9A-Z]{5})$/m.exec(host.out);
+    assert.ok(full, 'pounce-sim gave its room\'s code: ' + host.out);
+    const guest = startSim(['--room', full[1]]);
+    deadline = Date.now() + 10000;
+    while (!/^path /m.test(guest.out) && Date.now() < deadline) await sleep(50);
+    assert.match(guest.out, /^path relayed$|^path direct$/m, 'the room has its two players');
     const cases = [
       { query: '?room=new&server=ws://127.0.0.1:' + await closedPort(), said: /^Online: cannot reach the server ws:\/\/127\.0\.0\.1:\d+/ },
       { query: '?room=23456&server=' + rooms.url, said: /^Online: no such room$/ },
+      { query: '?room=' + full[1] + '&server=' + rooms.url, said: /^Online: the room is full$/ },
       { query: '?room=4x&server=' + rooms.url, said: /^Cannot play online: '4x' is not a room code/ },
     ];
     for (const c of cases) {
@@ -948,6 +968,7 @@ test('online: an unreachable server, an unknown room and a code that is none are
       await page.close();
     }
   } finally {
+    for (const run of sims) run.child.kill('SIGTERM');
     await rooms.stop();
   }
 });
