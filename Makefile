@@ -70,9 +70,10 @@ web-serve: web
 web-test-deps:
 	cd web/tests && npm ci --no-audit --no-fund --loglevel=error
 
-# The page's tests in Chromium; the native and the node pounce-sim replay a match played there.
+# The page's tests in Chromium; the native and the node pounce-sim replay a match played there, and
+# the online ones play through a pounce-server on loopback.
 test-web: web build web-test-deps
-	node web/tests/run-tests.mjs $(WEB_BUILD) $(BUILD)/pounce-sim $(WEB_BUILD)/pounce-sim.js
+	node web/tests/run-tests.mjs $(WEB_BUILD) $(BUILD)/pounce-sim $(WEB_BUILD)/pounce-sim.js $(BUILD)/pounce-server
 
 test: test-plain tidy test-sanitize fuzz-smoke test-web
 

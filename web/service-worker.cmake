@@ -1,6 +1,6 @@
 # Writes pounce-sw.js from its template: the list of the page's files and a name for this build
 # taken from their contents, so any change to any of them makes browsers fetch the new build.
-set(files index.html pounce-page.css pounce-status.js pounce-page.js pounce-pads.js pounce-touch.js
+set(files index.html pounce-page.css pounce-status.js pounce-page.js pounce-online.js pounce-pads.js pounce-touch.js
           pounce-settings.js pounce-offline.js pounce.js pounce.wasm pounce.data pounce.webmanifest pounce.svg)
 set(hashes "")
 set(POUNCE_OFFLINE_FILES "'./'")

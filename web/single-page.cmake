@@ -7,7 +7,7 @@ string(REPLACE "<link rel=\"stylesheet\" href=\"pounce-page.css\">" "<style>\n${
 # A page opened from the disk has no offline copy to install and no icon file beside it.
 string(REPLACE "<link rel=\"manifest\" href=\"pounce.webmanifest\">\n" "" page "${page}")
 string(REPLACE "<link rel=\"icon\" href=\"pounce.svg\" type=\"image/svg+xml\">" "<link rel=\"icon\" href=\"data:,\">" page "${page}")
-foreach(name pounce-status pounce-page pounce-pads pounce-touch pounce-settings pounce-offline)
+foreach(name pounce-status pounce-page pounce-online pounce-pads pounce-touch pounce-settings pounce-offline)
   file(READ ${SOURCE_DIR}/${name}.js page_script)
   # An inline script ends at the first "</script"; the code must not hold one.
   string(FIND "${page_script}" "</script" closing)

@@ -7,6 +7,7 @@
 #define POUNCE_MATCH_FOLLOWER_H
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,22 @@ class MatchFollower {
 
   // `wait_clock` times the wait for the session, before there is a front end.
   MatchFollower(WatchFeed& feed, df::Clock& wait_clock);
+  ~MatchFollower();
+  MatchFollower(const MatchFollower&) = delete;
+  MatchFollower& operator=(const MatchFollower&) = delete;
 
   // Watches until the match ends, the watcher leaves (Esc, F3, the window) or the server goes
   // away; the status is the online runner's (OnlineStatus). `config` is the watcher's own;
   // the session's seed, grid and keys are laid over it; `data_folder` is checked against it.
   int run(df::Config config, const std::string& data_folder);
+
+  // The same in steps, for a loop that must never block (the page's animation frames): begin()
+  // once, step() as often as the loop comes round until it returns false, then finish() for
+  // the status. Nothing here sleeps: service() is called with 0. finish() before the end leaves
+  // as the watcher's Esc does.
+  void begin(df::Config config, const std::string& data_folder);
+  bool step();
+  int finish();
 
   // --- hooks ---
   // Handles what has arrived for the feed, waiting up to timeout_ms (required).
@@ -51,13 +63,32 @@ class MatchFollower {
                                   Recording& out);
 
  private:
-  bool waitForSession();
-  int watch(df::Config config, const Recording& recording);
+  struct Watching;
+  enum class Phase { IDLE, WAITING, WATCHING, OVER };
+  // What one frame time of watching did.
+  enum class Turn { STOP, CAUGHT_UP, TICKED };
+
+  // One slice of the wait for the session; false once the wait is over (watching, or over).
+  bool waitSlice(int service_ms);
+  void endWait();
+  void startWatching(const Recording& recording);
+  bool stillWatching() const;
+  Turn watchFrame();
+  void takeNew();
+  void endWatching();
+  void over(int status);
   void tell(const std::string& line) const;
   void tellAtEnd(const std::string& line) const;
 
   WatchFeed& m_feed;
   df::Clock& m_wait_clock;
+  Phase m_phase = Phase::IDLE;
+  int m_status = 0;
+  df::Config m_config;
+  std::string m_data_folder;
+  bool m_told_waiting = false;
+  WatchFeed::State m_last_state = WatchFeed::State::ASKING;
+  std::unique_ptr<Watching> m_p_watching;
 };
 
 #endif

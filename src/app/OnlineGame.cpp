@@ -23,7 +23,6 @@
 #include "app/PlayerNotes.h"
 #include "app/Startup.h"
 #include "net/DataDigest.h"
-#include "net/MatchSettings.h"
 #include "net/NetLink.h"
 #include "net/OnlineRunner.h"
 #include "net/RoomLink.h"
@@ -196,11 +195,4 @@ int playOnline(const OnlineOptions& request, df::FrontEndOpener open, const df::
     status = playSession(request, open, settings, notes);
   }
   return status;
-}
-
-std::vector<std::string> onlineRecordingHeader(const df::Config& settings, const std::string& data_digest) {
-  df::Config shared = settings;
-  shareMatchSettings(shared);
-  const Seat people[3];
-  return recordingHeader(shared, data_digest, people, CpuLevel::NORMAL);
 }

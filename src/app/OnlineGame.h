@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/OnlineHeader.h"
 #include "df/GameManager.h"
 #include "net/OnlineOptions.h"
 
@@ -16,9 +17,5 @@
 // given back. A host whose guest is lost waits for another. The exit status is the online
 // runner's (OnlineStatus) of the last session.
 int playOnline(const OnlineOptions& request, df::FrontEndOpener open, const df::Config& settings);
-
-// The header lines of an online session's recording: the match's shared keys and grid (not this
-// player's own), nobody at the computer, and the version and `data_digest` a replay checks.
-std::vector<std::string> onlineRecordingHeader(const df::Config& settings, const std::string& data_digest);
 
 #endif

@@ -1,7 +1,8 @@
 // The entry point of the browser build: starts the engine on the page's front end, loads the
 // catalogue from the bundled data, and lets the page drive frames from requestAnimationFrame.
 // The page can ask for a trace of every frame (as the match runner writes) and the recording,
-// and hand it a recording to watch (a file opened or dropped on the page).
+// hand it a recording to watch (a file opened or dropped on the page), and start an online
+// session through a room of a Pounce server, which takes the place of the offline one.
 #include <emscripten.h>
 
 #include <memory>
@@ -26,6 +27,9 @@
 #include "replay/ReplayViewer.h"
 #include "replay/TitleLines.h"
 #include "app/WatchGame.h"
+#include "app/web/WebOnlineSession.h"
+#include "app/web/WebWatchSession.h"
+#include "protocol/RoomCode.h"
 #include "web/WebFrontEnd.h"
 
 namespace {
@@ -48,6 +52,17 @@ struct Watching {
   std::unique_ptr<ReplayViewer> viewer;
 };
 std::unique_ptr<Watching> s_watching;
+
+// An online session asked for before the page's first session started, and the one online.
+// While it waits for the other player the page's own session goes on (the title, its demo).
+struct OnlineAsk {
+  bool asked = false;
+  bool watch = false;  // watching the room's match rather than playing in it
+  std::string url;
+  std::string code;  // empty: a new room
+};
+OnlineAsk s_online_asked;
+std::unique_ptr<WebRoomSession> s_online;
 
 void traceFrame(long frame) {
   if (s_watching) return;  // a replay traces the frames it shows, from its viewer
@@ -148,6 +163,68 @@ void stopWatching() {
   EM_ASM({ if (Module.pounceWatching) Module.pounceWatching(0); });
 }
 
+// Starts the online session asked for; false (the page told why) when it cannot even try.
+bool startOnline() {
+  const OnlineAsk ask = s_online_asked;
+  s_online_asked = OnlineAsk{};
+  std::unique_ptr<WebRoomSession> online;
+  std::string error;
+  if (ask.watch) {
+    auto watching = std::make_unique<WebWatchSession>(&s_parts, s_settings, ask.code);
+    WebWatchSession* p_watch = watching.get();
+    online = std::move(watching);
+    if (s_tracing) online->trace = [](const std::string& line) { s_trace << line; };
+    if (!p_watch->start(ask.url, error)) online.reset();
+  } else {
+    auto playing = std::make_unique<WebOnlineSession>(&s_parts, s_settings);
+    WebOnlineSession* p_play = playing.get();
+    online = std::move(playing);
+    if (s_tracing) online->trace = [](const std::string& line) { s_trace << line; };
+    if (!p_play->start(ask.url, ask.code, error)) online.reset();
+  }
+  if (!online) {
+    EM_ASM({ if (Module.pounceOnlineEnded) Module.pounceOnlineEnded(3, UTF8ToString($0)); }, (error + "\n").c_str());
+    return false;
+  }
+  // Connected: the page's own session gives way to the match (its trace lines not yet taken
+  // with it: the trace is the online session's from its first frame).
+  online->before_match = []() {
+    if (s_watching) stopWatching();
+    s_p_title_lines = nullptr;
+    s_watch_asked.clear();
+    if (df::GameManager::getInstance().isStarted()) df::GameManager::getInstance().shutDown();
+    s_trace.str("");
+  };
+  s_online = std::move(online);
+  return true;
+}
+
+// Asks for an online session (see pounce_web_online); empty, or why it cannot be.
+const char* askOnline(const char* url, const char* code, bool watch) {
+  const std::string wanted = code == nullptr ? "" : code;
+  std::string normal;
+  if ((watch || (!wanted.empty() && wanted != "new")) && !normalRoomCode(wanted, normal)) {
+    s_taken = "'" + wanted + "' is not a room code (" + std::to_string(ROOM_CODE_LENGTH) + " letters and digits)";
+    return s_taken.c_str();
+  }
+  const std::string address = url == nullptr ? "" : url;
+  if (address.rfind("ws://", 0) != 0 && address.rfind("wss://", 0) != 0) {
+    s_taken = "the server '" + address + "' is not a ws:// or wss:// address";
+    return s_taken.c_str();
+  }
+  if (s_online) {
+    s_taken = "already online";
+    return s_taken.c_str();
+  }
+  s_online_asked.asked = true;
+  s_online_asked.watch = watch;
+  s_online_asked.url = address;
+  s_online_asked.code = normal;
+  // Before the page's first session (asked for by the page's address), main() starts it.
+  if (df::GameManager::getInstance().isStarted() || s_watching) startOnline();
+  return "";
+}
+
 void ended() {
   emscripten_cancel_main_loop();
   EM_ASM({ if (Module.pounceEnded) Module.pounceEnded(); });
@@ -155,6 +232,29 @@ void ended() {
 
 void animationFrame() {
   df::GameManager& game = df::GameManager::getInstance();
+  if (s_online) {
+    // Waiting for the other player: the page's own session runs meanwhile (a replay's too);
+    // ended there (F3), it waits on the empty screen.
+    if (!s_online->matchStarted()) {
+      if (s_watching) {
+        s_watching->viewer->runDue();
+      } else if (game.isStarted() && !game.getGameOver()) {
+        game.runDue();
+      }
+    }
+    if (s_online->step()) return;
+    const bool took_engine = s_online->matchStarted();
+    s_online->finish();
+    s_online.reset();
+    // Over before the match began (refused, unreachable): the page's own session goes on.
+    if (!took_engine && (s_watching || game.isStarted())) return;
+    // Back to the title, offline, a new session.
+    if (s_watching) stopWatching();
+    if (game.isStarted()) game.shutDown();
+    s_p_title_lines = nullptr;
+    if (!startGame()) emscripten_cancel_main_loop();
+    return;
+  }
   if (s_watching) {
     s_watching->viewer->runDue();
     if (s_watching->viewer->ending() == ReplayViewer::Ending::NONE) return;
@@ -193,7 +293,11 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_take_trace() {
 
 // The recording this session writes (a later session of the page writes a numbered one).
 EMSCRIPTEN_KEEPALIVE const char* pounce_web_recording_path() {
-  s_taken = df::KeyRecorder::getInstance().isOpen() ? df::KeyRecorder::getInstance().name() : RECORDING_PATH;
+  if (s_online && !s_online->recordingName().empty()) {
+    s_taken = s_online->recordingName();  // the online session's confirmed keys
+  } else {
+    s_taken = df::KeyRecorder::getInstance().isOpen() ? df::KeyRecorder::getInstance().name() : RECORDING_PATH;
+  }
   return s_taken.c_str();
 }
 
@@ -213,6 +317,32 @@ EMSCRIPTEN_KEEPALIVE const char* pounce_web_watch(const char* path) {
   return "";
 }
 
+// Plays online through a room of the server at `url` (ws://HOST:PORT): a new room when `code`
+// is empty or "new", else the room of that code. The session now on (a replay too) goes on
+// until the other player is there; the online one comes back to the title when it ends.
+// Empty, or why it cannot be.
+EMSCRIPTEN_KEEPALIVE const char* pounce_web_online(const char* url, const char* code) {
+  return askOnline(url, code, false);
+}
+
+// A step of the online session from the page's timer while the page is hidden, when the browser
+// gives it no animation frames: the other player must go on hearing from this one (the match
+// pauses, as leaving the page pauses it), or the link would be lost.
+EMSCRIPTEN_KEEPALIVE void pounce_web_online_tick() {
+  if (s_online) animationFrame();
+}
+
+// Watches the match of the room `code` on the server at `url`, as pounce_web_online plays.
+EMSCRIPTEN_KEEPALIVE const char* pounce_web_watch_room(const char* url, const char* code) {
+  return askOnline(url, code, true);
+}
+
+// The online session's line for the page, empty when offline.
+EMSCRIPTEN_KEEPALIVE const char* pounce_web_online_status() {
+  s_taken = s_online ? s_online->statusLine() : "";
+  return s_taken.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE long pounce_web_frame() { return df::GameManager::getInstance().getStepCount(); }
 }
 
@@ -223,6 +353,7 @@ int main() {
   s_settings.frontend = "auto";
   s_settings.record_file = RECORDING_PATH;
   if (!startGame()) return 0;
+  if (s_online_asked.asked) startOnline();
   emscripten_set_main_loop(animationFrame, 0, 0);
   return 0;
 }

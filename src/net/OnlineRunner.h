@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ class OnlineRunner {
     int connect_limit_ms = 0;    // 0: wait for the other player until stopped
     std::string peer;            // where the other player is, for messages ("192.0.2.7:7777")
     std::string peer_kind = "host";  // what `peer` is: the host, or the server of a room
+    std::string port_kind = "UDP";   // what carries the link, for the hint when nothing answers
     int frame_ms = 33;           // the frame time when the configuration gives none
     // The session's recording header (onlineRecordingHeader): a room's host gives it, with the
     // seed, to the server for the room's watchers.
@@ -47,12 +49,26 @@ class OnlineRunner {
   // The link must be started (listening or joining); `wait_clock` times the wait for the other
   // player, before there is a front end (a headless one in tests).
   OnlineRunner(PeerLink& link, df::Clock& wait_clock, Settings settings);
+  ~OnlineRunner();
+  OnlineRunner(OnlineRunner&&) noexcept;
+  OnlineRunner& operator=(OnlineRunner&&) = delete;
+  OnlineRunner(const OnlineRunner&) = delete;
+  OnlineRunner& operator=(const OnlineRunner&) = delete;
 
   // Connects, starts the engine on the front end with the match's settings, plays, and returns
   // how it ended. `config` is this player's; the match's seed and shared settings are laid over it.
   // A SIGINT, SIGTERM or SIGHUP meanwhile ends it with a goodbye to the other player; the
   // program then ends as the signal would have, with df::StopRequest::finish().
   int run(df::Config config);
+
+  // The same session in steps, for a loop that must never block (the page's animation frames):
+  // begin() once, step() as often as the loop comes round until it returns false, then finish()
+  // for how it ended. step() services the link without waiting and runs the frames that are due
+  // on the front end's clock; nothing here sleeps. finish() before the end leaves the session
+  // as a closed window does, with a goodbye.
+  void begin(df::Config config);
+  bool step();
+  int finish();
 
   // --- hooks; all may be left empty ---
   // A line for the player now, while nothing holds the terminal (waiting, connected).
@@ -83,14 +99,33 @@ class OnlineRunner {
   std::function<void()> finished;
 
  private:
-  int play(df::Config config);
-  bool connect();
+  struct Playing;
+  enum class Phase { IDLE, WAITING, PLAYING, OVER };
+
+  // One slice of the wait for the other player, the link serviced up to service_ms; false
+  // once the wait is over (then playing, or over).
+  bool waitSlice(int service_ms);
+  void endWait();
+  // Starts the engine and the rollback session once connected.
+  void startPlaying();
+  bool stillPlaying() const;
+  // One frame time: the keys polled, the match ticked, the next deadline set.
+  void playFrame();
+  void endPlaying();
+  void over(int status);
   void tell(const std::string& line) const;
   void tellAtEnd(const std::string& line) const;
 
   PeerLink& m_link;
   df::Clock& m_wait_clock;
   Settings m_settings;
+  Phase m_phase = Phase::IDLE;
+  int m_status = ONLINE_NOT_STARTED;
+  df::Config m_config;
+  std::int64_t m_wait_start = 0;
+  LinkState m_last_state = LinkState::IDLE;
+  std::unique_ptr<Playing> m_p_playing;
+  std::function<void()> m_show_stalled;  // the bottom line brought up to date on the last frame shown
 };
 
 #endif

@@ -31,7 +31,7 @@ void tune(ENetPeer* p_peer) {
 
 }  // namespace
 
-RoomLink::RoomLink(const NetHello& mine) : m_mine(mine) { startENet(); }
+RoomLink::RoomLink(const NetHello& mine) : m_mine(mine), m_talk(mine, false, 0) { startENet(); }
 
 RoomLink::~RoomLink() {
   // A session that ended without this side's goodbye (the other player left) still owes the
@@ -53,7 +53,7 @@ int RoomLink::start(const RoomRequest& request, std::uint32_t seed, std::string&
   }
   m_p_host->checksum = enet_crc32;
   m_is_host = request.code.empty();
-  m_seed = m_is_host ? seed : 0;
+  m_talk = LinkHandshake(m_mine, m_is_host, seed);
   m_p_room = std::make_unique<RoomPath>(request.code, request.no_direct);
   if (m_p_room->connect(m_p_host, request.server, request.port, error) != 0) return -1;
   m_state = LinkState::WAITING;
@@ -61,7 +61,7 @@ int RoomLink::start(const RoomRequest& request, std::uint32_t seed, std::string&
 }
 
 void RoomLink::sayHello() {
-  send(m_p_peer, helloMessage(m_mine), true);
+  send(m_p_peer, m_talk.hello(), true);
 }
 
 void RoomLink::roomTick() {
@@ -214,45 +214,35 @@ void RoomLink::peerGone(std::uint32_t code) {
 }
 
 void RoomLink::onReceive(ENetPeer* p_peer, const std::uint8_t* p_data, std::size_t size) {
-  NetMessage m;
-  std::string reason;
   if (p_peer != m_p_peer || m_state == LinkState::CLOSED) {
     ++m_dropped;  // a turned-away guest, or anything after the end
     return;
   }
-  if (!decodeMessage(p_data, size, m, reason)) {
-    ++m_dropped;
-    if (m_dropped <= 10) df::LogManager::getInstance().writeLog("RoomLink: dropped a packet: %s", reason.c_str());
-    return;
-  }
-  RefuseReason why;
-  switch (m.type) {
-    case NetType::HELLO:
-      if (m_state != LinkState::HANDSHAKE) {
-        ++m_dropped;
-      } else if (helloMismatch(m_mine, m.hello, why)) {
-        df::LogManager::getInstance().writeLog("RoomLink: refused the other player: %s", refuseText(why).c_str());
-        refuse(p_peer, why);
-        finish(CLOSE_REFUSED, "refused: " + refuseText(why));
-      } else if (m_is_host) {
-        send(p_peer, helloMessage(m_mine), true);
-        send(p_peer, welcomeMessage(m_seed), true);
-        m_state = LinkState::CONNECTED;
+  std::string reason;
+  switch (m_talk.receive(p_data, size, m_state, reason)) {
+    case LinkHandshake::Outcome::NONE:
+      break;
+    case LinkHandshake::Outcome::DROPPED:
+      ++m_dropped;
+      if (!reason.empty() && m_dropped <= 10) {
+        df::LogManager::getInstance().writeLog("RoomLink: dropped a packet: %s", reason.c_str());
       }
       break;
-    case NetType::WELCOME:
-      if (m_is_host || m_state != LinkState::HANDSHAKE) {
-        ++m_dropped;
-      } else {
-        m_seed = m.seed;
-        m_state = LinkState::CONNECTED;
-      }
+    case LinkHandshake::Outcome::WELCOMED:
+      for (const NetMessage& m : m_talk.replies()) send(p_peer, m, true);
+      m_state = LinkState::CONNECTED;
       break;
-    case NetType::REFUSE:
-      finish(CLOSE_REFUSED, "refused: " + refuseText(m.refuse));
+    case LinkHandshake::Outcome::CONNECTED:
+      m_state = LinkState::CONNECTED;
       break;
-    case NetType::INPUTS:
-      if (m_state != LinkState::CONNECTED || !m_inputs.push(m.inputs)) ++m_dropped;
+    case LinkHandshake::Outcome::REFUSING:
+      df::LogManager::getInstance().writeLog("RoomLink: the other player was %s", reason.c_str());
+      for (const NetMessage& m : m_talk.replies()) send(p_peer, m, true);
+      enet_peer_disconnect_later(p_peer, CLOSE_REFUSED);
+      finish(CLOSE_REFUSED, reason);
+      break;
+    case LinkHandshake::Outcome::REFUSED:
+      finish(CLOSE_REFUSED, reason);
       break;
   }
 }
@@ -278,7 +268,7 @@ void RoomLink::sendInputs(const NetInputs& inputs) {
   send(m_p_peer, inputsMessage(inputs), false);
 }
 
-bool RoomLink::takeInputs(NetInputs& out) { return m_inputs.take(out); }
+bool RoomLink::takeInputs(NetInputs& out) { return m_talk.takeInputs(out); }
 
 void RoomLink::close(CloseCode code, int wait_ms) {
   if (m_p_host == nullptr) return;
@@ -349,7 +339,7 @@ void RoomLink::finish(std::uint32_t code, const std::string& text) {
 
 LinkState RoomLink::state() const { return m_state; }
 bool RoomLink::isHost() const { return m_is_host; }
-std::uint32_t RoomLink::seed() const { return m_seed; }
+std::uint32_t RoomLink::seed() const { return m_talk.seed(); }
 std::uint16_t RoomLink::port() const { return m_p_host ? m_p_host->address.port : 0; }
 std::uint32_t RoomLink::roundTripMs() const {
   if (m_p_peer == nullptr) return 0;

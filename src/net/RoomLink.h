@@ -10,7 +10,7 @@
 #include <string>
 
 #include "net/FrameBatcher.h"
-#include "net/InputQueue.h"
+#include "net/LinkHandshake.h"
 #include "net/NetMessage.h"
 #include "net/PeerLink.h"
 
@@ -77,12 +77,11 @@ class RoomLink : public PeerLink {
   _ENetPeer* m_p_peer = nullptr;     // the other player's way: the direct peer, or the server
   LinkState m_state = LinkState::IDLE;
   bool m_is_host = false;
-  std::uint32_t m_seed = 0;
   std::uint32_t m_close_code = CLOSE_LOST;
   std::string m_close_text;
   long m_dropped = 0;
   long m_refused_guests = 0;
-  InputQueue m_inputs;
+  LinkHandshake m_talk;  // the game's own conversation, once the two can talk
   std::unique_ptr<RoomPath> m_p_room;
   _ENetPeer* m_p_direct = nullptr;  // the guest's direct connection being tried
   bool m_relayed = false;           // the other player is reached through the server

@@ -294,6 +294,14 @@ std::string TraceWriter::frameLine(long frame, std::vector<const df::Object*> ob
   return json.text();
 }
 
+std::string TraceWriter::worldLine(long frame, const std::vector<df::AudioAction>& actions) {
+  df::ObjectList all = df::WorldManager::getInstance().getAllObjects(true);
+  std::vector<const df::Object*> objects;
+  objects.reserve(static_cast<size_t>(all.getCount()));
+  for (int i = 0; i < all.getCount(); ++i) objects.push_back(all.at(i));
+  return frameLine(frame, objects, actions);
+}
+
 void TraceWriter::writeFrame(long frame, const std::vector<df::AudioAction>& actions) {
   df::ObjectList all = df::WorldManager::getInstance().getAllObjects(true);
   m_objects.clear();

@@ -30,6 +30,9 @@ class TraceWriter {
   static std::string frameLine(long frame, std::vector<const df::Object*> objects,
                                const std::vector<df::AudioAction>& actions);
 
+  // frameLine of the world's objects now (active and inactive): an online frame as run.
+  static std::string worldLine(long frame, const std::vector<df::AudioAction>& actions);
+
   // One object: the engine fields, then the fields of its game class.
   static void writeObject(JsonWriter& json, const df::Object& object);
 

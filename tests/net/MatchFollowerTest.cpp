@@ -300,3 +300,73 @@ TEST_F(MatchFollowerTest, TheWatchersEscLeavesAndALostServerOrAFaultEndsWithItsW
 }
 
 }  // namespace
+
+namespace {
+
+// Stepped as the page steps it (every 10 ms of the clock, a third of a frame): nothing sleeps,
+// the frames before the watcher came still run unseen, and what it shows is the players' trace,
+// a frame a frame time at most.
+TEST_F(MatchFollowerTest, SteppedAWatcherShowsTheSameFramesWithoutSleeping) {
+  const std::int64_t STEP_US = 10000;
+  const Played played = playMatch();
+  ASSERT_EQ(played.status, ONLINE_DONE);
+  const long join_at = 150;
+
+  WatchFeed feed("KQ7MP");
+  df::HeadlessClock wait_clock;
+  df::HeadlessParts parts{};
+  df::HeadlessClock* p_clock = nullptr;
+  MatchFollower follower(feed, wait_clock);
+  std::vector<int> waits;
+  follower.service = [&](int timeout_ms) {
+    waits.push_back(timeout_ms);
+    serve(played, join_at, p_clock, feed);
+  };
+  follower.open_front_end = [&](const df::Config&, std::string&) {
+    df::FrontEnd front_end = df::makeHeadlessFrontEnd(&parts);
+    p_clock = parts.clock;
+    return front_end;
+  };
+  bool engine_on = false;
+  follower.started = [&engine_on]() { engine_on = true; };
+  follower.finished = [&engine_on]() { engine_on = false; };
+  std::string notes;
+  follower.note = [&notes](const std::string& line) { notes += line + "\n"; };
+  std::map<long, std::string> shown;
+  std::vector<std::int64_t> shown_at;
+  bool slept = false;
+  follower.on_frame = [&](long frame, const std::vector<ReplaySound>& sounds) {
+    std::vector<df::AudioAction> actions;
+    actions.reserve(sounds.size());
+    for (const ReplaySound& s : sounds) actions.push_back({s.frame, s.music, s.label, s.action, s.loop});
+    shown[frame] = traceLine(frame, actions);
+    shown_at.push_back(p_clock->now());
+    slept = slept || !p_clock->getSleeps().empty();
+  };
+  follower.begin(df::Config{}, "");
+  bool more = true;
+  for (int steps = 0; more && steps < 100000; ++steps) {
+    more = follower.step();
+    if (more && engine_on) p_clock->advance(STEP_US);
+    if (!engine_on) wait_clock.advance(STEP_US);
+  }
+  ASSERT_FALSE(more) << "watching ended by itself";
+  EXPECT_EQ(follower.finish(), ONLINE_DONE) << notes;
+  EXPECT_NE(notes.find("the match is over"), std::string::npos) << notes;
+  EXPECT_FALSE(slept);
+  EXPECT_TRUE(wait_clock.getSleeps().empty());
+  EXPECT_TRUE(std::all_of(waits.begin(), waits.end(), [](int ms) { return ms == 0; })) << "the link never waited";
+
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GT(shown.begin()->first, join_at - MatchFollower::CATCH_UP_FRAMES);
+  EXPECT_EQ(shown.rbegin()->first, FRAMES);
+  for (const auto& line : shown) {
+    ASSERT_TRUE(line.second == played.trace.at(line.first)) << "frame " << line.first << " differs";
+  }
+  // Frames run at the first step at or after their deadline: never two in one step, and on
+  // the frame time's grid overall.
+  for (size_t i = 2; i < shown_at.size(); ++i) EXPECT_GE(shown_at[i] - shown_at[i - 1], FRAME_US - STEP_US) << i;
+  EXPECT_GE(shown_at.back() - shown_at[1], static_cast<std::int64_t>(shown_at.size() - 2) * FRAME_US - STEP_US);
+}
+
+}  // namespace

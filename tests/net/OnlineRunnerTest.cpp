@@ -434,3 +434,91 @@ TEST_F(OnlineRunnerTest, PacketsWithoutNewKeysDoNotKeepTheMatchAlive) {
 }
 
 }  // namespace
+
+namespace {
+
+// Step by step, as the page's animation frames drive it: nothing sleeps, a frame runs only once
+// the clock reaches its deadline (so steps closer together than a frame time run none), and the
+// session ends as run() ends it. Steps come every 10 ms of the clock here, a third of a frame.
+TEST_F(OnlineRunnerTest, PlayedInStepsTheFramesRunWhenDueAndNothingSleeps) {
+  const std::int64_t STEP_US = 10000;
+  OnlineRunner::Settings how;
+  how.host = true;
+  how.frames = 90;
+  OnlineRunner runner = make(how);
+  auto play = peerPlaysUpTo(90);
+  bool slept = false;
+  peer = [&]() {
+    slept = slept || !parts.clock->getSleeps().empty();
+    play();
+  };
+  link.link_state = LinkState::WAITING;
+  runner.begin(df::Config{});
+  int steps = 0;
+  bool more = true;
+  for (; more && steps < 10000; ++steps) {
+    if (steps == 5) link.link_state = LinkState::CONNECTED;  // the other player arrives
+    // Before the front end opens, only the wait clock is there to move on.
+    if (ticks.empty() && front_ends == 0) wait_clock.advance(STEP_US);
+    more = runner.step();
+    if (more && front_ends > 0) parts.clock->advance(STEP_US);
+  }
+  ASSERT_FALSE(more) << "the session ended by itself";
+  EXPECT_EQ(runner.finish(), ONLINE_DONE) << notes;
+  EXPECT_FALSE(slept);
+  EXPECT_TRUE(wait_clock.getSleeps().empty());
+  ASSERT_EQ(confirmed.size(), 90u);
+  for (size_t i = 0; i < confirmed.size(); ++i) EXPECT_EQ(confirmed[i], static_cast<long>(i) + 1);
+  EXPECT_EQ(link.goodbyes, std::vector<CloseCode>{CLOSE_DONE});
+  // Frame times on their grid, each run at the first step at or after its deadline.
+  ASSERT_GE(ticks.size(), 90u);
+  for (size_t i = 1; i < ticks.size(); ++i) {
+    const std::int64_t due = ticks.front() + static_cast<std::int64_t>(i) * FRAME_US;
+    ASSERT_GE(ticks[i], due) << "frame time " << i;
+    ASSERT_LT(ticks[i], due + STEP_US) << "frame time " << i;
+  }
+}
+
+// finish() before the end leaves as a closed window does: a goodbye of one who left, and how far
+// it got; while waiting, the wait is given up with a word to the player.
+TEST_F(OnlineRunnerTest, FinishedBeforeTheEndTheSessionSaysGoodbye) {
+  const struct {
+    bool connected;
+    int status;
+    const char* note;
+  } cases[] = {
+      {false, ONLINE_NO_CONNECTION, "stopped while waiting for the other player\n"},
+      {true, ONLINE_DONE, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    link = MemoryLink();
+    link.link_state = c.connected ? LinkState::CONNECTED : LinkState::WAITING;
+    notes.clear();
+    confirmed.clear();
+    ticks.clear();
+    peer_upto = peer_acked = newest_keys = 0;
+    OnlineRunner::Settings how;
+    how.host = true;
+    OnlineRunner runner = make(how);
+    peer = peerPlaysUpTo(1000);
+    runner.begin(df::Config{});
+    bool more = true;
+    for (int steps = 0; more && steps < 40; ++steps) {
+      if (front_ends == 0) wait_clock.advance(FRAME_US);
+      more = runner.step();
+      if (more && front_ends > 0) parts.clock->advance(FRAME_US);
+    }
+    ASSERT_TRUE(more) << "still going when finished";
+    EXPECT_EQ(runner.finish(), c.status);
+    EXPECT_EQ(notes, c.note);
+    EXPECT_EQ(link.goodbyes, std::vector<CloseCode>{CLOSE_LEFT});
+    if (c.connected) {
+      EXPECT_GT(confirmed.size(), 20u) << "frames were played before the end";
+    }
+    EXPECT_EQ(runner.finish(), c.status) << "finished once, asked again";
+    EXPECT_EQ(link.goodbyes.size(), 1u);
+  }
+}
+
+}  // namespace

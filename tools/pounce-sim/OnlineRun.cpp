@@ -12,8 +12,6 @@
 #include "LineWriter.h"
 #include "trace/TraceWriter.h"
 #include "df/KeyRecorder.h"
-#include "df/ObjectList.h"
-#include "df/WorldManager.h"
 #include "app/OnlineGame.h"
 #include "app/Startup.h"
 #include "headless/HeadlessFrontEnd.h"
@@ -32,11 +30,7 @@ std::string describe(long frame, const std::vector<AudioNote>& notes) {
   std::vector<df::AudioAction> actions;
   actions.reserve(notes.size());
   for (const AudioNote& n : notes) actions.push_back({frame, n.music, n.label, n.action, n.loop});
-  df::ObjectList all = df::WorldManager::getInstance().getAllObjects(true);
-  std::vector<const df::Object*> objects;
-  objects.reserve(static_cast<size_t>(all.getCount()));
-  for (int i = 0; i < all.getCount(); ++i) objects.push_back(all.at(i));
-  return TraceWriter::frameLine(frame, objects, actions);
+  return TraceWriter::worldLine(frame, actions);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The page's tests in a real browser: the built page (build-web/, or the folder given as the
 // first argument) served on loopback and driven by puppeteer-core in the system's Chromium.
 // The native and the node match runners (second and third arguments, or found in build/ and
-// build-web/) check that a match played in the page replays to the same trace.
+// build-web/) check that a match played in the page replays to the same trace; the room server
+// (fifth argument, or build/pounce-server), started on loopback, carries the online matches.
 // Ends with "N passed, N failed" and exits 1 when any failed.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,6 +19,7 @@ const root = path.resolve(here, '../..');
 const webDir = path.resolve(process.argv[2] || path.join(root, 'build-web'));
 const nativeSim = path.resolve(process.argv[3] || path.join(root, 'build', 'pounce-sim'));
 const nodeSim = path.resolve(process.argv[4] || path.join(webDir, 'pounce-sim.js'));
+const roomServer = path.resolve(process.argv[5] || path.join(root, 'build', 'pounce-server'));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'pounce-web-tests-'));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -865,6 +868,270 @@ test('offline: once loaded the page plays without the network, and a newer build
   } finally {
     await page.close();
     own.close();
+  }
+});
+
+// ---- online, through a room server on loopback ----
+
+// A port nothing listens on: one the system gave and took back.
+function closedPort() {
+  return new Promise((resolve) => {
+    const probe = net.createServer();
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// pounce-server on loopback, on free ports it picks and prints; stop() ends it.
+async function startRoomServer() {
+  const child = spawn(roomServer, ['--bind', '127.0.0.1', '--port', '0', '--ws-port', '0'],
+                      { stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  const ports = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the room server did not start: ' + out)), 10000);
+    const read = (chunk) => {
+      out += chunk;
+      const udp = /UDP port (\d+)/.exec(out);
+      const ws = /WebSocket door on TCP port (\d+)/.exec(out);
+      if (udp && ws) {
+        clearTimeout(timer);
+        resolve({ udp: Number(udp[1]), ws: Number(ws[1]) });
+      }
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error('the room server ended (' + code + '): ' + out));
+    });
+  });
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  return { ...ports, url: 'ws://127.0.0.1:' + ports.ws, stop: () => { child.kill('SIGTERM'); return exited; } };
+}
+
+const onlineLine = (page) => page.evaluate(() => document.getElementById('online-status').textContent);
+const onlineResult = (page, ms) => until(page, () => Module.pounceOnlineResult, ms, 'the online session to end');
+
+// The frames of one session traced in the page, by frame number: up to where the frames start
+// again from 1 (the page's own title coming back after an online session).
+function byFrame(lines) {
+  const frames = new Map();
+  let previous = 0;
+  for (const line of lines) {
+    const frame = JSON.parse(line).frame;
+    if (frame < previous) break;
+    frames.set(frame, line);
+    previous = frame;
+  }
+  return frames;
+}
+
+test('online: an unreachable server, an unknown room, a full one and a code that is none are said plainly, and the title comes back', async () => {
+  const rooms = await startRoomServer();
+  // A room with its two players: two native pounce-sims.
+  const sims = [];
+  const startSim = (args) => {
+    const child = spawn(nativeSim, ['--server', '127.0.0.1:' + rooms.udp, ...args, '--frames', '600'],
+                        { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
+    const run = { child, out: '' };
+    child.stdout.on('data', (chunk) => { run.out += chunk; });
+    sims.push(run);
+    return run;
+  };
+  try {
+    const host = startSim(['--room']);
+    let deadline = Date.now() + 10000;
+    while (!/^room ([2-9A-Z]{5})$/m.test(host.out) && Date.now() < deadline) await sleep(50);
+    const full = /^room ([2-9A-Z]{5})$/m.exec(host.out);
+    assert.ok(full, 'pounce-sim gave its room\'s code: ' + host.out);
+    const guest = startSim(['--room', full[1]]);
+    deadline = Date.now() + 10000;
+    while (!/^path /m.test(guest.out) && Date.now() < deadline) await sleep(50);
+    assert.match(guest.out, /^path relayed$|^path direct$/m, 'the room has its two players');
+    const cases = [
+      { query: '?room=new&server=ws://127.0.0.1:' + await closedPort(), said: /^Online: cannot reach the server ws:\/\/127\.0\.0\.1:\d+/ },
+      { query: '?room=23456&server=' + rooms.url, said: /^Online: no such room$/ },
+      { query: '?room=' + full[1] + '&server=' + rooms.url, said: /^Online: the room is full$/ },
+      { query: '?room=4x&server=' + rooms.url, said: /^Cannot play online: '4x' is not a room code/ },
+    ];
+    for (const c of cases) {
+      const { page, problems } = await openPage(browser, base + '/index.html' + c.query);
+      await until(page, (said) => new RegExp(said.source).test(document.getElementById('online-status').textContent),
+                  15000, 'the page to say ' + c.said, { source: c.said.source });
+      assert.match(await onlineLine(page), c.said);
+      // The offline title is back: its frames go on and F1 starts a match there.
+      await until(page, () => /F1/.test(Module.screenText()), 10000, 'the title');
+      assert.equal(await page.evaluate(() => document.getElementById('online-play').hidden), false);
+      assert.deepEqual(problems.filter((p) => !/WebSocket/.test(p)), [], c.query);
+      await page.close();
+    }
+  } finally {
+    for (const run of sims) run.child.kill('SIGTERM');
+    await rooms.stop();
+  }
+});
+
+test('online: two pages play each other through the server; keys in one move its cat in the other\'s trace, Esc pauses both', async () => {
+  const rooms = await startRoomServer();
+  const pages = [];
+  try {
+    const host = await openPage(browser, base + '/index.html?trace&room=new&server=' + rooms.url);
+    pages.push(host);
+    const code = await until(host.page, () => Module.pounceRoomCode, 10000, 'the room code');
+    assert.match(code, /^[2-9A-HJKMNP-Z]{5}$/);
+    assert.equal(await host.page.evaluate(() => document.getElementById('room-code').textContent), code);
+    const share = await host.page.evaluate(() => document.getElementById('room-link').href);
+    assert.equal(new URL(share).searchParams.get('room'), code);
+    assert.equal(new URL(share).searchParams.get('server'), rooms.url);
+
+    const guest = await openPage(browser, share + '&trace');
+    pages.push(guest);
+    for (const { page } of pages) {
+      await until(page, () => /^connected, relayed, round trip \d+ ms/.test(document.getElementById('online-status').textContent),
+                  15000, 'both connected');
+    }
+    assert.match(await onlineLine(host.page), /you play player one/);
+    assert.match(await onlineLine(guest.page), /you play player two/);
+    await until(host.page, () => /Online as player one \(cyan\), relayed: connected/.test(Module.screenText()),
+                10000, 'the title\'s line of the link');
+
+    await host.page.keyboard.press('F1');
+    await frames(guest.page, 60);  // both cats land
+    // Player one (the host page) runs right: seen in the guest page's trace.
+    const before = byFrame(await takeTrace(guest.page));
+    await host.page.keyboard.down('KeyD');
+    await frames(guest.page, 30);
+    await host.page.keyboard.up('KeyD');
+    await frames(guest.page, 30);
+    const after = byFrame(await takeTrace(guest.page));
+    const xs = [...after.values()].map((line) => cats(line)[1].x);
+    const startX = cats([...before.values()].pop())[1].x;
+    assert.ok(Math.max(...xs) > startX + 3, 'player one ran right in the other page: ' + startX + ' to ' + Math.max(...xs));
+
+    // Esc in the guest page pauses both; the host's box says who paused.
+    await guest.page.keyboard.press('Escape');
+    await until(host.page, () => /paused by the other player/.test(Module.screenText()), 10000, 'the host paused');
+    await until(guest.page, () => /paused by you/.test(Module.screenText()), 10000, 'the guest paused');
+    await guest.page.keyboard.press('Escape');
+    await frames(host.page, 20);
+
+    // Both pages traced the same confirmed frames (the host's trace was never taken before).
+    const hostFrames = byFrame(await takeTrace(host.page));
+    const guestFrames = new Map([...before, ...after, ...byFrame(await takeTrace(guest.page))]);
+    let compared = 0;
+    for (const [frame, line] of guestFrames) {
+      if (!hostFrames.has(frame)) continue;
+      assert.equal(line, hostFrames.get(frame), 'frame ' + frame + ' differs between the pages');
+      compared++;
+    }
+    assert.ok(compared > 100, 'frames compared: ' + compared);
+
+    // The guest leaves (its page closes): the host is told, and is back on its own title.
+    await guest.page.close();
+    pages.pop();
+    const result = await onlineResult(host.page, 15000);
+    assert.ok(result.notes.some((n) => /the other player left|the connection was lost/.test(n)), result.notes.join('; '));
+    assert.deepEqual(host.problems, []);
+  } finally {
+    for (const { page } of pages) await page.close();
+    await rooms.stop();
+  }
+});
+
+test('online: a page plays a native pounce-sim through a room, and both trace the same frames', async () => {
+  const rooms = await startRoomServer();
+  const keys = path.join(work, 'online-keys.txt');
+  // The native player one starts a match and runs about; the page's player two jumps.
+  fs.writeFileSync(keys, '1 press F1\n3 release F1\n40 press D\n80 release D\n90 press A\n130 release A\n' +
+                         '140 press W\n142 release W\n');
+  const simTrace = path.join(work, 'online-sim.jsonl');
+  const FRAMES = 240;
+  const sim = spawn(nativeSim, ['--server', '127.0.0.1:' + rooms.udp, '--room', '--frames', String(FRAMES),
+                                '--input', keys, '--trace', simTrace], { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
+  let simOut = '';
+  sim.stdout.on('data', (chunk) => { simOut += chunk; });
+  sim.stderr.on('data', (chunk) => { simOut += chunk; });
+  const simDone = new Promise((resolve) => sim.on('exit', resolve));
+  let page;
+  try {
+    const deadline = Date.now() + 10000;
+    while (!/^room ([2-9A-Z]{5})$/m.test(simOut) && Date.now() < deadline) await sleep(50);
+    const code = /^room ([2-9A-Z]{5})$/m.exec(simOut);
+    assert.ok(code, 'pounce-sim gave its room\'s code: ' + simOut);
+    const opened = await openPage(browser, base + '/index.html?trace&room=' + code[1] + '&server=' + rooms.url);
+    page = opened.page;
+    await until(page, () => /^connected/.test(document.getElementById('online-status').textContent), 15000, 'connected');
+    await frames(page, 100);
+    await page.keyboard.down('KeyI');  // player two's jump, from the page
+    await frames(page, 3);
+    await page.keyboard.up('KeyI');
+    const status = await Promise.race([simDone, sleep(60000).then(() => 'timed out')]);
+    assert.equal(status, 0, 'pounce-sim played its frames: ' + simOut);
+    const result = await onlineResult(page, 15000);
+    assert.ok(result.notes.some((n) => /the match is over|the other player left/.test(n)), result.notes.join('; '));
+    const pageFrames = byFrame(await takeTrace(page));
+    const simLines = fs.readFileSync(simTrace, 'utf8').split('\n').filter((line) => line.length > 0);
+    assert.equal(simLines.length, FRAMES);
+    for (let i = 0; i < FRAMES; i++) {
+      assert.equal(pageFrames.get(i + 1), simLines[i], 'frame ' + (i + 1) + ' differs between the page and pounce-sim');
+    }
+    const jumped = simLines.some((line) => { const cat = cats(line)[2]; return cat && cat.y < cats(simLines[99])[2].y - 1; });
+    assert.ok(jumped, 'the page\'s player two jumped in pounce-sim\'s trace');
+    assert.deepEqual(opened.problems, []);
+  } finally {
+    if (page) await page.close();
+    sim.kill('SIGTERM');
+    await rooms.stop();
+  }
+});
+
+test('online: a watcher page joining mid-match shows the frames as the players traced them', async () => {
+  const rooms = await startRoomServer();
+  const keys = path.join(work, 'watch-online-keys.txt');
+  fs.writeFileSync(keys, '1 press F1\n3 release F1\n40 press D\n120 release D\n150 press W\n152 release W\n' +
+                         '200 press A\n260 release A\n');
+  const FRAMES = 360;
+  const traces = [path.join(work, 'watched-host.jsonl'), path.join(work, 'watched-guest.jsonl')];
+  const sims = [];
+  const start = (args, trace) => {
+    const child = spawn(nativeSim, [...args, '--frames', String(FRAMES), '--input', keys, '--trace', trace],
+                        { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
+    const run = { child, out: '', done: new Promise((resolve) => child.on('exit', resolve)) };
+    child.stdout.on('data', (chunk) => { run.out += chunk; });
+    child.stderr.on('data', (chunk) => { run.out += chunk; });
+    sims.push(run);
+    return run;
+  };
+  let page;
+  try {
+    const host = start(['--server', '127.0.0.1:' + rooms.udp, '--room'], traces[0]);
+    const deadline = Date.now() + 10000;
+    while (!/^room ([2-9A-Z]{5})$/m.test(host.out) && Date.now() < deadline) await sleep(50);
+    const code = /^room ([2-9A-Z]{5})$/m.exec(host.out);
+    assert.ok(code, 'pounce-sim gave its room\'s code: ' + host.out);
+    const guest = start(['--server', '127.0.0.1:' + rooms.udp, '--room', code[1]], traces[1]);
+    // Mid-match: a few seconds in (the match is 12 s of frames).
+    await sleep(4000);
+    const opened = await openPage(browser, base + '/index.html?trace&watch=' + code[1] + '&server=' + rooms.url);
+    page = opened.page;
+    const statuses = await Promise.race([Promise.all([host.done, guest.done]), sleep(60000).then(() => 'timed out')]);
+    assert.deepEqual(statuses, [0, 0], 'both players played their frames: ' + host.out + guest.out);
+    const result = await onlineResult(page, 20000);
+    assert.ok(result.notes.some((n) => /the match is over/.test(n)), result.notes.join('; '));
+    const played = fs.readFileSync(traces[0], 'utf8').split('\n').filter((line) => line.length > 0);
+    assert.equal(played.length, FRAMES);
+    const shown = byFrame(await takeTrace(page));
+    assert.ok(shown.size > 60, 'frames shown: ' + shown.size);
+    assert.ok(Math.min(...shown.keys()) > 60, 'the frames before the watcher came ran unseen: from ' + Math.min(...shown.keys()));
+    assert.equal(Math.max(...shown.keys()), FRAMES, 'it followed to the last frame');
+    for (const [frame, line] of shown) assert.equal(line, played[frame - 1], 'frame ' + frame + ' differs');
+    assert.deepEqual(opened.problems, []);
+  } finally {
+    if (page) await page.close();
+    for (const run of sims) run.child.kill('SIGTERM');
+    await rooms.stop();
   }
 });
 
