@@ -92,13 +92,15 @@ for d in h1 h2; do cp -r "$source_dir/tests/fixtures/game" "$work/$d"; done
 printf '1 press F1\n2 release F1\n10 press D\n40 release D\n50 press W\n52 release W\n' >"$work/h1/keys.txt"
 printf '12 press A\n30 release A\n60 press W\n61 release W\n' >"$work/h2/keys.txt"
 
-in_ns pub "$server_bin" --bind 203.0.113.10 --port 7780 >"$work/server.out" 2>"$work/server.err" &
+# Started without the shell function, so $! is the server itself (ip netns exec execs it) and
+# the clean-up's kill reaches it rather than a subshell that would leave it running.
+ip netns exec "$(ns pub)" "$server_bin" --bind 203.0.113.10 --port 7780 >"$work/server.out" 2>"$work/server.err" &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
 grep -q "listening" "$work/server.out" || fail "the server did not start"
 
 cd "$work" || fail "no work folder"
-in_ns h1 "$sim_bin" --data h1 --server 203.0.113.10:7780 --room --seed 99 --frames $frames --input h1/keys.txt \
+ip netns exec "$(ns h1)" "$sim_bin" --data h1 --server 203.0.113.10:7780 --room --seed 99 --frames $frames --input h1/keys.txt \
   --trace "$work/h1.jsonl" >"$work/h1.out" 2>"$work/h1.err" &
 host=$!
 pids+=("$host")
