@@ -38,8 +38,11 @@ class RoomServer : private WsDoor::Listener {
   static constexpr int BAD_MESSAGES = 10;       // then the peer is dropped
   static constexpr int HALF_OPEN_MS = 900;      // an unanswered connection is forgotten after this
   static constexpr int IDLE_MS = 10000;         // a peer in no room is dropped after this
-  // The frames a room keeps for watchers: ten minutes at 30 a second (144 KB).
-  static constexpr std::size_t MAX_KEPT_FRAMES = 18000;
+  // The frames a room keeps for watchers, by default: half an hour at 30 a second (432 KB,
+  // taken only as the session runs that long); --watch-minutes sets it.
+  static constexpr int FRAMES_PER_MINUTE = 1800;
+  static constexpr int DEFAULT_WATCH_MINUTES = 30;
+  static constexpr std::size_t MAX_KEPT_FRAMES = static_cast<std::size_t>(DEFAULT_WATCH_MINUTES) * FRAMES_PER_MINUTE;
   // A watcher catching up is sent at most this many FRAMES a turn of the sweep (every 50 ms).
   static constexpr int BACKLOG_BURST = 4;
   // ...and, over WebSocket, only while less than this waits on its connection.

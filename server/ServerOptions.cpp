@@ -29,7 +29,8 @@ bool parseServerOptions(int argc, const char* const* argv, ServerOptions& option
       continue;
     }
     if (arg != "--port" && arg != "--max-rooms" && arg != "--bind" && arg != "--expire-after" && arg != "--ws-port" &&
-        arg != "--tls-cert" && arg != "--tls-key" && arg != "--max-watchers" && arg != "--max-room-watchers") {
+        arg != "--tls-cert" && arg != "--tls-key" && arg != "--max-watchers" && arg != "--max-room-watchers" &&
+        arg != "--watch-minutes") {
       error = "unknown option '" + arg + "'";
       return false;
     }
@@ -87,6 +88,12 @@ bool parseServerOptions(int argc, const char* const* argv, ServerOptions& option
         return false;
       }
       options.settings.room_watchers = static_cast<int>(n);
+    } else if (arg == "--watch-minutes") {
+      if (!number(value, 1, 600, n)) {
+        error = "--watch-minutes takes minutes from 1 to 600, not '" + value + "'";
+        return false;
+      }
+      options.settings.kept_frames = static_cast<std::size_t>(n) * RoomServer::FRAMES_PER_MINUTE;
     } else {
       options.settings.bind = value;
     }

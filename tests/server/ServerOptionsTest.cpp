@@ -25,7 +25,7 @@ TEST(ServerOptions, TheDoorAndTheWatchersOptionsReachTheSettings) {
 
   ServerOptions o;
   ASSERT_TRUE(parse({"--ws-port", "9001", "--tls-cert", "c.pem", "--tls-key", "k.pem", "--max-watchers", "3",
-                     "--max-room-watchers", "2"},
+                     "--max-room-watchers", "2", "--watch-minutes", "90"},
                     o, error))
       << error;
   EXPECT_EQ(o.settings.ws_port, 9001);
@@ -33,6 +33,8 @@ TEST(ServerOptions, TheDoorAndTheWatchersOptionsReachTheSettings) {
   EXPECT_EQ(o.settings.tls_key, "k.pem");
   EXPECT_EQ(o.settings.max_watchers, 3);
   EXPECT_EQ(o.settings.room_watchers, 2);
+  EXPECT_EQ(o.settings.kept_frames, 90U * 1800U);
+  EXPECT_EQ(defaults.settings.kept_frames, 30U * 1800U) << "half an hour by default";
   ServerOptions off;
   ASSERT_TRUE(parse({"--ws-port", "off"}, off, error)) << error;
   EXPECT_FALSE(off.settings.ws);
@@ -51,6 +53,8 @@ TEST(ServerOptions, RefusesWhatCannotBeOrGoTogether) {
       {{"--ws-port", "off", "--tls-cert", "c.pem", "--tls-key", "k.pem"}, "--ws-port off"},
       {{"--max-watchers", "-1"}, "--max-watchers"},
       {{"--max-room-watchers", "0"}, "--max-room-watchers"},
+      {{"--watch-minutes", "0"}, "--watch-minutes"},
+      {{"--watch-minutes", "601"}, "--watch-minutes"},
       {{"--max-rooms", "2000", "--max-watchers", "1"}, "leaving 0"},
       {{"--max-rooms", "1000", "--max-watchers", "2001"}, "leaving 2000"},
       {{"--max-watchers"}, "needs a value"},
