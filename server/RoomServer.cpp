@@ -345,24 +345,33 @@ void RoomServer::create(int id, const RoomMessage& m) {
   send(id, reply, true);
 }
 
-void RoomServer::join(int id, const RoomMessage& m) {
+RoomServer::Room* RoomServer::openRoomFor(int id, const RoomMessage& m, const char* asked) {
   PeerState& s = state(id);
   const std::int64_t now = nowMs();
   if (!s.room.empty()) {
-    bad(id, "a join from one already in a room");
-    return;
+    bad(id, std::string("a ") + asked + " from one already in a room");
+    return nullptr;
   }
+  // Joining and watching count alike against guessing codes.
   if (!m_limits.joinAllowed(s.ip, now)) {
     refuse(id, RoomRefusal::TOO_MANY);
-    return;
+    return nullptr;
   }
   auto it = m_rooms.find(m.code);
   if (it == m_rooms.end() || it->second.state == RoomState::ENDED) {
     m_limits.failedJoin(s.ip, now);
     refuse(id, m_expired.count(m.code) != 0 ? RoomRefusal::EXPIRED : RoomRefusal::UNKNOWN);
-    return;
+    return nullptr;
   }
-  Room& room = it->second;
+  return &it->second;
+}
+
+void RoomServer::join(int id, const RoomMessage& m) {
+  Room* p_room = openRoomFor(id, m, "join");
+  if (p_room == nullptr) return;
+  Room& room = *p_room;
+  PeerState& s = state(id);
+  const std::int64_t now = nowMs();
   if (room.members[1] != NONE) {
     refuse(id, RoomRefusal::FULL);
     return;
@@ -485,23 +494,11 @@ void RoomServer::eraseIfDone(const std::string& code) {
 }
 
 void RoomServer::watch(int id, const RoomMessage& m) {
+  Room* p_room = openRoomFor(id, m, "watch");
+  if (p_room == nullptr) return;
+  Room& room = *p_room;
   PeerState& s = state(id);
   const std::int64_t now = nowMs();
-  if (!s.room.empty()) {
-    bad(id, "a watch from one already in a room");
-    return;
-  }
-  if (!m_limits.joinAllowed(s.ip, now)) {
-    refuse(id, RoomRefusal::TOO_MANY);
-    return;
-  }
-  auto it = m_rooms.find(m.code);
-  if (it == m_rooms.end() || it->second.state == RoomState::ENDED) {
-    m_limits.failedJoin(s.ip, now);
-    refuse(id, m_expired.count(m.code) != 0 ? RoomRefusal::EXPIRED : RoomRefusal::UNKNOWN);
-    return;
-  }
-  Room& room = it->second;
   if (room.watchers.size() >= static_cast<std::size_t>(m_settings.room_watchers) || m_watchers >= m_max_watchers) {
     refuse(id, RoomRefusal::WATCHERS_FULL);
     return;

@@ -148,6 +148,8 @@ class RoomServer : private WsDoor::Listener {
   void onReceive(int id, const std::uint8_t* p_data, std::size_t size, bool reliable);
   void closed(int id, std::uint32_t code);
   void create(int id, const RoomMessage& m);
+  // The room a join or watch asks for, or nullptr once the asker is refused or dropped.
+  Room* openRoomFor(int id, const RoomMessage& m, const char* asked);
   void join(int id, const RoomMessage& m);
   void watch(int id, const RoomMessage& m);
   void session(int id, const RoomMessage& m);

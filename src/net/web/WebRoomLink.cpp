@@ -9,6 +9,7 @@
 
 #include "df/LogManager.h"
 #include "net/PeerClose.h"
+#include "net/web/RoomSocket.h"
 
 namespace {
 
@@ -44,29 +45,13 @@ WebRoomLink::~WebRoomLink() {
 std::uint32_t WebRoomLink::nowMs() const { return static_cast<std::uint32_t>(emscripten_get_now()); }
 
 int WebRoomLink::start(const std::string& url, const std::string& code, std::uint32_t seed, std::string& error) {
-  if (!emscripten_websocket_is_supported()) {
-    error = "this browser has no WebSockets, which online play needs";
-    return -1;
-  }
+  const EMSCRIPTEN_WEBSOCKET_T socket = openRoomSocket(url, this, {opened, arrived, closed}, "online play", error);
+  if (socket <= 0) return -1;
   m_url = url;
   m_code = code;
   m_creating = code.empty();
   m_talk = LinkHandshake(m_mine, m_creating, seed);
-  EmscriptenWebSocketCreateAttributes attributes;
-  emscripten_websocket_init_create_attributes(&attributes);
-  attributes.url = url.c_str();
-  attributes.protocols = WebRoomLink::SUBPROTOCOL;
-  attributes.createOnMainThread = EM_TRUE;
-  const EMSCRIPTEN_WEBSOCKET_T socket = emscripten_websocket_new(&attributes);
-  if (socket <= 0) {
-    // The browser refuses the address itself (not ws:// or wss://, or a port it blocks).
-    error = "cannot open a connection to the server " + url;
-    return -1;
-  }
   m_socket = socket;
-  emscripten_websocket_set_onopen_callback(socket, this, opened);
-  emscripten_websocket_set_onmessage_callback(socket, this, arrived);
-  emscripten_websocket_set_onclose_callback(socket, this, closed);
   m_state = LinkState::WAITING;
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "df/LogManager.h"
 #include "net/OnlineRunner.h"
 #include "net/PeerLink.h"
+#include "net/web/RoomSocket.h"
 #include "net/web/WebRoomLink.h"
 
 namespace {
@@ -41,25 +42,10 @@ WebWatchLink::~WebWatchLink() {
 }
 
 int WebWatchLink::start(const std::string& url, std::string& error) {
-  if (!emscripten_websocket_is_supported()) {
-    error = "this browser has no WebSockets, which watching needs";
-    return -1;
-  }
+  const EMSCRIPTEN_WEBSOCKET_T socket = openRoomSocket(url, this, {opened, arrived, closed}, "watching", error);
+  if (socket <= 0) return -1;
   m_url = url;
-  EmscriptenWebSocketCreateAttributes attributes;
-  emscripten_websocket_init_create_attributes(&attributes);
-  attributes.url = url.c_str();
-  attributes.protocols = WebRoomLink::SUBPROTOCOL;
-  attributes.createOnMainThread = EM_TRUE;
-  const EMSCRIPTEN_WEBSOCKET_T socket = emscripten_websocket_new(&attributes);
-  if (socket <= 0) {
-    error = "cannot open a connection to the server " + url;
-    return -1;
-  }
   m_socket = socket;
-  emscripten_websocket_set_onopen_callback(socket, this, opened);
-  emscripten_websocket_set_onmessage_callback(socket, this, arrived);
-  emscripten_websocket_set_onclose_callback(socket, this, closed);
   return 0;
 }
 
