@@ -2,6 +2,9 @@
 // held-down event per key still down in key-code order; repeats and stray releases are dropped.
 #include "df/InputManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -107,10 +110,25 @@ void InputManager::getInput() {
   if (game.isPaused()) return;
   // One event for all the held keys, its key changed for each: a frame builds no event per key.
   EventKeyboard held(Keyboard::UNDEFINED_KEY, KEY_DOWN);
-  for (int code = 0; code < Keyboard::KEY_COUNT; ++code) {
-    if (!m_told[static_cast<size_t>(code)]) continue;
-    held.setKey(static_cast<Keyboard::Key>(code));
-    onEvent(&held);
+  // Eight keys at a time are passed over while none of them is held: a frame holds few of the
+  // keyboard's keys. Each key is still read when its turn comes, as a handler may change them.
+  const size_t count = m_told.size();
+  size_t code = 0;
+  while (code < count) {
+    if (code + sizeof(std::uint64_t) <= count) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, m_told.data() + code, sizeof eight);
+      if (eight == 0) {
+        code += sizeof eight;
+        continue;
+      }
+    }
+    const size_t end = std::min(count, code + sizeof(std::uint64_t));
+    for (; code < end; ++code) {
+      if (!m_told[code]) continue;
+      held.setKey(static_cast<Keyboard::Key>(code));
+      onEvent(&held);
+    }
   }
 }
 

@@ -105,4 +105,34 @@ TEST_F(KeyboardInputTest, ScheduleInAnyOrderDeliversEachFrameInTheOrderGiven) {
   EXPECT_EQ((std::vector<std::string>{"down E", "down R"}), frame());
 }
 
+// Held keys anywhere on the keyboard: at either side of each group of eight codes, at the
+// first and the last code, and all of them at once. Each gets one held event a frame, in code
+// order, none left out and none twice.
+TEST_F(KeyboardInputTest, HeldKeysAnywhereOnTheKeyboardEachGetOneEventInCodeOrder) {
+  const int last = df::Keyboard::KEY_COUNT - 1;
+  std::vector<int> all;
+  for (int code = 0; code <= last; ++code) all.push_back(code);
+  const std::vector<std::vector<int>> cases = {
+      {0}, {7, 8}, {15, 16, 63, 64}, {last}, {last - 1, last}, {9, 40, last}, all};
+  for (const std::vector<int>& codes : cases) {
+    std::vector<std::string> presses;
+    std::vector<std::string> held;
+    for (int code : codes) {
+      const auto key = static_cast<df::Keyboard::Key>(code);
+      parts.keys->press(key);
+      df::EventKeyboard press(key, df::KEY_PRESSED);
+      df::EventKeyboard down(key, df::KEY_DOWN);
+      presses.push_back(enginetest::keyEventText(&press));
+      held.push_back(enginetest::keyEventText(&down));
+    }
+    std::vector<std::string> first = presses;
+    first.insert(first.end(), held.begin(), held.end());
+    EXPECT_EQ(first, frame()) << "first of " << codes.size() << " keys from code " << codes.front();
+    EXPECT_EQ(held, frame()) << "held, " << codes.size() << " keys from code " << codes.front();
+    for (int code : codes) parts.keys->release(static_cast<df::Keyboard::Key>(code));
+    frame();
+    EXPECT_TRUE(frame().empty());
+  }
+}
+
 }  // namespace
