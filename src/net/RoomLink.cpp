@@ -36,7 +36,7 @@ RoomLink::RoomLink(const NetHello& mine) : m_mine(mine), m_talk(mine, false, 0) 
 RoomLink::~RoomLink() {
   // A session that ended without this side's goodbye (the other player left) still owes the
   // watchers its last frames and the server its end.
-  if (m_p_host != nullptr && m_session_sent) RoomLink::close(static_cast<CloseCode>(m_close_code), 500);
+  if (m_p_host != nullptr && m_upload.sessionSent()) RoomLink::close(static_cast<CloseCode>(m_close_code), 500);
   m_p_room.reset();  // it unhooks itself from the host
   if (m_p_host != nullptr) enet_host_destroy(m_p_host);
 }
@@ -276,7 +276,7 @@ void RoomLink::close(CloseCode code, int wait_ms) {
   if (m_state != LinkState::CLOSED) finish(code, "");
   disconnectWithin(m_p_host, m_p_peer, code, wait_ms);
   if (m_p_room && m_p_room->server() != nullptr && m_p_room->server()->state == ENET_PEER_STATE_CONNECTED) {
-    if (m_session_sent) {
+    if (m_upload.sessionSent()) {
       // After a direct match the watchers' frames still queued for the server go first.
       ENetPeer* p_server = m_p_room->server();
       disconnectWithin(m_p_host, p_server, code, wait_ms);
@@ -290,39 +290,23 @@ void RoomLink::close(CloseCode code, int wait_ms) {
 }
 
 void RoomLink::sessionStarted(const std::string& description) {
-  if (!m_is_host || m_session_sent || !m_p_room || m_p_room->server() == nullptr) return;
-  if (description.size() > MAX_SESSION_PAYLOAD) {
-    df::LogManager::getInstance().writeLog("RoomLink: the session's description (%zu bytes) is too long for watchers",
-                                           description.size());
-    return;
-  }
+  if (!m_is_host || !m_p_room || m_p_room->server() == nullptr) return;
   RoomMessage m;
-  m.type = RoomType::SESSION;
-  m.payload.assign(description.begin(), description.end());
+  if (!m_upload.session(description, m)) return;
   m_p_room->sendToServer(m);
   enet_host_flush(m_p_host);
-  m_session_sent = true;
 }
 
 void RoomLink::confirmedFrame(long frame, const FramePair& keys) {
-  if (!m_session_sent) return;
-  if (!m_frames.add(frame, keys)) {
-    df::LogManager::getInstance().writeLog("RoomLink: frame %ld came out of order; the watchers get no more", frame);
-    m_session_sent = false;
-    return;
-  }
+  m_upload.add(frame, keys);
   sendFrames(false);
 }
 
 void RoomLink::sendFrames(bool all) {
-  if (!m_session_sent || !m_p_room || m_p_room->server() == nullptr) return;
-  FrameBatch batch;
+  if (!m_p_room || m_p_room->server() == nullptr) return;
+  RoomMessage m;
   bool sent = false;
-  while (m_frames.take(batch, all)) {
-    RoomMessage m;
-    m.type = RoomType::FRAMES;
-    m.first_frame = batch.first_frame;
-    m.payload = std::move(batch.payload);
+  while (m_upload.next(m, all)) {
     m_p_room->sendToServer(m);
     sent = true;
   }

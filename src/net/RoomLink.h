@@ -10,6 +10,7 @@
 #include <string>
 
 #include "net/FrameBatcher.h"
+#include "net/WatcherUpload.h"
 #include "net/LinkHandshake.h"
 #include "net/NetMessage.h"
 #include "net/PeerLink.h"
@@ -50,7 +51,7 @@ class RoomLink : public PeerLink {
   long dropped() const override;
   std::string pathText() const override;  // "direct" or "relayed" once connected
   // The host sends the server the session's description and every confirmed frame, in
-  // batches (FrameBatcher), through its connection to the server, direct or relayed.
+  // batches (WatcherUpload), through its connection to the server, direct or relayed.
   void sessionStarted(const std::string& description) override;
   void confirmedFrame(long frame, const FramePair& keys) override;
   int watchers() const override;
@@ -86,8 +87,7 @@ class RoomLink : public PeerLink {
   _ENetPeer* m_p_direct = nullptr;  // the guest's direct connection being tried
   bool m_relayed = false;           // the other player is reached through the server
   std::string m_empty;
-  bool m_session_sent = false;  // the server holds this session: frames follow
-  FrameBatcher m_frames;
+  WatcherUpload m_upload{"RoomLink"};  // the session and its frames for the server's watchers
 };
 
 #endif

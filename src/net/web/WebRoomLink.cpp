@@ -204,39 +204,19 @@ void WebRoomLink::sendInputs(const NetInputs& inputs) {
 bool WebRoomLink::takeInputs(NetInputs& out) { return m_talk.takeInputs(out); }
 
 void WebRoomLink::sessionStarted(const std::string& description) {
-  if (!m_creating || m_session_sent || !m_open) return;
-  if (description.empty() || description.size() > MAX_SESSION_PAYLOAD) {
-    df::LogManager::getInstance().writeLog("WebRoomLink: the session's description (%zu bytes) does not fit a message",
-                                           description.size());
-    return;
-  }
+  if (!m_creating || !m_open) return;
   RoomMessage m;
-  m.type = RoomType::SESSION;
-  m.payload.assign(description.begin(), description.end());
-  sendRoom(m);
-  m_session_sent = true;
+  if (m_upload.session(description, m)) sendRoom(m);
 }
 
 void WebRoomLink::confirmedFrame(long frame, const FramePair& keys) {
-  if (!m_session_sent) return;
-  if (!m_frames.add(frame, keys)) {
-    df::LogManager::getInstance().writeLog("WebRoomLink: frame %ld came out of order; the watchers get no more", frame);
-    m_session_sent = false;
-    return;
-  }
+  m_upload.add(frame, keys);
   sendFrames(false);
 }
 
 void WebRoomLink::sendFrames(bool all) {
-  if (!m_session_sent) return;
-  FrameBatch batch;
-  while (m_frames.take(batch, all)) {
-    RoomMessage m;
-    m.type = RoomType::FRAMES;
-    m.first_frame = batch.first_frame;
-    m.payload = std::move(batch.payload);
-    sendRoom(m);
-  }
+  RoomMessage m;
+  while (m_upload.next(m, all)) sendRoom(m);
 }
 
 void WebRoomLink::close(CloseCode code, int) {

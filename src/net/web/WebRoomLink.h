@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net/FrameBatcher.h"
+#include "net/WatcherUpload.h"
 #include "net/LinkHandshake.h"
 #include "net/PeerLink.h"
 #include "protocol/RoomMessage.h"
@@ -87,8 +88,7 @@ class WebRoomLink : public PeerLink {
   std::uint32_t m_round_trip_ms = 0;
   std::uint32_t m_next_ping_ms = 0;
   int m_watchers = 0;
-  bool m_session_sent = false;  // the host told the server its session: frames follow
-  FrameBatcher m_frames;
+  WatcherUpload m_upload{"WebRoomLink"};  // the session and its frames for the server's watchers
 };
 
 #endif
