@@ -539,14 +539,20 @@ void RoomServer::leaveWatching(int id) {
   eraseIfDone(code);
 }
 
-void RoomServer::session(int id, const RoomMessage& m) {
-  PeerState& s = state(id);
+RoomServer::Room* RoomServer::hostedRoom(int id, const char* what) {
+  const PeerState& s = state(id);
   auto it = m_rooms.find(s.room);
   if (it == m_rooms.end() || s.member != 0) {
-    bad(id, "a session from one not hosting a room");
-    return;
+    bad(id, std::string(what) + " from one not hosting a room");
+    return nullptr;
   }
-  Room& room = it->second;
+  return &it->second;
+}
+
+void RoomServer::session(int id, const RoomMessage& m) {
+  Room* p_room = hostedRoom(id, "a session");
+  if (p_room == nullptr) return;
+  Room& room = *p_room;
   if (!room.session.empty()) {
     bad(id, "a second session");
     return;
@@ -556,13 +562,9 @@ void RoomServer::session(int id, const RoomMessage& m) {
 }
 
 void RoomServer::frames(int id, const RoomMessage& m) {
-  PeerState& s = state(id);
-  auto it = m_rooms.find(s.room);
-  if (it == m_rooms.end() || s.member != 0) {
-    bad(id, "frames from one not hosting a room");
-    return;
-  }
-  Room& room = it->second;
+  Room* p_room = hostedRoom(id, "frames");
+  if (p_room == nullptr) return;
+  Room& room = *p_room;
   if (m.first_frame != room.next_frame) {
     bad(id, "frames out of order");
     return;

@@ -150,6 +150,8 @@ class RoomServer : private WsDoor::Listener {
   void create(int id, const RoomMessage& m);
   // The room a join or watch asks for, or nullptr once the asker is refused or dropped.
   Room* openRoomFor(int id, const RoomMessage& m, const char* asked);
+  // The room `id` hosts, or nullptr once a message (`what`) from one hosting none is counted bad.
+  Room* hostedRoom(int id, const char* what);
   void join(int id, const RoomMessage& m);
   void watch(int id, const RoomMessage& m);
   void session(int id, const RoomMessage& m);
