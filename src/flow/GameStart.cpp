@@ -2,6 +2,9 @@
 // against the computer) and quits on F3. It owns the music, so set-up and game over switch it here.
 #include "flow/GameStart.h"
 
+#include <string>
+
+#include "df/CellGrid.h"
 #include "df/FieldSink.h"
 #include "df/DisplayManager.h"
 #include "df/EventKeyboard.h"
@@ -9,6 +12,7 @@
 #include "df/LogManager.h"
 #include "df/Music.h"
 #include "df/ResourceManager.h"
+#include "df/WorldManager.h"
 #include "flow/KeyLegend.h"
 
 GameStart::GameStart()
@@ -50,6 +54,20 @@ int GameStart::draw() {
   const int result = df::Object::draw();  // NOLINT(bugprone-parent-virtual-call)
   drawKeyLegend(getPosition());
   return result;
+}
+
+void GameStart::coverComputerOffer() {
+  static const std::string OFFER = "F2  vs computer";
+  df::DisplayManager& display = df::DisplayManager::getInstance();
+  const df::CellGrid& grid = display.getGrid();
+  const df::Vector corner = df::WorldManager::getInstance().getView().getCorner();
+  for (int y = 0; y < grid.getHeight(); ++y) {
+    const std::string::size_type x = grid.rowText(y).find(OFFER);
+    if (x == std::string::npos) continue;
+    display.drawString(corner + df::Vector(static_cast<float>(x), static_cast<float>(y)), std::string(OFFER.size(), ' '),
+                       df::LEFT_JUSTIFIED, df::WHITE);
+    return;
+  }
 }
 
 int GameStart::eventHandler(const df::Event* p_e) {

@@ -28,6 +28,9 @@ class GameStart : public df::ViewObject {
   // Ends the match now, without a game-over screen; called once a frame until it returns true,
   // which it does once nothing of the match is left and the title screen is back.
   bool clearMatch();
+  // Blanks the title's "F2  vs computer" where the screen shows it, for sessions that have no seat
+  // for the computer (online play and watching it); the title's own picture carries the offer.
+  static void coverComputerOffer();
   void playTitleMusic();
   void playBgmMusic();
   void stopBgmMusic();

@@ -17,6 +17,7 @@
 #include "df/ObjectListIterator.h"
 #include "df/StopRequest.h"
 #include "df/WorldManager.h"
+#include "flow/GameStart.h"
 #include "flow/PauseControl.h"
 #include "net/MatchSettings.h"
 #include "net/OnlineMatch.h"
@@ -37,21 +38,6 @@ bool titleShown() {
   df::ObjectList titles = df::WorldManager::getInstance().objectsOfType("GameStart");
   df::ObjectListIterator it(&titles);
   return !it.isDone() && it.currentObject()->isActive();
-}
-
-// The title offers F2 for a match against the computer, which online has no seat to take: the
-// offer is covered where the title drew it.
-void hideComputerKey(const df::Box& view) {
-  static const std::string OFFER = "F2  vs computer";
-  df::DisplayManager& display = df::DisplayManager::getInstance();
-  const df::CellGrid& grid = display.getGrid();
-  for (int y = 0; y < grid.getHeight(); ++y) {
-    const std::string::size_type x = grid.rowText(y).find(OFFER);
-    if (x == std::string::npos) continue;
-    display.drawString(df::Vector(view.getCorner().getX() + static_cast<float>(x), view.getCorner().getY() + static_cast<float>(y)),
-                       std::string(OFFER.size(), ' '), df::LEFT_JUSTIFIED, df::WHITE);
-    return;
-  }
 }
 
 // Esc pressed in a frame, held from it or tapped within it.
@@ -348,7 +334,7 @@ void OnlineRunner::startPlaying() {
     p.on_title = titleShown();
     const df::Box view = df::WorldManager::getInstance().getView();
     const float middle = view.getCorner().getX() + view.getHorizontal() / 2;
-    if (p.on_title) hideComputerKey(view);
+    if (p.on_title) GameStart::coverComputerOffer();
     if (game.isPaused() && !df::WorldManager::getInstance().objectsOfType("PauseBox").isEmpty()) {
       const bool by_me = p.local_pause_at > p.remote_pause_at;
       display.drawString(df::Vector(middle, view.getCorner().getY() + view.getVertical() / 2),

@@ -9,6 +9,7 @@
 #include "df/GameManager.h"
 #include "df/WorldManager.h"
 #include "df/platform/FrontEnd.h"
+#include "flow/GameStart.h"
 #include "replay/ReplayBar.h"
 
 namespace {
@@ -52,6 +53,8 @@ void ReplayViewer::drawBar() const {
   const std::string padded = bar + std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(bar.size()))), ' ');
   display.drawString(corner + df::Vector(0.0f, static_cast<float>(display.getVertical() - 1)), padded,
                      df::LEFT_JUSTIFIED, df::YELLOW);
+  // Only online matches are followed, and their players' title offered no match with the computer.
+  if (!m_caption.empty()) GameStart::coverComputerOffer();
 }
 
 void ReplayViewer::updateMute() {

@@ -370,3 +370,38 @@ TEST_F(MatchFollowerTest, SteppedAWatcherShowsTheSameFramesWithoutSleeping) {
 }
 
 }  // namespace
+
+namespace {
+
+// A watcher there from the start sees the players' title as they saw it: online, it offers no
+// match against the computer (its picture does, and the players' runner covers it too).
+TEST_F(MatchFollowerTest, AWatcherFromTheStartSeesTheTitleWithoutTheComputerOffer) {
+  dir.copyFromSource("sprites/gamestart-spr.txt", "sprites/gamestart-spr.txt");  // the real title
+  const Played played = playMatch();
+  ASSERT_EQ(played.status, ONLINE_DONE);
+
+  WatchFeed feed("KQ7MP");
+  df::HeadlessClock wait_clock;
+  df::HeadlessParts parts{};
+  df::HeadlessClock* p_clock = nullptr;
+  MatchFollower follower(feed, wait_clock);
+  follower.service = [&](int) { serve(played, 0, p_clock, feed); };
+  follower.open_front_end = [&](const df::Config&, std::string&) {
+    df::FrontEnd front_end = df::makeHeadlessFrontEnd(&parts);
+    p_clock = parts.clock;
+    return front_end;
+  };
+  std::vector<std::string> titles;
+  follower.on_frame = [&](long, const std::vector<ReplaySound>&) {
+    const std::string screen = parts.screen->lastFrame().toText();
+    if (screen.find("F1  start") != std::string::npos) titles.push_back(screen);
+  };
+  EXPECT_EQ(follower.run(df::Config{}, ""), ONLINE_DONE);
+  ASSERT_FALSE(titles.empty()) << "the title was never shown";
+  for (const std::string& screen : titles) {
+    EXPECT_EQ(screen.find("vs computer"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("F3  quit"), std::string::npos) << screen;
+  }
+}
+
+}  // namespace
