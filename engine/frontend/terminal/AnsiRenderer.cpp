@@ -1,8 +1,8 @@
 // Frame-to-frame ANSI output. A row whose picture slid sideways is shifted by deleting or
 // inserting characters. Then the runs of changed cells are written in the cheapest of three
 // orders (reading order, nearest next, planned over all the moves), each reached by the
-// shortest cursor move (absolute, by rows and columns, CR, LF, backspace, ESC M, or writing
-// unchanged cells again); a row whose rest turns blank is erased to its end, blanks ending a
+// shortest cursor move (absolute, by rows and columns, CR, LF, backspace, ESC M, writing
+// unchanged cells again, or back to where a long jump saved the cursor); a row whose rest turns blank is erased to its end, blanks ending a
 // run by CSI n X, and a run of one glyph is repeated by CSI n b where the terminal has it. A
 // full redraw clears the screen and then writes only glyphs.
 #include "terminal/AnsiRenderer.h"
@@ -27,6 +27,12 @@ const int ERASE_LENGTH = 3;  // CSI K
 // with the square of the runs and more.
 const size_t MAX_PLANNED_RUNS = 200;
 const int COLOUR_CHANGE_COST = 5;  // CSI 3n m
+// A move this long or longer is an absolute jump across the picture; the cursor is saved
+// where it lands (ESC 7), because the next frame's changes are mostly where this frame's
+// were, and a restore (ESC 8) then costs 2 bytes and a short step instead. A full redraw
+// jumps everywhere once and saves nothing.
+const int SAVE_AFTER_MOVE_COST = 7;
+const int RESTORE_LENGTH = 2;
 
 // What the terminal is sent for a cell's glyph: control and non-ASCII bytes become '?'
 // so that no frame can smuggle escape sequences to the terminal.
@@ -129,6 +135,33 @@ bool AnsiRenderer::fillableGap(const CellGrid& next, int y, int from, int to) co
 }
 
 int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
+  const int direct = directMove(next, x, y, nullptr);
+  if (m_saved.known) {
+    const Pen here = m_pen;
+    m_pen = m_saved;
+    const int restored = RESTORE_LENGTH + directMove(next, x, y, nullptr);
+    m_pen = here;
+    if (restored < direct) {
+      if (out != nullptr) {
+        // DEC restore cursor (ESC 8, VT100 on): the saved place and colour come back.
+        *out += "\x1b" "8";
+        m_pen = m_saved;
+        directMove(next, x, y, out);
+      }
+      return restored;
+    }
+  }
+  if (out == nullptr) return direct;
+  directMove(next, x, y, out);
+  if (direct >= SAVE_AFTER_MOVE_COST && !m_cleared) {
+    // DEC save cursor (ESC 7, VT100 on): keeps the place and the colour in force.
+    *out += "\x1b" "7";
+    m_saved = m_pen;
+  }
+  return direct;
+}
+
+int AnsiRenderer::directMove(const CellGrid& next, int x, int y, std::string* out) {
   const int tx = m_origin_x + x;
   const int ty = m_origin_y + y;
   Pen& pen = m_pen;
@@ -353,6 +386,7 @@ std::vector<int> AnsiRenderer::runCosts(const CellGrid& next, const std::vector<
   // Where each run leaves the cursor and the colour in force: found by writing it once on
   // its own (where the cursor came from hardly changes that), then the row is as it was.
   std::vector<Pen> after(count);
+  const Pen saved = m_saved;  // writing a run on its own may save the cursor: undone below
   std::vector<int> first_fg(count, -1);
   std::string scratch;
   std::vector<char> row(static_cast<size_t>(width));
@@ -369,6 +403,7 @@ std::vector<int> AnsiRenderer::runCosts(const CellGrid& next, const std::vector<
     char* pending = &m_pending[static_cast<size_t>(y * width)];
     std::copy(pending, pending + width, row.begin());
     m_pen = start;
+    m_saved = saved;
     m_pen.fg = -1;
     writeRun(next, x0, y, scratch);
     scratch.clear();
@@ -376,6 +411,7 @@ std::vector<int> AnsiRenderer::runCosts(const CellGrid& next, const std::vector<
     after[i] = m_pen;
     if (after[i].fg < 0) after[i].fg = start.fg;  // a run of blanks leaves the colour be
   }
+  m_saved = saved;
   std::vector<int> costs((count + 1) * count);
   for (size_t from = 0; from <= count; ++from) {
     const Pen pen = from < count ? after[from] : start;
@@ -400,6 +436,7 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
     m_background = background;
     out += "\x1b[0;37;4" + std::to_string(colorCode(background)) + "m\x1b[H\x1b[2J";
     m_pen = Pen{};
+    m_saved = Pen{};
     m_pen.known = true;
     m_pen.fg = WHITE;
     m_shown = CellGrid(width, height);
@@ -420,13 +457,16 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
     }
   }
   const Pen pen_before = m_pen;
+  const Pen saved_before = m_saved;
   std::string best;
   Pen best_pen = pen_before;
+  Pen best_saved = saved_before;
   bool planned = false;
   auto keepIfShorter = [&](std::string& plan) {
     if (planned && plan.size() >= best.size()) return;
     best.swap(plan);
     best_pen = m_pen;
+    best_saved = m_saved;
     planned = true;
   };
 
@@ -438,6 +478,7 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
   keepIfShorter(plan);
 
   m_pen = pen_before;
+  m_saved = saved_before;
   m_pending = pending;
   plan.clear();
   for (;;) {
@@ -458,9 +499,11 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
 
   if (starts.size() > 1 && starts.size() <= MAX_PLANNED_RUNS) {
     m_pending = pending;
+    m_saved = saved_before;
     std::vector<int> order = RunOrder::shortest(runCosts(next, starts, pen_before),
                                                 static_cast<int>(starts.size()));
     m_pen = pen_before;
+    m_saved = saved_before;
     plan.clear();
     for (int run : order) {
       int at = starts[static_cast<size_t>(run)];
@@ -470,6 +513,7 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
   }
   out += best;
   m_pen = best_pen;
+  m_saved = best_saved;
   m_shown = next;
   m_valid = true;
   if (out.empty() || !m_sync) return out;

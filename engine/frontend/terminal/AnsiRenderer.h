@@ -43,8 +43,11 @@ class AnsiRenderer {
 
   // Slides row y of what is shown sideways when that leaves clearly fewer cells to write.
   void shiftRow(const CellGrid& next, int y, std::string& out);
-  // The length of the shortest way to the grid cell (x, y); with `out`, also writes it.
+  // The length of the shortest way to the grid cell (x, y), from where the cursor is or from
+  // where it was saved; with `out`, also writes it, and saves the cursor after a long jump.
   int move(const CellGrid& next, int x, int y, std::string* out);
+  // As move, from where the cursor is only.
+  int directMove(const CellGrid& next, int x, int y, std::string* out);
   // Writes the changed cells from (x, y) on until the first unchanged one.
   void writeRun(const CellGrid& next, int x, int y, std::string& out);
   void writeCell(Cell cell, int x, int count, int width, std::string& out);
@@ -55,6 +58,7 @@ class AnsiRenderer {
 
   CellGrid m_shown;
   Pen m_pen;
+  Pen m_saved;  // where ESC 7 saved the cursor and colour; not known: nothing saved since the clear
   std::vector<char> m_pending;  // per cell of the frame being rendered: still to be written
   bool m_valid = false;
   bool m_sync = false;

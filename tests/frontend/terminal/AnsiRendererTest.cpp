@@ -255,6 +255,34 @@ TEST(AnsiRenderer, RunsAreWrittenInTheOrderWhoseMovesCostLeast) {
   expectShows(drawn.model, grid, 0, 0, 40, 6, "planned order");
 }
 
+// A long jump saves the cursor where it lands (ESC 7); the next frame's change there is
+// reached by restoring it (ESC 8), which also brings back the colour saved with it.
+TEST(AnsiRenderer, ALongJumpIsSavedAndTheNextFrameRestoresIt) {
+  CellGrid grid(80, 24);
+  Drawn drawn(grid);
+  grid.set(5, 2, Cell{'a', df::GREEN});
+  drawn.draw(grid);
+  grid.set(60, 20, Cell{'b', df::GREEN});
+  std::string jump = drawn.draw(grid);
+  EXPECT_NE(jump.find("\x1b[21;61H\x1b" "7"), std::string::npos) << jump;
+  grid.set(5, 2, Cell{'c', df::RED});
+  drawn.draw(grid);
+  grid.set(61, 20, Cell{'d', df::GREEN});
+  std::string out = drawn.draw(grid);
+  // Back by the restore, in the green saved with the place, and one cell written again.
+  EXPECT_EQ(out, "\x1b" "8bd");
+  expectShows(drawn.model, grid, 0, 0, 80, 24, "restored");
+  // A full redraw forgets the saved place, and saves none itself.
+  drawn.renderer.invalidate();
+  drawn.draw(grid);
+  grid.set(5, 2, Cell{'e', df::GREEN});
+  drawn.draw(grid);
+  grid.set(61, 20, Cell{'f', df::GREEN});
+  out = drawn.draw(grid);
+  EXPECT_EQ(out.find("\x1b" "8"), std::string::npos) << out;
+  expectShows(drawn.model, grid, 0, 0, 80, 24, "after the redraw");
+}
+
 TEST(AnsiRenderer, OriginOffsetsEveryMove) {
   CellGrid grid(4, 2);
   testsupport::ScreenModel model(12, 6);

@@ -1,4 +1,4 @@
-// Applies cursor moves (H, A-D, G, d, CR, LF, BS, ESC M), erasing and shifting (J, K, X, P, @), the
+// Applies cursor moves (H, A-D, G, d, CR, LF, BS, ESC M, ESC 7 / ESC 8 with the colours), erasing and shifting (J, K, X, P, @), the
 // character repeat (b), colours (m), modes (? h / l) and the kitty push / pop to a grid of
 // characters, and prints plain characters with auto-wrap, the way a VT-style terminal does.
 #include "ScreenModel.h"
@@ -168,6 +168,15 @@ void ScreenModel::feed(const std::string& bytes) {
       if (m_sequence.size() == 2) {
         if (ch != '[') {
           if (ch == 'M') reverseIndex();  // other two-byte escapes change nothing we model
+          if (ch == '7') m_saved = Saved{m_x, m_y, m_fg, m_bg};
+          if (ch == '8') {
+            // The place and the colours come back; a pending wrap does not.
+            m_x = std::min(m_saved.x, m_columns - 1);
+            m_y = std::min(m_saved.y, m_rows - 1);
+            m_fg = m_saved.fg;
+            m_bg = m_saved.bg;
+            m_pending_wrap = false;
+          }
           m_last_printed = 0;
           m_sequence.clear();
         }

@@ -55,6 +55,13 @@ class ScreenModel {
   bool m_alternate = false;
   bool m_cursor_visible = true;
   int m_kitty_depth = 0;
+  struct Saved {
+    int x = 0;
+    int y = 0;
+    int fg = 7;
+    int bg = -1;
+  };
+  Saved m_saved;  // ESC 7 / ESC 8
   std::string m_sequence;  // an escape sequence being read
   bool m_repeat = true;
   char m_last_printed = 0;  // what CSI n b repeats; none after a control sequence
