@@ -2,7 +2,8 @@
 // inserting characters. Then the runs of changed cells are written in the cheapest of three
 // orders (reading order, nearest next, planned over all the moves), each reached by the
 // shortest cursor move (absolute, by rows and columns, CR, LF, backspace, ESC M, writing
-// unchanged cells again, or back to where a long jump saved the cursor); a row whose rest turns blank is erased to its end, blanks ending a
+// unchanged cells again, tabs to the game's tab stops, or back to where a long jump saved
+// the cursor); a row whose rest turns blank is erased to its end, blanks ending a
 // run by CSI n X, and a run of one glyph is repeated by CSI n b where the terminal has it. A
 // full redraw clears the screen and then writes only glyphs.
 #include "terminal/AnsiRenderer.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 #include "terminal/RunOrder.h"
+#include "terminal/TabStops.h"
 
 namespace df {
 
@@ -103,13 +105,25 @@ enum ColumnMove {
   COLUMNS_BACKSPACE,
   COLUMNS_ABSOLUTE,
   COLUMNS_FROM_MARGIN,
-  COLUMNS_REWRITE
+  COLUMNS_REWRITE,
+  COLUMNS_TABS
 };
+
+// Tabs to the game's stop at or left of the target, then the cells from there written again:
+// from the cursor forwards (HT) or backwards (CBT, CSI n Z), or from the left margin (CR, HT).
+struct TabMove {
+  bool from_margin = false;
+  int back = 0;
+  int forward = 0;
+  int stop = 0;
+};
+
 
 }  // namespace
 
 void AnsiRenderer::setSynchronizedOutput(bool on) { m_sync = on; }
 void AnsiRenderer::setRepeat(bool on) { m_repeat = on; }
+void AnsiRenderer::setTabStops(int columns) { m_tab_columns = columns; }
 
 void AnsiRenderer::setOrigin(int column, int row) {
   if (column == m_origin_x && row == m_origin_y) return;
@@ -170,6 +184,7 @@ int AnsiRenderer::directMove(const CellGrid& next, int x, int y, std::string* ou
   bool absolute = true;
   RowMove rows = ROWS_NONE;
   ColumnMove columns = COLUMNS_NONE;
+  TabMove tabs;
   if (pen.known || pen.wrap_pending) {
     // Rows (LF keeps the column: output processing is off), then columns; from the
     // pending-wrap state only a CR makes the column certain, so it goes first there.
@@ -217,6 +232,27 @@ int AnsiRenderer::directMove(const CellGrid& next, int x, int y, std::string* ou
         consider(COLUMNS_LEFT, csiLength(-dx));
         consider(COLUMNS_BACKSPACE, -dx);
       }
+      const int stop = TabStops::stopAtOrBefore(tx);
+      const int rest = tx - stop;
+      if (stop > 0 && stop < m_tab_columns && x - rest >= 0 && fillableGap(next, y, x - rest, x)) {
+        auto considerTabs = [&](int length, bool from_margin, int back, int forward) {
+          if (length < columns_length) {
+            columns = COLUMNS_TABS;
+            columns_length = length;
+            tabs = TabMove{from_margin, back, forward, stop};
+          }
+        };
+        const int stops_to = stop / TabStops::PERIOD;
+        if (stop > pen.x) {
+          const int forward = stops_to - pen.x / TabStops::PERIOD;
+          considerTabs(forward + rest, false, 0, forward);
+        } else if (stop < pen.x && pen.x <= m_tab_columns) {
+          // The stops from the target's up to the cursor, which is past them.
+          const int back = (pen.x - 1) / TabStops::PERIOD - stops_to + 1;
+          considerTabs(csiLength(back) + rest, false, back, 0);
+        }
+        considerTabs(1 + stops_to + rest, true, 0, stops_to);
+      }
     }
     if (rows_length + columns_length < best) {
       best = rows_length + columns_length;
@@ -248,6 +284,15 @@ int AnsiRenderer::directMove(const CellGrid& next, int x, int y, std::string* ou
       case COLUMNS_FROM_MARGIN:
         if (!pen.wrap_pending) *out += '\r';
         if (tx > 0) *out += csi(tx, 'C');
+        break;
+      case COLUMNS_TABS:
+        if (tabs.from_margin) *out += '\r';
+        if (tabs.back > 0) *out += csi(tabs.back, 'Z');
+        out->append(static_cast<size_t>(tabs.forward), '\t');
+        for (int gx = x - (tx - tabs.stop); gx < x; ++gx) {
+          *out += visibleChar(next.get(gx, y).ch);
+          m_pending[static_cast<size_t>(y * next.getWidth() + gx)] = 0;
+        }
         break;
       case COLUMNS_REWRITE:
         for (int gx = x - dx; gx < x; ++gx) {

@@ -18,6 +18,9 @@ class AnsiRenderer {
   void setSynchronizedOutput(bool on);
   // The terminal repeats the last character (CSI n b): runs of one glyph are sent once.
   void setRepeat(bool on);
+  // The terminal has the game's tab stops (TabStops) over its first `columns` columns, where
+  // tabs may move the cursor; 0: no stops to count on.
+  void setTabStops(int columns);
   // Where the grid's top-left cell sits in the terminal (0-based); a change redraws everything.
   void setOrigin(int column, int row);
   // The next render redraws every cell (the terminal was resized, resumed or overwritten).
@@ -64,6 +67,7 @@ class AnsiRenderer {
   bool m_sync = false;
   bool m_repeat = false;
   bool m_cleared = false;
+  int m_tab_columns = 0;
   int m_origin_x = 0;
   int m_origin_y = 0;
   Color m_background = BLACK;

@@ -10,6 +10,7 @@
 #include "ScreenModel.h"
 #include "df/CellGrid.h"
 #include "terminal/AnsiRenderer.h"
+#include "terminal/TabStops.h"
 
 namespace {
 
@@ -283,6 +284,45 @@ TEST(AnsiRenderer, ALongJumpIsSavedAndTheNextFrameRestoresIt) {
   expectShows(drawn.model, grid, 0, 0, 80, 24, "after the redraw");
 }
 
+// With the game's tab stops (every third column) set, tabs move the cursor where they are
+// shortest: forwards, backwards (CBT), and from the left margin after a line feed.
+TEST(AnsiRenderer, TabsMoveTheCursorToTheGamesStops) {
+  struct TabCase {
+    const char* name;
+    int from_x, from_y;  // a glyph here puts the cursor just right of it
+    int to_x, to_y;
+    const char* expected;
+  };
+  const TabCase cases[] = {
+      {"forwards", 0, 0, 12, 0, "\t\t\t\tb"},
+      {"backwards", 40, 0, 30, 0, "\x1b[4Zb"},
+      {"from the margin", 69, 0, 6, 1, "\n\r\t\tb"},
+      {"to a stop, then a cell again", 9, 2, 13, 2, "\t b"},
+  };
+  for (const TabCase& c : cases) {
+    CellGrid grid(80, 4);
+    grid.set(c.from_x, c.from_y, Cell{'a', df::WHITE});
+    testsupport::ScreenModel model(80, 4);
+    model.feed(df::TabStops::gameStops(80));
+    AnsiRenderer renderer;
+    renderer.setTabStops(80);
+    model.feed(renderer.render(grid, df::BLACK));
+    grid.set(c.to_x, c.to_y, Cell{'b', df::WHITE});
+    std::string out = renderer.render(grid, df::BLACK);
+    model.feed(out);
+    EXPECT_EQ(out, c.expected) << c.name;
+    expectShows(model, grid, 0, 0, 80, 4, c.name);
+  }
+  // Stops only over the first 20 columns: none to tab to at column 30.
+  CellGrid grid(80, 4);
+  grid.set(0, 0, Cell{'a', df::WHITE});
+  AnsiRenderer renderer;
+  renderer.setTabStops(20);
+  renderer.render(grid, df::BLACK);
+  grid.set(30, 0, Cell{'b', df::WHITE});
+  EXPECT_EQ(renderer.render(grid, df::BLACK), "\x1b[31Gb");
+}
+
 TEST(AnsiRenderer, OriginOffsetsEveryMove) {
   CellGrid grid(4, 2);
   testsupport::ScreenModel model(12, 6);
@@ -304,6 +344,7 @@ struct RandomCase {
   bool repeat;
   bool monochrome = false;  // every glyph in the one colour, as on a monochrome terminal
   bool resized = false;     // halfway the terminal and the grid grow, as after SIGWINCH
+  bool tabs = false;        // the game's tab stops are set (again 40 frames after a resize)
 };
 
 class RandomFrames : public ::testing::TestWithParam<RandomCase> {};
@@ -331,6 +372,10 @@ TEST_P(RandomFrames, ShowExactlyTheFrameOnAModelTerminal) {
   renderer.setOrigin(c.origin_x, c.origin_y);
   renderer.setRepeat(c.repeat);
   renderer.setSynchronizedOutput(true);
+  if (c.tabs) {
+    model.feed(df::TabStops::gameStops(columns));
+    renderer.setTabStops(columns);
+  }
   CellGrid background(width, height);
   int fx = 10;
   int fy = 2;
@@ -348,6 +393,10 @@ TEST_P(RandomFrames, ShowExactlyTheFrameOnAModelTerminal) {
       rows = height + 2 * c.origin_y;
       model.resize(columns, rows);
       renderer.invalidate();
+    }
+    if (c.tabs && c.resized && frame == 340) {
+      model.feed(df::TabStops::gameStops(columns));
+      renderer.setTabStops(columns);
     }
     for (int i = pick(0, 12); i > 0; --i) {
       background.set(pick(0, width - 1), pick(0, height - 1),
@@ -385,7 +434,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{"MonochromeExactFitWithRepeat", 0, 0, true, true},
                       RandomCase{"Resized", 3, 2, false, false, true},
                       RandomCase{"ResizedExactFitWithRepeat", 0, 0, true, false, true},
-                      RandomCase{"ResizedMonochrome", 3, 0, true, true, true}),
+                      RandomCase{"ResizedMonochrome", 3, 0, true, true, true},
+                      RandomCase{"CentredWithTabs", 3, 2, false, false, false, true},
+                      RandomCase{"MonochromeExactFitWithTabsAndRepeat", 0, 0, true, true, false, true},
+                      RandomCase{"ResizedMonochromeWithTabs", 3, 0, false, true, true, true}),
     [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
