@@ -35,6 +35,8 @@ const int COLOUR_CHANGE_COST = 5;  // CSI 3n m
 // jumps everywhere once and saves nothing.
 const int SAVE_AFTER_MOVE_COST = 7;
 const int RESTORE_LENGTH = 2;
+// Linux moves a write to a terminal in pieces of 2048 bytes.
+const size_t SYNC_MIN_BYTES = 2048;
 
 // What the terminal is sent for a cell's glyph: control and non-ASCII bytes become '?'
 // so that no frame can smuggle escape sequences to the terminal.
@@ -155,7 +157,15 @@ int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
     m_pen = m_saved;
     const int restored = RESTORE_LENGTH + directMove(next, x, y, nullptr);
     m_pen = here;
-    if (restored < direct) {
+    // The restore brings back the colour saved with the place: count what that changes for
+    // the glyph written there.
+    int needed = -1;  // the colour of the first glyph the run writes
+    const int width = next.getWidth();
+    for (int gx = x; gx < width && needed < 0 && m_pending[static_cast<size_t>(y * width + gx)]; ++gx) {
+      if (!isBlank(next.get(gx, y))) needed = colorCode(next.get(gx, y).color);
+    }
+    auto colourChange = [&](int fg) { return needed >= 0 && fg != needed ? COLOUR_CHANGE_COST : 0; };
+    if (restored + colourChange(m_saved.fg) < direct + colourChange(here.fg)) {
       if (out != nullptr) {
         // DEC restore cursor (ESC 8, VT100 on): the saved place and colour come back.
         *out += "\x1b" "8";
@@ -167,11 +177,8 @@ int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
   }
   if (out == nullptr) return direct;
   directMove(next, x, y, out);
-  if (direct >= SAVE_AFTER_MOVE_COST && !m_cleared) {
-    // DEC save cursor (ESC 7, VT100 on): keeps the place and the colour in force.
-    *out += "\x1b" "7";
-    m_saved = m_pen;
-  }
+  // Saved by the first glyph the run writes, once its colour is in force.
+  m_save_pending = direct >= SAVE_AFTER_MOVE_COST && !m_cleared;
   return direct;
 }
 
@@ -316,6 +323,12 @@ void AnsiRenderer::writeCell(Cell cell, int x, int count, int width, std::string
     out += "\x1b[3" + std::to_string(fg) + "m";
     m_pen.fg = fg;
   }
+  if (m_save_pending && ch != ' ') {
+    // DEC save cursor (ESC 7, VT100 on): keeps the place and the colour in force.
+    out += "\x1b" "7";
+    m_saved = m_pen;
+    m_save_pending = false;
+  }
   out += ch;
   if (count > 1) out += csi(count - 1, 'b');
   // After the grid's last column the cursor may sit in the terminal's pending-wrap state.
@@ -328,9 +341,14 @@ void AnsiRenderer::writeCell(Cell cell, int x, int count, int width, std::string
 }
 
 void AnsiRenderer::writeRun(const CellGrid& next, int x, int y, std::string& out) {
+  move(next, x, y, &out);
+  writeCells(next, x, y, out);
+  m_save_pending = false;  // a run that only erased saves nothing
+}
+
+void AnsiRenderer::writeCells(const CellGrid& next, int x, int y, std::string& out) {
   const int width = next.getWidth();
   char* pending = &m_pending[static_cast<size_t>(y * width)];
-  move(next, x, y, &out);
   while (x < width && pending[x]) {
     Cell cell = next.get(x, y);
     if (isBlank(cell)) {
@@ -561,7 +579,11 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
   m_saved = best_saved;
   m_shown = next;
   m_valid = true;
-  if (out.empty() || !m_sync) return out;
+  // A frame that changes a few cells goes out in one write, which the kernel hands to the
+  // terminal in one piece (it splits only writes longer than SYNC_MIN_BYTES): the terminal
+  // shows all of it or none, with or without the mode. A clear followed by the whole picture
+  // could be seen half drawn, as could a longer frame: those are wrapped.
+  if (out.empty() || !m_sync || (!m_cleared && out.size() <= SYNC_MIN_BYTES)) return out;
   return "\x1b[?2026h" + out + "\x1b[?2026l";
 }
 

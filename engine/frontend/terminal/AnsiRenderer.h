@@ -14,7 +14,8 @@ namespace df {
 
 class AnsiRenderer {
  public:
-  // Wraps every non-empty output in CSI ? 2026 h ... CSI ? 2026 l.
+  // Wraps a full redraw, and an output too long to reach the terminal in one piece, in
+  // CSI ? 2026 h ... CSI ? 2026 l (the terminal then shows it all at once).
   void setSynchronizedOutput(bool on);
   // The terminal repeats the last character (CSI n b): runs of one glyph are sent once.
   void setRepeat(bool on);
@@ -51,8 +52,9 @@ class AnsiRenderer {
   int move(const CellGrid& next, int x, int y, std::string* out);
   // As move, from where the cursor is only.
   int directMove(const CellGrid& next, int x, int y, std::string* out);
-  // Writes the changed cells from (x, y) on until the first unchanged one.
+  // Moves to (x, y) and writes the changed cells from there on until the first unchanged one.
   void writeRun(const CellGrid& next, int x, int y, std::string& out);
+  void writeCells(const CellGrid& next, int x, int y, std::string& out);
   void writeCell(Cell cell, int x, int count, int width, std::string& out);
   // The bytes of the move from the end of each run (and from `start`) to the start of each,
   // with a colour change where the next run's first glyph needs one; rows as RunOrder takes them.
@@ -62,6 +64,7 @@ class AnsiRenderer {
   CellGrid m_shown;
   Pen m_pen;
   Pen m_saved;  // where ESC 7 saved the cursor and colour; not known: nothing saved since the clear
+  bool m_save_pending = false;  // a long jump landed: the run's first glyph saves the cursor
   std::vector<char> m_pending;  // per cell of the frame being rendered: still to be written
   bool m_valid = false;
   bool m_sync = false;

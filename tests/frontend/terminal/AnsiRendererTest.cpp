@@ -87,16 +87,32 @@ TEST(AnsiRenderer, OneChangedCellIsAShortMoveAColourAndTheGlyph) {
   EXPECT_LE(out.size(), std::string("\x1b[2;4H\x1b[31mx").size());
 }
 
-TEST(AnsiRenderer, SynchronizedOutputWrapsChangesButNotAnEmptyFrame) {
-  CellGrid grid(20, 5);
+// Synchronized output wraps what could be seen half drawn: a full redraw, and a frame longer
+// than the kernel hands over in one piece; a few changed cells and an empty frame go bare.
+TEST(AnsiRenderer, SynchronizedOutputWrapsRedrawsAndLongFramesOnly) {
+  CellGrid grid(80, 24);
   Drawn drawn(grid);
   drawn.renderer.setSynchronizedOutput(true);
   EXPECT_EQ(drawn.draw(grid), "");
   grid.set(0, 0, Cell{'o', df::WHITE});
+  EXPECT_EQ(drawn.draw(grid), "o");
+  // Every cell changes, in a pattern no repeat or erase shortens: over 2048 bytes.
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      grid.set(x, y, Cell{static_cast<char>('a' + (x * 7 + y * 3) % 26), static_cast<df::Color>(1 + (x + y) % 7)});
+    }
+  }
   std::string out = drawn.draw(grid);
-  EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u) << out;
+  ASSERT_GT(out.size(), 2048u + 16u);
+  EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u) << out.substr(0, 40);
   EXPECT_EQ(out.substr(out.size() - 8), "\x1b[?2026l");
-  expectShows(drawn.model, grid, 0, 0, 20, 5, "synchronized");
+  expectShows(drawn.model, grid, 0, 0, 80, 24, "long frame");
+  drawn.renderer.invalidate();
+  grid.set(0, 0, Cell{'x', df::WHITE});
+  out = drawn.draw(grid);
+  EXPECT_EQ(out.rfind("\x1b[?2026h" + CLEAR, 0), 0u) << out.substr(0, 40);
+  EXPECT_EQ(out.substr(out.size() - 8), "\x1b[?2026l");
+  expectShows(drawn.model, grid, 0, 0, 80, 24, "redraw");
 }
 
 TEST(AnsiRenderer, ChangesColourOnlyWhenTheNextGlyphNeedsIt) {
@@ -256,21 +272,21 @@ TEST(AnsiRenderer, RunsAreWrittenInTheOrderWhoseMovesCostLeast) {
   expectShows(drawn.model, grid, 0, 0, 40, 6, "planned order");
 }
 
-// A long jump saves the cursor where it lands (ESC 7); the next frame's change there is
-// reached by restoring it (ESC 8), which also brings back the colour saved with it.
+// A long jump saves the cursor where it lands (ESC 7), once the colour of the run's first
+// glyph is in force; the next frame's change there is reached by restoring it (ESC 8), which
+// also brings back that colour.
 TEST(AnsiRenderer, ALongJumpIsSavedAndTheNextFrameRestoresIt) {
   CellGrid grid(80, 24);
   Drawn drawn(grid);
   grid.set(5, 2, Cell{'a', df::GREEN});
   drawn.draw(grid);
-  grid.set(60, 20, Cell{'b', df::GREEN});
-  std::string jump = drawn.draw(grid);
-  EXPECT_NE(jump.find("\x1b[21;61H\x1b" "7"), std::string::npos) << jump;
-  grid.set(5, 2, Cell{'c', df::RED});
+  grid.set(60, 20, Cell{'b', df::RED});
+  EXPECT_EQ(drawn.draw(grid), "\x1b[21;61H\x1b[31m\x1b" "7b");
+  grid.set(5, 2, Cell{'c', df::GREEN});
   drawn.draw(grid);
-  grid.set(61, 20, Cell{'d', df::GREEN});
+  grid.set(61, 20, Cell{'d', df::RED});
+  // Back by the restore, in the red saved with the place, and one cell written again.
   std::string out = drawn.draw(grid);
-  // Back by the restore, in the green saved with the place, and one cell written again.
   EXPECT_EQ(out, "\x1b" "8bd");
   expectShows(drawn.model, grid, 0, 0, 80, 24, "restored");
   // A full redraw forgets the saved place, and saves none itself.
@@ -278,7 +294,7 @@ TEST(AnsiRenderer, ALongJumpIsSavedAndTheNextFrameRestoresIt) {
   drawn.draw(grid);
   grid.set(5, 2, Cell{'e', df::GREEN});
   drawn.draw(grid);
-  grid.set(61, 20, Cell{'f', df::GREEN});
+  grid.set(61, 20, Cell{'f', df::RED});
   out = drawn.draw(grid);
   EXPECT_EQ(out.find("\x1b" "8"), std::string::npos) << out;
   expectShows(drawn.model, grid, 0, 0, 80, 24, "after the redraw");
