@@ -112,7 +112,8 @@ enum ColumnMove {
 };
 
 // Tabs to the game's stop at or left of the target, then the cells from there written again:
-// from the cursor forwards (HT) or backwards (CBT, CSI n Z), or from the left margin (CR, HT).
+// from the cursor forwards (HT, VT100) or backwards (CBT, CSI n Z, ECMA-48 as in xterm), or
+// from the left margin (CR, HT).
 struct TabMove {
   bool from_margin = false;
   int back = 0;

@@ -1,5 +1,6 @@
 // Tab stop set-up: TBC (CSI 3 g) clears them all, then HTS (ESC H) sets one at each chosen
-// column reached by CHA (CSI n G); VT100 and every xterm-class terminal know all three.
+// column reached by CHA (CSI n G). TBC and HTS are VT100's; CHA, as the renderer's CBT, is
+// ECMA-48's, which xterm and every terminal that follows it (VTE, kitty, foot, tmux) have.
 #include "terminal/TabStops.h"
 
 #include <algorithm>

@@ -9,10 +9,10 @@ namespace df {
 
 class TabStops {
  public:
-  static const int PERIOD = 3;
+  static constexpr int PERIOD = 3;
   // Stops are set over at most this many columns, so that the bytes that set them (about
   // 1.1 KB) fit what the terminal's signal handlers keep; the picture is far narrower.
-  static const int MAX_COLUMNS = 400;
+  static constexpr int MAX_COLUMNS = 400;
   // Whether the game's stops put one at this terminal column (0-based); column 0 has none.
   static bool isStop(int column) { return column > 0 && column % PERIOD == 0; }
   // The game's stop at or left of `column` (0 when there is none).
