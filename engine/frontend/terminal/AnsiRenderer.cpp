@@ -154,26 +154,31 @@ bool AnsiRenderer::fillableGap(const CellGrid& next, int y, int from, int to) co
 int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
   const int direct = directMove(next, x, y, nullptr);
   if (m_saved.known) {
-    const Pen here = m_pen;
-    m_pen = m_saved;
-    const int restored = RESTORE_LENGTH + directMove(next, x, y, nullptr);
-    m_pen = here;
     // The restore brings back the colour saved with the place: count what that changes for
-    // the glyph written there.
-    int needed = -1;  // the colour of the first glyph the run writes
+    // the first glyph the run writes.
+    int needed = -1;
     const int width = next.getWidth();
     for (int gx = x; gx < width && needed < 0 && m_pending[static_cast<size_t>(y * width + gx)]; ++gx) {
       if (!isBlank(next.get(gx, y))) needed = colorCode(next.get(gx, y).color);
     }
     auto colourChange = [&](int fg) { return needed >= 0 && fg != needed ? COLOUR_CHANGE_COST : 0; };
-    if (restored + colourChange(m_saved.fg) < direct + colourChange(here.fg)) {
-      if (out != nullptr) {
-        // DEC restore cursor (ESC 8, VT100 on): the saved place and colour come back.
-        *out += "\x1b" "8";
-        m_pen = m_saved;
-        directMove(next, x, y, out);
+    const int direct_total = direct + colourChange(m_pen.fg);
+    const int restore_colour = colourChange(m_saved.fg);
+    // The restore alone already costs as much as the direct way: no need to work it out.
+    if (RESTORE_LENGTH + restore_colour < direct_total) {
+      const Pen here = m_pen;
+      m_pen = m_saved;
+      const int restored = RESTORE_LENGTH + directMove(next, x, y, nullptr);
+      m_pen = here;
+      if (restored + restore_colour < direct_total) {
+        if (out != nullptr) {
+          // DEC restore cursor (ESC 8, VT100 on): the saved place and colour come back.
+          *out += "\x1b" "8";
+          m_pen = m_saved;
+          directMove(next, x, y, out);
+        }
+        return restored;
       }
-      return restored;
     }
   }
   if (out == nullptr) return direct;
@@ -233,7 +238,7 @@ int AnsiRenderer::directMove(const CellGrid& next, int x, int y, std::string* ou
         consider(COLUMNS_RIGHT, csiLength(dx));
         // A short run of unchanged cells of the grid is cheaper to write again than to jump
         // over (the cursor may also sit left of the grid, just after a clear).
-        if (x - dx >= 0 && fillableGap(next, y, x - dx, x)) {
+        if (dx < columns_length && x - dx >= 0 && fillableGap(next, y, x - dx, x)) {
           consider(COLUMNS_REWRITE, dx);
         }
       } else {
@@ -242,7 +247,10 @@ int AnsiRenderer::directMove(const CellGrid& next, int x, int y, std::string* ou
       }
       const int stop = TabStops::stopAtOrBefore(tx);
       const int rest = tx - stop;
-      if (stop > 0 && stop < m_tab_columns && x - rest >= 0 && fillableGap(next, y, x - rest, x)) {
+      // Checked last: whether the cells from the stop on may be written again, which takes a
+      // look at each, only where tabs could be shorter at all (a tab and those cells).
+      if (stop > 0 && stop < m_tab_columns && 1 + rest < columns_length && x - rest >= 0 &&
+          fillableGap(next, y, x - rest, x)) {
         auto considerTabs = [&](int length, bool from_margin, int back, int forward) {
           if (length < columns_length) {
             columns = COLUMNS_TABS;
