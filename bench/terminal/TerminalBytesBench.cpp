@@ -1,6 +1,7 @@
 // Bytes written to the terminal by the renderer against ncurses, on the same recorded frames of
 // a real game: a busy match in colour and in monochrome, the idle monochrome title, and the
-// first full frame. Each benchmark reports both figures and their ratio (ours / ncurses).
+// first full frame. Each benchmark reports both figures and their ratio (ours / ncurses), and
+// ours again on a terminal with synchronized output, where a frame may carry its wrapper.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,10 +16,15 @@ namespace {
 
 using benchdata::PlaybackBytes;
 
-PlaybackBytes playThroughRenderer(const std::vector<df::CellGrid>& frames, bool repeat) {
+// As in the game: its tab stops set when it took the terminal (a set-up string, like those of
+// ncurses, counted in no frame); `sync` for a terminal with synchronized output (mode 2026),
+// whose wrapper around a frame is counted in it.
+PlaybackBytes playThroughRenderer(const std::vector<df::CellGrid>& frames, bool repeat, bool sync) {
   PlaybackBytes result;
   df::AnsiRenderer renderer;
   renderer.setRepeat(repeat);
+  renderer.setTabStops(frames.empty() ? 0 : frames[0].getWidth());
+  renderer.setSynchronizedOutput(sync);
   for (size_t i = 0; i < frames.size(); ++i) {
     std::string out = renderer.render(frames[i], df::BLACK);
     benchmark::DoNotOptimize(out.data());
@@ -38,7 +44,8 @@ void compare(benchmark::State& state, const std::vector<df::CellGrid>& frames, b
              Measure measure) {
   const bool repeat = state.range(0) != 0;
   PlaybackBytes ours;
-  for (auto _ : state) ours = playThroughRenderer(frames, repeat);
+  for (auto _ : state) ours = playThroughRenderer(frames, repeat, false);
+  PlaybackBytes ours_sync = playThroughRenderer(frames, repeat, true);
   // Both sides get the same terminal: one that repeats characters, or one that does not
   // (tmux-256color: xterm-256color's moves, erases and shifts without the repeat).
   PlaybackBytes curses =
@@ -53,6 +60,10 @@ void compare(benchmark::State& state, const std::vector<df::CellGrid>& frames, b
   state.counters["ours_bytes"] = our_bytes;
   state.counters["ncurses_bytes"] = curses_bytes;
   state.counters["ratio"] = our_bytes / curses_bytes;
+  // ncurses never wraps a frame: a terminal with the mode gets our wrappers on top.
+  double sync_bytes = (measure == FIRST_FRAME ? ours_sync.first : ours_sync.later) / per;
+  state.counters["ours_sync_bytes"] = sync_bytes;
+  state.counters["ratio_sync"] = sync_bytes / curses_bytes;
   state.SetLabel(measure == FIRST_FRAME ? "bytes of the first frame" : "bytes per frame");
 }
 

@@ -65,6 +65,7 @@ void BM_ChangedCellsOnly(benchmark::State& state) {
   double rendered = 0;
   for (auto _ : state) {
     df::AnsiRenderer renderer;
+    renderer.setTabStops(WIDTH);  // as the game sets them on taking the terminal
     renderer.render(frames[0], df::BLACK);  // the first, full frame is not counted
     for (size_t i = 1; i < frames.size(); ++i) {
       std::string out = renderer.render(frames[i], df::BLACK);
@@ -78,6 +79,7 @@ void BM_ChangedCellsOnly(benchmark::State& state) {
   // The same frames drawn in full, for comparison.
   double full = 0;
   df::AnsiRenderer reference;
+  reference.setTabStops(WIDTH);
   for (size_t i = 1; i < frames.size(); ++i) {
     reference.invalidate();
     full += static_cast<double>(reference.render(frames[i], df::BLACK).size());
@@ -93,6 +95,7 @@ void BM_FullRedrawEveryFrame(benchmark::State& state) {
   double rendered = 0;
   for (auto _ : state) {
     df::AnsiRenderer renderer;
+    renderer.setTabStops(WIDTH);
     for (size_t i = 1; i < frames.size(); ++i) {
       renderer.invalidate();
       std::string out = renderer.render(frames[i], df::BLACK);

@@ -1,8 +1,9 @@
 // Frame-to-frame ANSI output. A row whose picture slid sideways is shifted by deleting or
 // inserting characters. Then the runs of changed cells are written in the cheapest of three
 // orders (reading order, nearest next, planned over all the moves), each reached by the
-// shortest cursor move (absolute, by rows and columns, CR, LF, backspace, ESC M, or writing
-// unchanged cells again); a row whose rest turns blank is erased to its end, blanks ending a
+// shortest cursor move (absolute, by rows and columns, CR, LF, backspace, ESC M, writing
+// unchanged cells again, tabs to the game's tab stops, or back to where a long jump saved
+// the cursor); a row whose rest turns blank is erased to its end, blanks ending a
 // run by CSI n X, and a run of one glyph is repeated by CSI n b where the terminal has it. A
 // full redraw clears the screen and then writes only glyphs.
 #include "terminal/AnsiRenderer.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 #include "terminal/RunOrder.h"
+#include "terminal/TabStops.h"
 
 namespace df {
 
@@ -27,6 +29,14 @@ const int ERASE_LENGTH = 3;  // CSI K
 // with the square of the runs and more.
 const size_t MAX_PLANNED_RUNS = 200;
 const int COLOUR_CHANGE_COST = 5;  // CSI 3n m
+// A move this long or longer is an absolute jump across the picture; the cursor is saved
+// where it lands (ESC 7), because the next frame's changes are mostly where this frame's
+// were, and a restore (ESC 8) then costs 2 bytes and a short step instead. A full redraw
+// jumps everywhere once and saves nothing.
+const int SAVE_AFTER_MOVE_COST = 7;
+const int RESTORE_LENGTH = 2;
+// Linux moves a write to a terminal in pieces of 2048 bytes.
+const size_t SYNC_MIN_BYTES = 2048;
 
 // What the terminal is sent for a cell's glyph: control and non-ASCII bytes become '?'
 // so that no frame can smuggle escape sequences to the terminal.
@@ -97,13 +107,26 @@ enum ColumnMove {
   COLUMNS_BACKSPACE,
   COLUMNS_ABSOLUTE,
   COLUMNS_FROM_MARGIN,
-  COLUMNS_REWRITE
+  COLUMNS_REWRITE,
+  COLUMNS_TABS
 };
+
+// Tabs to the game's stop at or left of the target, then the cells from there written again:
+// from the cursor forwards (HT, VT100) or backwards (CBT, CSI n Z, ECMA-48 as in xterm), or
+// from the left margin (CR, HT).
+struct TabMove {
+  bool from_margin = false;
+  int back = 0;
+  int forward = 0;
+  int stop = 0;
+};
+
 
 }  // namespace
 
 void AnsiRenderer::setSynchronizedOutput(bool on) { m_sync = on; }
 void AnsiRenderer::setRepeat(bool on) { m_repeat = on; }
+void AnsiRenderer::setTabStops(int columns) { m_tab_columns = columns; }
 
 void AnsiRenderer::setOrigin(int column, int row) {
   if (column == m_origin_x && row == m_origin_y) return;
@@ -129,6 +152,43 @@ bool AnsiRenderer::fillableGap(const CellGrid& next, int y, int from, int to) co
 }
 
 int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
+  const int direct = directMove(next, x, y, nullptr);
+  if (m_saved.known) {
+    // The restore brings back the colour saved with the place: count what that changes for
+    // the first glyph the run writes.
+    int needed = -1;
+    const int width = next.getWidth();
+    for (int gx = x; gx < width && needed < 0 && m_pending[static_cast<size_t>(y * width + gx)]; ++gx) {
+      if (!isBlank(next.get(gx, y))) needed = colorCode(next.get(gx, y).color);
+    }
+    auto colourChange = [&](int fg) { return needed >= 0 && fg != needed ? COLOUR_CHANGE_COST : 0; };
+    const int direct_total = direct + colourChange(m_pen.fg);
+    const int restore_colour = colourChange(m_saved.fg);
+    // The restore alone already costs as much as the direct way: no need to work it out.
+    if (RESTORE_LENGTH + restore_colour < direct_total) {
+      const Pen here = m_pen;
+      m_pen = m_saved;
+      const int restored = RESTORE_LENGTH + directMove(next, x, y, nullptr);
+      m_pen = here;
+      if (restored + restore_colour < direct_total) {
+        if (out != nullptr) {
+          // DEC restore cursor (ESC 8, VT100 on): the saved place and colour come back.
+          *out += "\x1b" "8";
+          m_pen = m_saved;
+          directMove(next, x, y, out);
+        }
+        return restored;
+      }
+    }
+  }
+  if (out == nullptr) return direct;
+  directMove(next, x, y, out);
+  // Saved by the first glyph the run writes, once its colour is in force.
+  m_save_pending = direct >= SAVE_AFTER_MOVE_COST && !m_cleared;
+  return direct;
+}
+
+int AnsiRenderer::directMove(const CellGrid& next, int x, int y, std::string* out) {
   const int tx = m_origin_x + x;
   const int ty = m_origin_y + y;
   Pen& pen = m_pen;
@@ -137,6 +197,7 @@ int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
   bool absolute = true;
   RowMove rows = ROWS_NONE;
   ColumnMove columns = COLUMNS_NONE;
+  TabMove tabs;
   if (pen.known || pen.wrap_pending) {
     // Rows (LF keeps the column: output processing is off), then columns; from the
     // pending-wrap state only a CR makes the column certain, so it goes first there.
@@ -177,12 +238,36 @@ int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
         consider(COLUMNS_RIGHT, csiLength(dx));
         // A short run of unchanged cells of the grid is cheaper to write again than to jump
         // over (the cursor may also sit left of the grid, just after a clear).
-        if (x - dx >= 0 && fillableGap(next, y, x - dx, x)) {
+        if (dx < columns_length && x - dx >= 0 && fillableGap(next, y, x - dx, x)) {
           consider(COLUMNS_REWRITE, dx);
         }
       } else {
         consider(COLUMNS_LEFT, csiLength(-dx));
         consider(COLUMNS_BACKSPACE, -dx);
+      }
+      const int stop = TabStops::stopAtOrBefore(tx);
+      const int rest = tx - stop;
+      // Checked last: whether the cells from the stop on may be written again, which takes a
+      // look at each, only where tabs could be shorter at all (a tab and those cells).
+      if (stop > 0 && stop < m_tab_columns && 1 + rest < columns_length && x - rest >= 0 &&
+          fillableGap(next, y, x - rest, x)) {
+        auto considerTabs = [&](int length, bool from_margin, int back, int forward) {
+          if (length < columns_length) {
+            columns = COLUMNS_TABS;
+            columns_length = length;
+            tabs = TabMove{from_margin, back, forward, stop};
+          }
+        };
+        const int stops_to = stop / TabStops::PERIOD;
+        if (stop > pen.x) {
+          const int forward = stops_to - pen.x / TabStops::PERIOD;
+          considerTabs(forward + rest, false, 0, forward);
+        } else if (stop < pen.x && pen.x <= m_tab_columns) {
+          // The stops from the target's up to the cursor, which is past them.
+          const int back = (pen.x - 1) / TabStops::PERIOD - stops_to + 1;
+          considerTabs(csiLength(back) + rest, false, back, 0);
+        }
+        considerTabs(1 + stops_to + rest, true, 0, stops_to);
       }
     }
     if (rows_length + columns_length < best) {
@@ -216,6 +301,15 @@ int AnsiRenderer::move(const CellGrid& next, int x, int y, std::string* out) {
         if (!pen.wrap_pending) *out += '\r';
         if (tx > 0) *out += csi(tx, 'C');
         break;
+      case COLUMNS_TABS:
+        if (tabs.from_margin) *out += '\r';
+        if (tabs.back > 0) *out += csi(tabs.back, 'Z');
+        out->append(static_cast<size_t>(tabs.forward), '\t');
+        for (int gx = x - (tx - tabs.stop); gx < x; ++gx) {
+          *out += visibleChar(next.get(gx, y).ch);
+          m_pending[static_cast<size_t>(y * next.getWidth() + gx)] = 0;
+        }
+        break;
       case COLUMNS_REWRITE:
         for (int gx = x - dx; gx < x; ++gx) {
           *out += visibleChar(next.get(gx, y).ch);
@@ -238,6 +332,12 @@ void AnsiRenderer::writeCell(Cell cell, int x, int count, int width, std::string
     out += "\x1b[3" + std::to_string(fg) + "m";
     m_pen.fg = fg;
   }
+  if (m_save_pending && ch != ' ') {
+    // DEC save cursor (ESC 7, VT100 on): keeps the place and the colour in force.
+    out += "\x1b" "7";
+    m_saved = m_pen;
+    m_save_pending = false;
+  }
   out += ch;
   if (count > 1) out += csi(count - 1, 'b');
   // After the grid's last column the cursor may sit in the terminal's pending-wrap state.
@@ -250,9 +350,14 @@ void AnsiRenderer::writeCell(Cell cell, int x, int count, int width, std::string
 }
 
 void AnsiRenderer::writeRun(const CellGrid& next, int x, int y, std::string& out) {
+  move(next, x, y, &out);
+  writeCells(next, x, y, out);
+  m_save_pending = false;  // a run that only erased saves nothing
+}
+
+void AnsiRenderer::writeCells(const CellGrid& next, int x, int y, std::string& out) {
   const int width = next.getWidth();
   char* pending = &m_pending[static_cast<size_t>(y * width)];
-  move(next, x, y, &out);
   while (x < width && pending[x]) {
     Cell cell = next.get(x, y);
     if (isBlank(cell)) {
@@ -353,6 +458,7 @@ std::vector<int> AnsiRenderer::runCosts(const CellGrid& next, const std::vector<
   // Where each run leaves the cursor and the colour in force: found by writing it once on
   // its own (where the cursor came from hardly changes that), then the row is as it was.
   std::vector<Pen> after(count);
+  const Pen saved = m_saved;  // writing a run on its own may save the cursor: undone below
   std::vector<int> first_fg(count, -1);
   std::string scratch;
   std::vector<char> row(static_cast<size_t>(width));
@@ -369,6 +475,7 @@ std::vector<int> AnsiRenderer::runCosts(const CellGrid& next, const std::vector<
     char* pending = &m_pending[static_cast<size_t>(y * width)];
     std::copy(pending, pending + width, row.begin());
     m_pen = start;
+    m_saved = saved;
     m_pen.fg = -1;
     writeRun(next, x0, y, scratch);
     scratch.clear();
@@ -376,6 +483,7 @@ std::vector<int> AnsiRenderer::runCosts(const CellGrid& next, const std::vector<
     after[i] = m_pen;
     if (after[i].fg < 0) after[i].fg = start.fg;  // a run of blanks leaves the colour be
   }
+  m_saved = saved;
   std::vector<int> costs((count + 1) * count);
   for (size_t from = 0; from <= count; ++from) {
     const Pen pen = from < count ? after[from] : start;
@@ -400,6 +508,7 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
     m_background = background;
     out += "\x1b[0;37;4" + std::to_string(colorCode(background)) + "m\x1b[H\x1b[2J";
     m_pen = Pen{};
+    m_saved = Pen{};
     m_pen.known = true;
     m_pen.fg = WHITE;
     m_shown = CellGrid(width, height);
@@ -420,13 +529,16 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
     }
   }
   const Pen pen_before = m_pen;
+  const Pen saved_before = m_saved;
   std::string best;
   Pen best_pen = pen_before;
+  Pen best_saved = saved_before;
   bool planned = false;
   auto keepIfShorter = [&](std::string& plan) {
     if (planned && plan.size() >= best.size()) return;
     best.swap(plan);
     best_pen = m_pen;
+    best_saved = m_saved;
     planned = true;
   };
 
@@ -438,6 +550,7 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
   keepIfShorter(plan);
 
   m_pen = pen_before;
+  m_saved = saved_before;
   m_pending = pending;
   plan.clear();
   for (;;) {
@@ -458,9 +571,11 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
 
   if (starts.size() > 1 && starts.size() <= MAX_PLANNED_RUNS) {
     m_pending = pending;
+    m_saved = saved_before;
     std::vector<int> order = RunOrder::shortest(runCosts(next, starts, pen_before),
                                                 static_cast<int>(starts.size()));
     m_pen = pen_before;
+    m_saved = saved_before;
     plan.clear();
     for (int run : order) {
       int at = starts[static_cast<size_t>(run)];
@@ -470,9 +585,14 @@ std::string AnsiRenderer::render(const CellGrid& next, Color background) {
   }
   out += best;
   m_pen = best_pen;
+  m_saved = best_saved;
   m_shown = next;
   m_valid = true;
-  if (out.empty() || !m_sync) return out;
+  // A frame that changes a few cells goes out in one write, which the kernel hands to the
+  // terminal in one piece (it splits only writes longer than SYNC_MIN_BYTES): the terminal
+  // shows all of it or none, with or without the mode. A clear followed by the whole picture
+  // could be seen half drawn, as could a longer frame: those are wrapped.
+  if (out.empty() || !m_sync || (!m_cleared && out.size() <= SYNC_MIN_BYTES)) return out;
   return "\x1b[?2026h" + out + "\x1b[?2026l";
 }
 

@@ -14,10 +14,14 @@ namespace df {
 
 class AnsiRenderer {
  public:
-  // Wraps every non-empty output in CSI ? 2026 h ... CSI ? 2026 l.
+  // Wraps a full redraw, and an output too long to reach the terminal in one piece, in
+  // CSI ? 2026 h ... CSI ? 2026 l (the terminal then shows it all at once).
   void setSynchronizedOutput(bool on);
   // The terminal repeats the last character (CSI n b): runs of one glyph are sent once.
   void setRepeat(bool on);
+  // The terminal has the game's tab stops (TabStops) over its first `columns` columns, where
+  // tabs may move the cursor; 0: no stops to count on.
+  void setTabStops(int columns);
   // Where the grid's top-left cell sits in the terminal (0-based); a change redraws everything.
   void setOrigin(int column, int row);
   // The next render redraws every cell (the terminal was resized, resumed or overwritten).
@@ -43,10 +47,14 @@ class AnsiRenderer {
 
   // Slides row y of what is shown sideways when that leaves clearly fewer cells to write.
   void shiftRow(const CellGrid& next, int y, std::string& out);
-  // The length of the shortest way to the grid cell (x, y); with `out`, also writes it.
+  // The length of the shortest way to the grid cell (x, y), from where the cursor is or from
+  // where it was saved; with `out`, also writes it, and saves the cursor after a long jump.
   int move(const CellGrid& next, int x, int y, std::string* out);
-  // Writes the changed cells from (x, y) on until the first unchanged one.
+  // As move, from where the cursor is only.
+  int directMove(const CellGrid& next, int x, int y, std::string* out);
+  // Moves to (x, y) and writes the changed cells from there on until the first unchanged one.
   void writeRun(const CellGrid& next, int x, int y, std::string& out);
+  void writeCells(const CellGrid& next, int x, int y, std::string& out);
   void writeCell(Cell cell, int x, int count, int width, std::string& out);
   // The bytes of the move from the end of each run (and from `start`) to the start of each,
   // with a colour change where the next run's first glyph needs one; rows as RunOrder takes them.
@@ -55,11 +63,14 @@ class AnsiRenderer {
 
   CellGrid m_shown;
   Pen m_pen;
+  Pen m_saved;  // where ESC 7 saved the cursor and colour; not known: nothing saved since the clear
+  bool m_save_pending = false;  // a long jump landed: the run's first glyph saves the cursor
   std::vector<char> m_pending;  // per cell of the frame being rendered: still to be written
   bool m_valid = false;
   bool m_sync = false;
   bool m_repeat = false;
   bool m_cleared = false;
+  int m_tab_columns = 0;
   int m_origin_x = 0;
   int m_origin_y = 0;
   Color m_background = BLACK;

@@ -58,6 +58,7 @@ void TerminalScreen::present(const CellGrid& frame) {
   m_renderer.setOrigin(origin_x, origin_y);
   m_renderer.setSynchronizedOutput(m_session->synchronizedOutput());
   m_renderer.setRepeat(m_session->repeatsCharacters());
+  m_renderer.setTabStops(m_session->tabStopColumns());
 
   const bool notice = m_notices_allowed && !m_session->kittyKeyboard();
   const int below = origin_y + height;  // the first terminal row under the picture

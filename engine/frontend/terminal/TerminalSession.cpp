@@ -7,11 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 
 #include "df/LogManager.h"
+#include "terminal/TabStops.h"
 #include "terminal/TerminalSignals.h"
 
 namespace df {
@@ -138,9 +140,27 @@ int TerminalSession::openTerminal(std::string& error) {
   // Ends a synchronized update cut short by a signal; a terminal without the mode never gets it.
   if (m_sync) restore += "\x1b[?2026l";
   restore += leave;
+  m_restore = restore;
+  m_enter = enter;
+  m_tab_columns = 0;
   terminal_signals::setSequences(restore, enter);
   writeFully(enter);
+  setTabStops();
   return 0;
+}
+
+void TerminalSession::setTabStops() {
+  int columns = 0;
+  int rows = 0;
+  if (!size(columns, rows)) return;
+  columns = std::min(columns, TabStops::MAX_COLUMNS);
+  if (columns == m_tab_columns) return;
+  // Stops are the terminal's, not the screen's: the standard ones go back before anything
+  // else on every way out, and a resume sets the game's again.
+  const std::string game = TabStops::gameStops(columns);
+  terminal_signals::setSequences(TabStops::standardStops(columns) + m_restore, m_enter + game);
+  writeFully(game);
+  m_tab_columns = columns;
 }
 
 void TerminalSession::detectFeatures() {
@@ -189,6 +209,7 @@ bool TerminalSession::isOpen() const { return m_users > 0; }
 bool TerminalSession::kittyKeyboard() const { return m_kitty; }
 bool TerminalSession::synchronizedOutput() const { return m_sync; }
 bool TerminalSession::repeatsCharacters() const { return m_repeat; }
+int TerminalSession::tabStopColumns() const { return m_tab_columns; }
 
 void TerminalSession::pumpInput(int timeout_ms) {
   if (m_input_ended) return;
@@ -273,7 +294,11 @@ bool TerminalSession::size(int& columns, int& rows) const {
   return true;
 }
 
-bool TerminalSession::takeRedrawRequest() { return terminal_signals::takeRedrawRequest(); }
+bool TerminalSession::takeRedrawRequest() {
+  if (!terminal_signals::takeRedrawRequest()) return false;
+  if (m_users > 0) setTabStops();
+  return true;
+}
 
 long TerminalSession::resumeCount() const { return terminal_signals::resumeCount(); }
 

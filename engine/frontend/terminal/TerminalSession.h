@@ -27,6 +27,8 @@ class TerminalSession {
   bool kittyKeyboard() const;       // the terminal reports releases (kitty protocol)
   bool synchronizedOutput() const;  // the terminal has mode 2026
   bool repeatsCharacters() const;   // the terminal repeats the last character (CSI n b)
+  // The terminal has the game's tab stops (TabStops) over this many columns; 0: none set.
+  int tabStopColumns() const;
 
   // Reads what the terminal sent, waiting up to timeout_ms for the first byte, and decodes it.
   void pumpInput(int timeout_ms);
@@ -48,7 +50,8 @@ class TerminalSession {
   void write(const std::string& bytes);
   // The terminal's size in cells; false when it does not say.
   bool size(int& columns, int& rows) const;
-  // True once after the terminal was resized or resumed from a suspension.
+  // True once after the terminal was resized or resumed from a suspension; the game's tab
+  // stops are set again first where the width changed (the cursor is then left anywhere).
   bool takeRedrawRequest();
   // Grows by one on every resume from a suspension (held keys were lost meanwhile).
   long resumeCount() const;
@@ -66,12 +69,17 @@ class TerminalSession {
  private:
   int openTerminal(std::string& error);
   void detectFeatures();
+  // Sets the game's tab stops over the terminal's width, and the standard ones on the way out.
+  void setTabStops();
   void readAvailable();
 
   int m_users = 0;
   bool m_kitty = false;
   bool m_sync = false;
   bool m_repeat = false;
+  int m_tab_columns = 0;
+  std::string m_restore;  // what gives the terminal back, without the tab stops
+  std::string m_enter;    // what takes it again on a resume, likewise
   bool m_input_ended = false;
   long m_last_bytes_ms = 0;
   long m_quit_keys = 0;

@@ -39,9 +39,9 @@ struct State {
   int out_fd = -1;  // the terminal opened again, non-blocking, for the handlers' writes
   struct termios saved;
   struct termios raw;
-  char restore[256];
+  char restore[2048];  // with the tab stops' set-up (TabStops), up to about 1.1 KB
   size_t restore_len = 0;
-  char enter[256];
+  char enter[2048];
   size_t enter_len = 0;
   bool handled[NSIG] = {};  // a handler of ours is installed (a signal ignored at start is not)
   struct sigaction previous[NSIG];

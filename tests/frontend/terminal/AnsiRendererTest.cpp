@@ -10,6 +10,7 @@
 #include "ScreenModel.h"
 #include "df/CellGrid.h"
 #include "terminal/AnsiRenderer.h"
+#include "terminal/TabStops.h"
 
 namespace {
 
@@ -86,16 +87,32 @@ TEST(AnsiRenderer, OneChangedCellIsAShortMoveAColourAndTheGlyph) {
   EXPECT_LE(out.size(), std::string("\x1b[2;4H\x1b[31mx").size());
 }
 
-TEST(AnsiRenderer, SynchronizedOutputWrapsChangesButNotAnEmptyFrame) {
-  CellGrid grid(20, 5);
+// Synchronized output wraps what could be seen half drawn: a full redraw, and a frame longer
+// than the kernel hands over in one piece; a few changed cells and an empty frame go bare.
+TEST(AnsiRenderer, SynchronizedOutputWrapsRedrawsAndLongFramesOnly) {
+  CellGrid grid(80, 24);
   Drawn drawn(grid);
   drawn.renderer.setSynchronizedOutput(true);
   EXPECT_EQ(drawn.draw(grid), "");
   grid.set(0, 0, Cell{'o', df::WHITE});
+  EXPECT_EQ(drawn.draw(grid), "o");
+  // Every cell changes, in a pattern no repeat or erase shortens: over 2048 bytes.
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      grid.set(x, y, Cell{static_cast<char>('a' + (x * 7 + y * 3) % 26), static_cast<df::Color>(1 + (x + y) % 7)});
+    }
+  }
   std::string out = drawn.draw(grid);
-  EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u) << out;
+  ASSERT_GT(out.size(), 2048u + 16u);
+  EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u) << out.substr(0, 40);
   EXPECT_EQ(out.substr(out.size() - 8), "\x1b[?2026l");
-  expectShows(drawn.model, grid, 0, 0, 20, 5, "synchronized");
+  expectShows(drawn.model, grid, 0, 0, 80, 24, "long frame");
+  drawn.renderer.invalidate();
+  grid.set(0, 0, Cell{'x', df::WHITE});
+  out = drawn.draw(grid);
+  EXPECT_EQ(out.rfind("\x1b[?2026h" + CLEAR, 0), 0u) << out.substr(0, 40);
+  EXPECT_EQ(out.substr(out.size() - 8), "\x1b[?2026l");
+  expectShows(drawn.model, grid, 0, 0, 80, 24, "redraw");
 }
 
 TEST(AnsiRenderer, ChangesColourOnlyWhenTheNextGlyphNeedsIt) {
@@ -255,6 +272,73 @@ TEST(AnsiRenderer, RunsAreWrittenInTheOrderWhoseMovesCostLeast) {
   expectShows(drawn.model, grid, 0, 0, 40, 6, "planned order");
 }
 
+// A long jump saves the cursor where it lands (ESC 7), once the colour of the run's first
+// glyph is in force; the next frame's change there is reached by restoring it (ESC 8), which
+// also brings back that colour.
+TEST(AnsiRenderer, ALongJumpIsSavedAndTheNextFrameRestoresIt) {
+  CellGrid grid(80, 24);
+  Drawn drawn(grid);
+  grid.set(5, 2, Cell{'a', df::GREEN});
+  drawn.draw(grid);
+  grid.set(60, 20, Cell{'b', df::RED});
+  EXPECT_EQ(drawn.draw(grid), "\x1b[21;61H\x1b[31m\x1b" "7b");
+  grid.set(5, 2, Cell{'c', df::GREEN});
+  drawn.draw(grid);
+  grid.set(61, 20, Cell{'d', df::RED});
+  // Back by the restore, in the red saved with the place, and one cell written again.
+  std::string out = drawn.draw(grid);
+  EXPECT_EQ(out, "\x1b" "8bd");
+  expectShows(drawn.model, grid, 0, 0, 80, 24, "restored");
+  // A full redraw forgets the saved place, and saves none itself.
+  drawn.renderer.invalidate();
+  drawn.draw(grid);
+  grid.set(5, 2, Cell{'e', df::GREEN});
+  drawn.draw(grid);
+  grid.set(61, 20, Cell{'f', df::RED});
+  out = drawn.draw(grid);
+  EXPECT_EQ(out.find("\x1b" "8"), std::string::npos) << out;
+  expectShows(drawn.model, grid, 0, 0, 80, 24, "after the redraw");
+}
+
+// With the game's tab stops (every third column) set, tabs move the cursor where they are
+// shortest: forwards, backwards (CBT), and from the left margin after a line feed.
+TEST(AnsiRenderer, TabsMoveTheCursorToTheGamesStops) {
+  struct TabCase {
+    const char* name;
+    int from_x, from_y;  // a glyph here puts the cursor just right of it
+    int to_x, to_y;
+    const char* expected;
+  };
+  const TabCase cases[] = {
+      {"forwards", 0, 0, 12, 0, "\t\t\t\tb"},
+      {"backwards", 40, 0, 30, 0, "\x1b[4Zb"},
+      {"from the margin", 69, 0, 6, 1, "\n\r\t\tb"},
+      {"to a stop, then a cell again", 9, 2, 13, 2, "\t b"},
+  };
+  for (const TabCase& c : cases) {
+    CellGrid grid(80, 4);
+    grid.set(c.from_x, c.from_y, Cell{'a', df::WHITE});
+    testsupport::ScreenModel model(80, 4);
+    model.feed(df::TabStops::gameStops(80));
+    AnsiRenderer renderer;
+    renderer.setTabStops(80);
+    model.feed(renderer.render(grid, df::BLACK));
+    grid.set(c.to_x, c.to_y, Cell{'b', df::WHITE});
+    std::string out = renderer.render(grid, df::BLACK);
+    model.feed(out);
+    EXPECT_EQ(out, c.expected) << c.name;
+    expectShows(model, grid, 0, 0, 80, 4, c.name);
+  }
+  // Stops only over the first 20 columns: none to tab to at column 30.
+  CellGrid grid(80, 4);
+  grid.set(0, 0, Cell{'a', df::WHITE});
+  AnsiRenderer renderer;
+  renderer.setTabStops(20);
+  renderer.render(grid, df::BLACK);
+  grid.set(30, 0, Cell{'b', df::WHITE});
+  EXPECT_EQ(renderer.render(grid, df::BLACK), "\x1b[31Gb");
+}
+
 TEST(AnsiRenderer, OriginOffsetsEveryMove) {
   CellGrid grid(4, 2);
   testsupport::ScreenModel model(12, 6);
@@ -276,6 +360,7 @@ struct RandomCase {
   bool repeat;
   bool monochrome = false;  // every glyph in the one colour, as on a monochrome terminal
   bool resized = false;     // halfway the terminal and the grid grow, as after SIGWINCH
+  bool tabs = false;        // the game's tab stops are set (again 40 frames after a resize)
 };
 
 class RandomFrames : public ::testing::TestWithParam<RandomCase> {};
@@ -303,6 +388,10 @@ TEST_P(RandomFrames, ShowExactlyTheFrameOnAModelTerminal) {
   renderer.setOrigin(c.origin_x, c.origin_y);
   renderer.setRepeat(c.repeat);
   renderer.setSynchronizedOutput(true);
+  if (c.tabs) {
+    model.feed(df::TabStops::gameStops(columns));
+    renderer.setTabStops(columns);
+  }
   CellGrid background(width, height);
   int fx = 10;
   int fy = 2;
@@ -320,6 +409,10 @@ TEST_P(RandomFrames, ShowExactlyTheFrameOnAModelTerminal) {
       rows = height + 2 * c.origin_y;
       model.resize(columns, rows);
       renderer.invalidate();
+    }
+    if (c.tabs && c.resized && frame == 340) {
+      model.feed(df::TabStops::gameStops(columns));
+      renderer.setTabStops(columns);
     }
     for (int i = pick(0, 12); i > 0; --i) {
       background.set(pick(0, width - 1), pick(0, height - 1),
@@ -357,7 +450,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{"MonochromeExactFitWithRepeat", 0, 0, true, true},
                       RandomCase{"Resized", 3, 2, false, false, true},
                       RandomCase{"ResizedExactFitWithRepeat", 0, 0, true, false, true},
-                      RandomCase{"ResizedMonochrome", 3, 0, true, true, true}),
+                      RandomCase{"ResizedMonochrome", 3, 0, true, true, true},
+                      RandomCase{"CentredWithTabs", 3, 2, false, false, false, true},
+                      RandomCase{"MonochromeExactFitWithTabsAndRepeat", 0, 0, true, true, false, true},
+                      RandomCase{"ResizedMonochromeWithTabs", 3, 0, false, true, true, true}),
     [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Applies cursor moves (H, A-D, G, d, CR, LF, BS, ESC M), erasing and shifting (J, K, X, P, @), the
+// Applies cursor moves (H, A-D, G, d, CR, LF, BS, ESC M, ESC 7 / ESC 8 with the colours, HT and
+// CBT with the stops ESC H sets and CSI g clears), erasing and shifting (J, K, X, P, @), the
 // character repeat (b), colours (m), modes (? h / l) and the kitty push / pop to a grid of
 // characters, and prints plain characters with auto-wrap, the way a VT-style terminal does.
 #include "ScreenModel.h"
@@ -10,6 +11,29 @@ namespace testsupport {
 
 ScreenModel::ScreenModel(int columns, int rows) : m_columns(columns), m_rows(rows) {
   m_cells.resize(static_cast<size_t>(columns * rows));
+  resetTabStops();
+}
+
+void ScreenModel::resetTabStops() {
+  m_tab_stops.assign(static_cast<size_t>(m_columns), false);
+  for (int x = 8; x < m_columns; x += 8) m_tab_stops[static_cast<size_t>(x)] = true;
+}
+
+// To the next stop (or the last column) forwards, the previous one (or the first) backwards.
+void ScreenModel::tab(int count) {
+  m_pending_wrap = false;
+  for (; count > 0; --count) {
+    do {
+      ++m_x;
+    } while (m_x < m_columns - 1 && !m_tab_stops[static_cast<size_t>(m_x)]);
+    m_x = std::min(m_x, m_columns - 1);
+  }
+  for (; count < 0; ++count) {
+    while (m_x > 0) {
+      --m_x;
+      if (m_tab_stops[static_cast<size_t>(m_x)]) break;
+    }
+  }
 }
 
 void ScreenModel::resize(int columns, int rows) {
@@ -17,6 +41,8 @@ void ScreenModel::resize(int columns, int rows) {
   m_rows = rows;
   m_cells.assign(static_cast<size_t>(columns * rows), ModelCell{});
   m_x = m_y = 0;
+  // Columns the terminal did not have before have no stops; the others keep theirs.
+  m_tab_stops.resize(static_cast<size_t>(columns), false);
 }
 
 void ScreenModel::clear() {
@@ -156,6 +182,14 @@ void ScreenModel::apply(const std::string& params, char final) {
       if (params == "2") clear();
       break;
     case 'm': sgr(params); break;
+    case 'Z': tab(-n); break;
+    case 'g':
+      if (params == "3") {
+        m_tab_stops.assign(static_cast<size_t>(m_columns), false);
+      } else if (params.empty() || params == "0") {
+        m_tab_stops[static_cast<size_t>(std::min(m_x, m_columns - 1))] = false;
+      }
+      break;
     default: break;
   }
 }
@@ -167,7 +201,19 @@ void ScreenModel::feed(const std::string& bytes) {
       unsigned char c = static_cast<unsigned char>(ch);
       if (m_sequence.size() == 2) {
         if (ch != '[') {
-          if (ch == 'M') reverseIndex();  // other two-byte escapes change nothing we model
+          // ESC M one row up, ESC H a tab stop here, ESC 7 / ESC 8 save and restore; the
+          // other two-byte escapes change nothing we model.
+          if (ch == 'M') reverseIndex();
+          if (ch == 'H' && m_x < m_columns) m_tab_stops[static_cast<size_t>(m_x)] = true;
+          if (ch == '7') m_saved = Saved{m_x, m_y, m_fg, m_bg};
+          if (ch == '8') {
+            // The place and the colours come back; a pending wrap does not.
+            m_x = std::min(m_saved.x, m_columns - 1);
+            m_y = std::min(m_saved.y, m_rows - 1);
+            m_fg = m_saved.fg;
+            m_bg = m_saved.bg;
+            m_pending_wrap = false;
+          }
           m_last_printed = 0;
           m_sequence.clear();
         }
@@ -189,7 +235,9 @@ void ScreenModel::feed(const std::string& bytes) {
       continue;
     }
     m_last_printed = 0;  // a control byte comes between: nothing to repeat
-    if (ch == '\b') {
+    if (ch == '\t') {
+      tab(1);
+    } else if (ch == '\b') {
       if (m_x > 0 && !m_pending_wrap) --m_x;
       m_pending_wrap = false;
     } else if (ch == '\r') {

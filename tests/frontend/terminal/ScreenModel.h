@@ -28,6 +28,8 @@ class ScreenModel {
   bool alternateScreen() const { return m_alternate; }
   bool cursorVisible() const { return m_cursor_visible; }
   int keyboardFlagsDepth() const { return m_kitty_depth; }
+  int columns() const { return m_columns; }
+  bool tabStopAt(int x) const { return x >= 0 && x < m_columns && m_tab_stops[static_cast<size_t>(x)]; }
   int cursorColumn() const { return m_x; }
   int cursorRow() const { return m_y; }
 
@@ -41,6 +43,8 @@ class ScreenModel {
   void put(char ch);
   void lineFeed();
   void reverseIndex();
+  void resetTabStops();
+  void tab(int count);  // count > 0: HT forwards; < 0: CBT backwards
   void apply(const std::string& params, char final);
   void sgr(const std::string& params);
 
@@ -55,6 +59,14 @@ class ScreenModel {
   bool m_alternate = false;
   bool m_cursor_visible = true;
   int m_kitty_depth = 0;
+  struct Saved {
+    int x = 0;
+    int y = 0;
+    int fg = 7;
+    int bg = -1;
+  };
+  Saved m_saved;  // ESC 7 / ESC 8
+  std::vector<bool> m_tab_stops;  // per column; every eighth at first, as on a real terminal
   std::string m_sequence;  // an escape sequence being read
   bool m_repeat = true;
   char m_last_printed = 0;  // what CSI n b repeats; none after a control sequence

@@ -42,6 +42,10 @@ void expectRestoredAtEnd(const PtyTerminal& terminal, bool kitty) {
   size_t reset = output.rfind("\x1b[0m");
   ASSERT_NE(reset, std::string::npos);
   EXPECT_LT(reset, show);
+  // The tab stops the game set are the standard ones again, every eighth column.
+  for (int x = 0; x < terminal.screen().columns(); ++x) {
+    EXPECT_EQ(terminal.screen().tabStopAt(x), x > 0 && x % 8 == 0) << "tab stop at column " << x;
+  }
   size_t pop = output.rfind(POP_FLAGS);
   if (kitty) {
     ASSERT_NE(pop, std::string::npos);
@@ -84,6 +88,9 @@ TEST_F(ProbeRun, KittyTerminalGetsFlagsPushedInTheAlternateScreenAndReleasesRepo
   EXPECT_FALSE(terminal->screen().cursorVisible());
   EXPECT_EQ(terminal->screen().keyboardFlagsDepth(), 1);
   EXPECT_EQ(terminal->screen().foregroundAt(0, 0), 2);  // the title is green
+  for (int x = 0; x < 80; ++x) {  // the game's tab stops, every third column
+    EXPECT_EQ(terminal->screen().tabStopAt(x), x > 0 && x % 3 == 0) << "tab stop at column " << x;
+  }
   EXPECT_FALSE(terminal->cookedModes());
 
   terminal->send("\x1b[P\x1b[1;1:3P");  // F1 pressed and released
@@ -538,6 +545,7 @@ TEST_F(ProbeRun, ATooSmallTerminalWaitsUntilItIsEnlarged) {
 // The model screen starts blank after a resize and the frame itself does not change, so the
 // picture only comes back if the resize makes the front end draw everything again; one more
 // column and row keep the picture where it was, a larger size moves it to the new centre.
+// The game's tab stops follow the width, and the standard ones come back over all of it.
 TEST_F(ProbeRun, AResizeRedrawsThePictureCentredInTheNewSize) {
   startReady(PtyTerminal::Options{});
   const struct {
@@ -552,7 +560,14 @@ TEST_F(ProbeRun, AResizeRedrawsThePictureCentredInTheNewSize) {
         },
         WAIT_MS))
         << terminal->screen().text();
+    // The game's tab stops cover the new width before the picture is drawn again.
+    for (int x = 0; x < size.columns; ++x) {
+      EXPECT_EQ(terminal->screen().tabStopAt(x), x > 0 && x % 3 == 0) << "tab stop at column " << x;
+    }
   }
+  terminal->send("\x1b[13~");
+  exitStatus();
+  expectRestoredAtEnd(*terminal, true);
 }
 
 TEST_F(ProbeRun, F3QuitsWhileWaitingForALargerTerminal) {
