@@ -280,6 +280,8 @@ void SavedState::fields(const Object& object, FieldSink& sink) {
   if (p_declared != nullptr && p_declared->lister) p_declared->lister(object, sink);
 }
 
+const std::vector<Object*>& SavedState::objectsInOrder() { return WorldManager::getInstance().objectsInOrder(); }
+
 std::uint64_t SavedState::checksumOfWorld() {
   Digest d;
   engineFields(FieldDigest{d});

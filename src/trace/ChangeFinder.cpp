@@ -12,9 +12,7 @@
 
 #include "df/FieldSink.h"
 #include "df/Object.h"
-#include "df/ObjectList.h"
 #include "df/SavedState.h"
-#include "df/WorldManager.h"
 
 namespace sim {
 
@@ -175,6 +173,11 @@ bool ChangeFinder::record(const df::Object& object, Record& record, Record& spar
 }
 
 void ChangeFinder::noteAudio(long frame, const std::vector<df::AudioAction>& actions, NoteBuffer& out) {
+  if (actions.empty()) {  // most frames: no sounds, no music
+    out.put(std::size_t{0});
+    out.put(std::size_t{0});
+    return;
+  }
   // The counts go first: each is put as 0 and filled in once known.
   const std::size_t sounds_at = out.mark();
   std::size_t sounds = 0;
@@ -199,8 +202,8 @@ void ChangeFinder::noteAudio(long frame, const std::vector<df::AudioAction>& act
 
 void ChangeFinder::note(long frame, std::vector<const df::Object*>& objects,
                         const std::vector<df::AudioAction>& actions, NoteBuffer& out) {
-  std::sort(objects.begin(), objects.end(),
-            [](const df::Object* a, const df::Object* b) { return a->getId() < b->getId(); });
+  const auto by_id = [](const df::Object* a, const df::Object* b) { return a->getId() < b->getId(); };
+  if (!std::is_sorted(objects.begin(), objects.end(), by_id)) std::sort(objects.begin(), objects.end(), by_id);
   out.put(frame);
   out.put(objects.size());
   // The records are kept by id, as the objects come: those passed over are of objects gone.
@@ -226,9 +229,9 @@ void ChangeFinder::note(long frame, std::vector<const df::Object*>& objects,
 }
 
 void ChangeFinder::noteWorld(long frame, const std::vector<df::AudioAction>& actions, NoteBuffer& out) {
-  const df::ObjectList all = df::WorldManager::getInstance().getAllObjects(true);
-  m_objects.clear();
-  for (int i = 0; i < all.getCount(); ++i) m_objects.push_back(all.at(i));
+  // Already in the order of their ids, so the sort in note() has nothing to move.
+  const std::vector<df::Object*>& all = df::SavedState::objectsInOrder();
+  m_objects.assign(all.begin(), all.end());
   note(frame, m_objects, actions, out);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "df/FieldSink.h"
 
@@ -59,6 +60,9 @@ class SavedState {
 
   // Every field of one object: the engine's (Object::fields), then those its class declared.
   static void fields(const Object& object, FieldSink& sink);
+  // The world's objects, active and inactive, in the order of their ids: the order in which
+  // the checksum reads their fields.
+  static const std::vector<Object*>& objectsInOrder();
   // A checksum of the world as it is now: the same for two worlds that play on identically,
   // and different when any field of the state differs.
   static std::uint64_t checksumOfWorld();
