@@ -276,6 +276,10 @@ int SavedState::load() const {
 
 void SavedState::fields(const Object& object, FieldSink& sink) {
   object.fields(sink);
+  ownFields(object, sink);
+}
+
+void SavedState::ownFields(const Object& object, FieldSink& sink) {
   const Declared* p_declared = declaredFor(object);
   if (p_declared != nullptr && p_declared->lister) p_declared->lister(object, sink);
 }

@@ -12,6 +12,7 @@
 
 #include "df/FieldSink.h"
 #include "df/Object.h"
+#include "df/ObjectFields.h"
 #include "df/SavedState.h"
 
 namespace sim {
@@ -19,8 +20,9 @@ namespace sim {
 namespace {
 
 // Compares the fields not hidden with the last record (`old`) while they match; from the first
-// that does not, the record is written into `out`, starting with the part that matched.
-class RecordSink : public df::FieldSink {
+// that does not, the record is written into `out`, starting with the part that matched. Final,
+// so the engine's list (Object::listFields) calls it directly and inline.
+class RecordSink final : public df::FieldSink {
  public:
   RecordSink(const ChangeFinder::Record& old, std::vector<unsigned char>& out)
       : m_old(old.bytes.data()), m_p_at(old.bytes.data()), m_p_old_end(old.bytes.data() + old.size), m_out(out) {}
@@ -68,18 +70,26 @@ class RecordSink : public df::FieldSink {
     std::memcpy(static_cast<void*>(&old_name), m_p_at, sizeof old_name);
     return old_name == name && m_p_at[sizeof name] == static_cast<unsigned char>(kind);
   }
-  // The short texts and lists of a record compared in words, without a call.
+  // The short texts and lists of a record compared in words, without a call: whole words, then
+  // the last word (overlapping the one before); texts under a word in two overlapping halves.
+  template <class Word>
+  static Word load(const unsigned char* p) {
+    Word word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
   static bool sameBytes(const unsigned char* a, const unsigned char* b, std::size_t size) {
-    std::uint64_t differ = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-      std::uint64_t x = 0;
-      std::uint64_t y = 0;
-      std::memcpy(&x, a + i, sizeof x);
-      std::memcpy(&y, b + i, sizeof y);
-      differ |= x ^ y;
+    if (size >= 8) {
+      std::uint64_t differ = 0;
+      for (std::size_t i = 0; i + 8 < size; i += 8) differ |= load<std::uint64_t>(a + i) ^ load<std::uint64_t>(b + i);
+      differ |= load<std::uint64_t>(a + size - 8) ^ load<std::uint64_t>(b + size - 8);
+      return differ == 0;
     }
-    for (; i < size; ++i) differ |= static_cast<std::uint64_t>(a[i] ^ b[i]);
+    if (size >= 4) {
+      return ((load<std::uint32_t>(a) ^ load<std::uint32_t>(b)) | (load<std::uint32_t>(a + size - 4) ^ load<std::uint32_t>(b + size - 4))) == 0;
+    }
+    unsigned differ = 0;
+    for (std::size_t i = 0; i < size; ++i) differ |= static_cast<unsigned>(a[i] ^ b[i]);
     return differ == 0;
   }
   static void putHead(unsigned char* p, const char* name, char kind) {
@@ -166,7 +176,9 @@ class RecordSink : public df::FieldSink {
 
 bool ChangeFinder::record(const df::Object& object, Record& record, Record& spare) {
   RecordSink sink(record, spare.bytes);
-  df::SavedState::fields(object, sink);
+  // The engine's fields straight to this sink, with no virtual call; then the class's own.
+  object.listFields(sink);
+  df::SavedState::ownFields(object, sink);
   if (!sink.finish(spare.size)) return false;
   std::swap(record, spare);
   return true;

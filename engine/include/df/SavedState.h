@@ -60,6 +60,8 @@ class SavedState {
 
   // Every field of one object: the engine's (Object::fields), then those its class declared.
   static void fields(const Object& object, FieldSink& sink);
+  // Only those its class declared (fields() without the engine's).
+  static void ownFields(const Object& object, FieldSink& sink);
   // The world's objects, active and inactive, in the order of their ids: the order in which
   // the checksum reads their fields.
   static const std::vector<Object*>& objectsInOrder();

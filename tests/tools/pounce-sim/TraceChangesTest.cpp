@@ -16,6 +16,7 @@
 #include "arena/Terrain.h"
 #include "character/Character.h"
 #include "df/SavedState.h"
+#include "df/Solidness.h"
 #include "df/WorldManager.h"
 #include "trace/ChangeFinder.h"
 #include "trace/LineComposer.h"
@@ -68,6 +69,9 @@ TEST(TraceChanges, EachFieldChangedAloneIsSeenAndWrittenAsAfresh) {
       {"a text of two words, in its last byte", [&] { p_block->setType("Terrain_Platfork"); return p_block; }, true},
       {"a text of a word and a tail, in the word", [&] { p_wall->setType("Terrbin_Wall"); return p_wall; }, true},
       {"the same length, in the tail", [&] { p_wall->setType("Terrbin_Wbll"); return p_wall; }, true},
+      {"a text of half a word", [&] { p_block->setSolidness(df::SOFT); return p_block; }, true},
+      {"a text under half a word", [&] { p_wall->setType("Tx"); return p_wall; }, true},
+      {"its last byte", [&] { p_wall->setType("Ty"); return p_wall; }, true},
       {"a longer text", [&] { p_wall->setType("Terrain_Wall, much longer \"quoted\""); return p_wall; }, true},
       {"the last number of the box", [&] {
          const df::Box box = p_block->getBox();
