@@ -105,10 +105,12 @@ class RecordSink final : public df::FieldSink {
       if (static_cast<std::size_t>(m_p_old_end - m_p_at) >= SIZE && sameHead(name, kind)) {
         bool same = true;
         if constexpr (VALUE > 0) {
-          T old{};
-          std::memcpy(&old, m_p_at + HEAD, sizeof old);
           // Bits, not values: -0 and 0 are written differently, and NaN equals itself here.
-          same = std::memcmp(&old, &value, sizeof old) == 0;
+          using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+          static_assert(sizeof(Bits) == sizeof(T), "numbers of 4 or 8 bytes");
+          Bits bits = 0;
+          std::memcpy(&bits, &value, sizeof bits);
+          same = load<Bits>(m_p_at + HEAD) == bits;
         }
         if (same) {
           m_p_at += SIZE;
