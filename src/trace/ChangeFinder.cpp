@@ -177,10 +177,15 @@ class RecordSink final : public df::FieldSink {
 }  // namespace
 
 bool ChangeFinder::record(const df::Object& object, Record& record, Record& spare) {
+  return ChangeFinder::record(object, df::SavedState::listerFor(object), record, spare);
+}
+
+bool ChangeFinder::record(const df::Object& object, const df::SavedState::Lister* p_lister, Record& record,
+                          Record& spare) {
   RecordSink sink(record, spare.bytes);
   // The engine's fields straight to this sink, with no virtual call; then the class's own.
   object.listFields(sink);
-  df::SavedState::ownFields(object, sink);
+  if (p_lister != nullptr && *p_lister) (*p_lister)(object, sink);
   if (!sink.finish(spare.size)) return false;
   std::swap(record, spare);
   return true;
@@ -231,8 +236,15 @@ void ChangeFinder::note(long frame, std::vector<const df::Object*>& objects,
     // A new object has an empty record, which no object's fields match.
     if (at == m_records.end() || at->id != id) at = m_records.insert(at, Kept{id, {}});
     ++next;
+    // The class's list is looked up once for the objects that stay (an id used again by an
+    // object of another class, or a class declared since, looks again).
+    const std::type_info& type = typeid(*p_object);
+    if (at->type != &type || at->p_lister == nullptr) {
+      at->type = &type;
+      at->p_lister = df::SavedState::listerFor(*p_object);
+    }
     out.put(id);
-    const bool changed = record(*p_object, at->record, m_spare);
+    const bool changed = record(*p_object, at->p_lister, at->record, m_spare);
     out.put(static_cast<unsigned char>(changed ? 1 : 0));
     if (changed) {
       out.putText(std::string_view(reinterpret_cast<const char*>(at->record.bytes.data()), at->record.size));

@@ -4,8 +4,10 @@
 #define POUNCE_SIM_CHANGE_FINDER_H
 
 #include <cstddef>
+#include <typeinfo>
 #include <vector>
 
+#include "df/SavedState.h"
 #include "headless/HeadlessAudio.h"
 #include "trace/NoteBuffer.h"
 
@@ -37,6 +39,8 @@ class ChangeFinder {
     std::size_t size = 0;
   };
   static bool record(const df::Object& object, Record& record, Record& spare);
+  // The same, with the list of the object's own class (SavedState::listerFor) given.
+  static bool record(const df::Object& object, const df::SavedState::Lister* p_lister, Record& record, Record& spare);
 
   // The frame's sounds and music, as the end of its note.
   static void noteAudio(long frame, const std::vector<df::AudioAction>& actions, NoteBuffer& out);
@@ -45,6 +49,8 @@ class ChangeFinder {
   struct Kept {
     int id;
     Record record;
+    const std::type_info* type = nullptr;         // the class of the object it was found for
+    const df::SavedState::Lister* p_lister = nullptr;  // and where that class's list is kept
   };
   std::vector<Kept> m_records;  // by id
   Record m_spare;

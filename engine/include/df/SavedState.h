@@ -62,6 +62,11 @@ class SavedState {
   static void fields(const Object& object, FieldSink& sink);
   // Only those its class declared (fields() without the engine's).
   static void ownFields(const Object& object, FieldSink& sink);
+  // Where the list of the object's class is kept, for code that reads the same objects every
+  // frame and would rather not look the class up each time: it stays there for good, and a
+  // later declaration of the class replaces the list in that place. Null when the class was
+  // never declared; an empty list when it lists no fields of its own.
+  static const Lister* listerFor(const Object& object);
   // The world's objects, active and inactive, in the order of their ids: the order in which
   // the checksum reads their fields.
   static const std::vector<Object*>& objectsInOrder();

@@ -118,7 +118,8 @@ TEST(TraceChanges, EachFieldChangedAloneIsSeenAndWrittenAsAfresh) {
   for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(written[i], fresh[i]) << "line " << i;
 }
 
-// An object whose list changes shape: fewer fields, more, or another name where one was.
+// An object whose list changes shape: fewer fields, more, another name where one was, or another
+// list declared for its class while it is traced.
 struct Shifting : df::Object {
   int count = 2;
   bool renamed = false;
@@ -126,6 +127,7 @@ struct Shifting : df::Object {
 void shiftingFields(const Shifting& o, df::FieldSink& sink) {
   for (int i = 0; i < o.count; ++i) sink.number(i == 0 && o.renamed ? "first" : "value", 7);
 }
+void otherShiftingFields(const Shifting& o, df::FieldSink& sink) { sink.flag("renamed", o.renamed); }
 
 TEST(TraceChanges, AListOfAnotherShapeIsAChange) {
   testsupport::GameWorld game;
@@ -135,16 +137,33 @@ TEST(TraceChanges, AListOfAnotherShapeIsAChange) {
   sim::ChangeFinder::Record record;
   sim::ChangeFinder::Record spare;
   ASSERT_TRUE(sim::ChangeFinder::record(*p_o, record, spare));
+  // A run's finder keeps where the class's list is; its lines must follow the list declared now.
+  sim::ChangeFinder finder;
+  sim::LineComposer composer;
+  long frame = 0;
+  const auto expectLineAsAfresh = [&] {
+    sim::NoteBuffer note;
+    std::vector<const df::Object*> objects = {p_o};
+    finder.note(++frame, objects, {}, note);
+    const unsigned char* p = note.data();
+    sim::JsonWriter json;
+    composer.write(p, json);
+    EXPECT_EQ(json.text(), sim::TraceWriter::frameLine(frame, objects, {}));
+  };
+  expectLineAsAfresh();
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"a field fewer at the end", [&] { p_o->count = 1; }},
       {"a field more", [&] { p_o->count = 2; }},
       {"the same value under another name", [&] { p_o->renamed = true; }},
+      {"another list for the class", [&] { df::SavedState::declare<Shifting>(&otherShiftingFields); }},
+      {"and the first again", [&] { df::SavedState::declare<Shifting>(&shiftingFields); }},
   };
   for (const auto& change : changes) {
     SCOPED_TRACE(change.first);
     change.second();
     EXPECT_TRUE(sim::ChangeFinder::record(*p_o, record, spare));
     EXPECT_FALSE(sim::ChangeFinder::record(*p_o, record, spare));
+    expectLineAsAfresh();
   }
 }
 
