@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,8 +36,10 @@ struct Declared {
   SavedState::Lister lister;
 };
 
-std::vector<Declared>& declarations() {
-  static std::vector<Declared> table;
+// A deque: its entries stay where they are as classes are declared, so listerFor can hand out
+// where a class's list is kept (a later declaration replaces the list there).
+std::deque<Declared>& declarations() {
+  static std::deque<Declared> table;
   return table;
 }
 
@@ -44,7 +47,7 @@ std::vector<Declared>& declarations() {
 // the class's type_info first, which is all a program linked in one piece needs.
 const Declared* declaredFor(const Object& object) {
   const std::type_info& type = typeid(object);
-  const std::vector<Declared>& table = declarations();
+  const std::deque<Declared>& table = declarations();
   for (const Declared& d : table) {
     if (d.type == &type) return &d;
   }
@@ -161,7 +164,7 @@ struct SavedState::Contents {
 };
 
 void SavedState::declare(const std::type_info& type, Copier copier, Lister lister) {
-  std::vector<Declared>& table = declarations();
+  std::deque<Declared>& table = declarations();
   for (Declared& d : table) {
     if (*d.type == type) {
       d.copier = std::move(copier);
@@ -276,9 +279,20 @@ int SavedState::load() const {
 
 void SavedState::fields(const Object& object, FieldSink& sink) {
   object.fields(sink);
+  ownFields(object, sink);
+}
+
+const SavedState::Lister* SavedState::listerFor(const Object& object) {
+  const Declared* p_declared = declaredFor(object);
+  return p_declared != nullptr ? &p_declared->lister : nullptr;
+}
+
+void SavedState::ownFields(const Object& object, FieldSink& sink) {
   const Declared* p_declared = declaredFor(object);
   if (p_declared != nullptr && p_declared->lister) p_declared->lister(object, sink);
 }
+
+const std::vector<Object*>& SavedState::objectsInOrder() { return WorldManager::getInstance().objectsInOrder(); }
 
 std::uint64_t SavedState::checksumOfWorld() {
   Digest d;

@@ -77,8 +77,11 @@ class JsonWriter {
   size_t size() const { return m_size; }
   // Empty again, keeping the storage for the next value.
   void clear();
-  // Ends a line of JSON Lines text: a '\n' after the value.
-  void newline() { put('\n'); }
+  // Ends a line of JSON Lines text: a '\n' after the value; the next value starts the next line.
+  void newline() {
+    put('\n');
+    m_first = true;
+  }
 
  private:
   // Room for n more bytes at the end, which the caller then fills and counts.

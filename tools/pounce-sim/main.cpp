@@ -21,7 +21,7 @@
 #include "ReplayRun.h"
 #include "SimOptions.h"
 #include "TraceFile.h"
-#include "trace/TraceWriter.h"
+#include "TraceThread.h"
 #include "cpu/ComputerKeys.h"
 #include "match/CpuLevel.h"
 #include "df/CellGrid.h"
@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
   // What start-up played belongs to no frame of the trace.
   parts.audio->clearActions();
 
-  sim::TraceWriter trace(trace_out);
+  // The trace is formatted off the run's thread, and written by the trace file's own.
+  sim::TraceThread trace(trace_out);
   df::DisplayManager& display = df::DisplayManager::getInstance();
   for (long i = 0; i < options.frames && !game.getGameOver(); ++i) {
     // Only a frame whose screen is printed is drawn and shown; the others run all the same.
@@ -282,6 +283,7 @@ int main(int argc, char** argv) {
     if (options.screens.count(frame) != 0) printScreen(frame);
   }
 
+  trace.finish();
   const bool was_recording = df::KeyRecorder::getInstance().isOpen();
   game.shutDown();
   std::cout.flush();

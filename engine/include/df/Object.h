@@ -90,6 +90,11 @@ class Object {
   // trace: everything a saved copy carries but its interests, which the managers' tables hold
   // (the trace leaves some fields out: those come hidden).
   void fields(FieldSink& sink) const;
+  // The same list handed to a sink of a known class (defined in df/ObjectFields.h): with a
+  // final sink the fields go to it without a virtual call each, for code that reads every
+  // object every frame (the trace's test of what changed).
+  template <class Sink>
+  void listFields(Sink& sink) const;
   // The part of the world's state kept here (the id the next object gets), as (name, field)
   // pairs: what a saved state copies, loads back and puts into the checksum.
   template <class F>

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "df/FieldSink.h"
 
@@ -59,6 +60,16 @@ class SavedState {
 
   // Every field of one object: the engine's (Object::fields), then those its class declared.
   static void fields(const Object& object, FieldSink& sink);
+  // Only those its class declared (fields() without the engine's).
+  static void ownFields(const Object& object, FieldSink& sink);
+  // Where the list of the object's class is kept, for code that reads the same objects every
+  // frame and would rather not look the class up each time: it stays there for good, and a
+  // later declaration of the class replaces the list in that place. Null when the class was
+  // never declared; an empty list when it lists no fields of its own.
+  static const Lister* listerFor(const Object& object);
+  // The world's objects, active and inactive, in the order of their ids: the order in which
+  // the checksum reads their fields.
+  static const std::vector<Object*>& objectsInOrder();
   // A checksum of the world as it is now: the same for two worlds that play on identically,
   // and different when any field of the state differs.
   static std::uint64_t checksumOfWorld();

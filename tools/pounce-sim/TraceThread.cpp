@@ -1,0 +1,96 @@
+// Notes pass to the formatting thread in batches of many frames, under one lock; the thread
+// formats them in order, so the lines are those TraceWriter writes, in the same order.
+#include "TraceThread.h"
+
+#include <utility>
+
+#include "flow/SavedTypes.h"
+
+namespace sim {
+
+namespace {
+
+// The browser build's node runner has no threads: there the run formats its notes itself.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool FORMAT_THREAD = false;
+#else
+constexpr bool FORMAT_THREAD = true;
+#endif
+
+// Notes are handed over once this many bytes of them are filled (a few dozen frames).
+const std::size_t BATCH_BYTES = 1 << 16;
+
+}  // namespace
+
+TraceThread::TraceThread(std::ostream& out) : m_out(out) { declareSavedTypes(); }
+
+TraceThread::~TraceThread() { finish(); }
+
+void TraceThread::writeFrame(long frame, const std::vector<df::AudioAction>& actions) {
+  m_finder.noteWorld(frame, actions, m_filling);
+  if (m_filling.size() >= BATCH_BYTES) handOver();
+}
+
+void TraceThread::format(const NoteBuffer& notes) {
+  const unsigned char* p = notes.data();
+  const unsigned char* end = p + notes.size();
+  m_json.clear();
+  while (p < end) {
+    m_composer.write(p, m_json);
+    m_json.newline();
+  }
+  m_out.write(m_json.data(), static_cast<std::streamsize>(m_json.size()));
+}
+
+void TraceThread::handOver() {
+  if (m_filling.empty()) return;
+  // The thread starts with the first notes, so a run without a trace has none.
+  if (FORMAT_THREAD && !m_finished && !m_thread.joinable()) m_thread = std::thread(&TraceThread::formatLoop, this);
+  if (!m_thread.joinable()) {
+    format(m_filling);
+    m_filling.clear();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_changed.wait(lock, [this] { return m_queued.size() < MAX_QUEUED; });
+  m_queued.push_back(std::move(m_filling));
+  if (!m_spare.empty()) {
+    m_filling = std::move(m_spare.back());
+    m_spare.pop_back();
+  } else {
+    m_filling = NoteBuffer();
+  }
+  lock.unlock();
+  m_changed.notify_all();
+  m_filling.clear();
+}
+
+void TraceThread::formatLoop() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    m_changed.wait(lock, [this] { return !m_queued.empty() || m_stop; });
+    if (m_queued.empty()) return;  // stopped with nothing left to format
+    NoteBuffer notes = std::move(m_queued.front());
+    m_queued.pop_front();
+    lock.unlock();
+    format(notes);
+    notes.clear();
+    lock.lock();
+    m_spare.push_back(std::move(notes));
+    m_changed.notify_all();
+  }
+}
+
+void TraceThread::finish() {
+  handOver();
+  m_finished = true;
+  if (!m_thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = true;
+  }
+  m_changed.notify_all();
+  m_thread.join();
+}
+
+}  // namespace sim

@@ -1,0 +1,60 @@
+// pounce-sim's trace of an offline run, formatted by a thread of its own where the build has
+// threads: the run notes each frame's fields and goes on, the thread turns the notes into lines.
+#ifndef POUNCE_SIM_TRACE_THREAD_H
+#define POUNCE_SIM_TRACE_THREAD_H
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "headless/HeadlessAudio.h"
+#include "trace/ChangeFinder.h"
+#include "trace/JsonText.h"
+#include "trace/LineComposer.h"
+#include "trace/NoteBuffer.h"
+
+namespace sim {
+
+class TraceThread {
+ public:
+  // The lines go to `out`, exactly as TraceWriter writes them.
+  explicit TraceThread(std::ostream& out);
+  ~TraceThread();
+  TraceThread(const TraceThread&) = delete;
+  TraceThread& operator=(const TraceThread&) = delete;
+
+  // Traces the frame just run, from the world's objects and the audio actions of that frame.
+  void writeFrame(long frame, const std::vector<df::AudioAction>& actions);
+  // Writes every frame traced so far to the stream and stops the thread; later frames are
+  // written by the caller's thread.
+  void finish();
+
+ private:
+  void handOver();  // gives the filled notes to the thread, waiting while it is far behind
+  void formatLoop();
+  void format(const NoteBuffer& notes);  // their lines into the stream
+
+  std::ostream& m_out;
+  ChangeFinder m_finder;
+  NoteBuffer m_filling;
+  // Notes filled and not yet formatted, oldest first; the run waits when this many are.
+  static const std::size_t MAX_QUEUED = 8;
+  std::deque<NoteBuffer> m_queued;
+  std::vector<NoteBuffer> m_spare;  // formatted, kept for filling again
+  // The formatting thread's own.
+  LineComposer m_composer;
+  JsonWriter m_json;
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_stop = false;
+  bool m_finished = false;  // finish() has run: no thread again
+};
+
+}  // namespace sim
+
+#endif
