@@ -61,7 +61,10 @@ bool inLaserLine(const CatView& shooter, float mx, float my) {
 ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
     : m_player(player),
       m_level(level),
-      m_tuning(tuningOf(level)),
+      m_reader(),
+      m_lapse(level, seed),
+      m_active(tuningOf(level)),
+      m_tuning(m_active),
       m_random(seed),
       m_hands(player),
       m_moves(),
@@ -266,6 +269,8 @@ bool ComputerPlayer::ownLaserOut(const FieldView& field) const {
 }
 
 void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
+  m_reader.watch(field.cat(m_player), field.cat(m_player == 1 ? 2 : 1));
+  m_active = m_lapse.step(m_reader.lateness());
   const int other = m_player == 1 ? 2 : 1;
   const long now = m_seen_frames % HISTORY;
   const long before = (m_seen_frames + HISTORY - 1) % HISTORY;

@@ -4,6 +4,8 @@
 #define POUNCE_COMPUTER_PLAYER_H
 
 #include "cpu/Controller.h"
+#include "cpu/Lapse.h"
+#include "cpu/ReactionReader.h"
 #include "match/CpuLevel.h"
 #include "cpu/KeyHands.h"
 #include "cpu/KeyIntent.h"
@@ -60,7 +62,10 @@ class ComputerPlayer : public Controller {
 
   int m_player;
   CpuLevel m_level;
-  const LevelTuning& m_tuning;
+  ReactionReader m_reader;  // how late the other cat answers a dive coming
+  Lapse m_lapse;
+  LevelTuning m_active;         // the numbers it plays with this frame
+  const LevelTuning& m_tuning;  // ... read through here
   df::Random m_random;
   KeyHands m_hands;
   MoveCounts m_moves;
