@@ -21,6 +21,8 @@ class ComputerPlayer : public Controller {
   void play(const FieldView& field, std::vector<KeyPress>& out) override;
   void letGo(std::vector<KeyPress>& out) override;
   const MoveCounts& moves() const;
+  // It plays this frame with a weaker level's numbers, down to a slow opponent (hard only).
+  bool playingDown() const;
 
  private:
   static const int HISTORY = 32;  // frames of the other cat remembered, more than any reaction time
