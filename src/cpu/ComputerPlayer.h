@@ -16,6 +16,9 @@ class ComputerPlayer : public Controller {
  public:
   // Its own random numbers start from `seed`; it never draws from the game's.
   ComputerPlayer(int player, CpuLevel level, unsigned int seed);
+  // Its numbers are read through a reference to its own member: a copy would read the original's.
+  ComputerPlayer(const ComputerPlayer&) = delete;
+  ComputerPlayer& operator=(const ComputerPlayer&) = delete;
   int player() const override;
   CpuLevel level() const;
   void play(const FieldView& field, std::vector<KeyPress>& out) override;

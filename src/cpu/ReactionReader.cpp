@@ -29,7 +29,8 @@ void ReactionReader::watch(const CatView& me, const CatView& other) {
   if (m_waiting >= 0) {
     ++m_waiting;
     if (!other.present || !flying) {
-      // Knocked out, or this cat landed, before it answered: it was at least this late.
+      // Knocked out before it answered: it was at least this late. This cat landed first: the
+      // flight tells nothing.
       if (!other.present) record(m_waiting < LONGEST ? m_waiting : LONGEST);
       m_waiting = -1;
     } else if ((other.vx - m_base_vx) * static_cast<float>(m_side) > AWAY_SPEED) {
