@@ -61,7 +61,10 @@ bool inLaserLine(const CatView& shooter, float mx, float my) {
 ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
     : m_player(player),
       m_level(level),
-      m_tuning(tuningOf(level)),
+      m_reader(),
+      m_lapse(level, seed),
+      m_active(tuningOf(level)),
+      m_tuning(m_active),
       m_random(seed),
       m_hands(player),
       m_moves(),
@@ -101,6 +104,8 @@ int ComputerPlayer::player() const { return m_player; }
 CpuLevel ComputerPlayer::level() const { return m_level; }
 
 const MoveCounts& ComputerPlayer::moves() const { return m_moves; }
+
+bool ComputerPlayer::playingDown() const { return m_lapse.loose(); }
 
 // The other cat fires at nothing, again and again: the last WILD_SHOTS_KEPT shots it heard,
 // each fired facing away from its own cat, within WILD_SHOTS_FRAMES. A player shoots at
@@ -266,6 +271,9 @@ bool ComputerPlayer::ownLaserOut(const FieldView& field) const {
 }
 
 void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
+  m_reader.watch(field.cat(m_player), field.cat(m_player == 1 ? 2 : 1));
+  // A cat that fires at random answers nothing: its late moves are no slowness to play down to.
+  m_active = m_lapse.step(firesWildly() ? -1.0f : m_reader.lateness());
   const int other = m_player == 1 ? 2 : 1;
   const long now = m_seen_frames % HISTORY;
   const long before = (m_seen_frames + HISTORY - 1) % HISTORY;

@@ -4,6 +4,8 @@
 #define POUNCE_COMPUTER_PLAYER_H
 
 #include "cpu/Controller.h"
+#include "cpu/Lapse.h"
+#include "cpu/ReactionReader.h"
 #include "match/CpuLevel.h"
 #include "cpu/KeyHands.h"
 #include "cpu/KeyIntent.h"
@@ -14,11 +16,16 @@ class ComputerPlayer : public Controller {
  public:
   // Its own random numbers start from `seed`; it never draws from the game's.
   ComputerPlayer(int player, CpuLevel level, unsigned int seed);
+  // Its numbers are read through a reference to its own member: a copy would read the original's.
+  ComputerPlayer(const ComputerPlayer&) = delete;
+  ComputerPlayer& operator=(const ComputerPlayer&) = delete;
   int player() const override;
   CpuLevel level() const;
   void play(const FieldView& field, std::vector<KeyPress>& out) override;
   void letGo(std::vector<KeyPress>& out) override;
   const MoveCounts& moves() const;
+  // It plays this frame with a weaker level's numbers, down to a slow opponent (hard only).
+  bool playingDown() const;
 
  private:
   static const int HISTORY = 32;  // frames of the other cat remembered, more than any reaction time
@@ -60,7 +67,10 @@ class ComputerPlayer : public Controller {
 
   int m_player;
   CpuLevel m_level;
-  const LevelTuning& m_tuning;
+  ReactionReader m_reader;  // how late the other cat answers a dive coming
+  Lapse m_lapse;
+  LevelTuning m_active;         // the numbers it plays with this frame
+  const LevelTuning& m_tuning;  // ... read through here
   df::Random m_random;
   KeyHands m_hands;
   MoveCounts m_moves;
