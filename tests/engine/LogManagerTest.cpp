@@ -33,6 +33,19 @@ std::vector<std::string> logLines(const std::string& path = df::LOGFILE_NAME) {
   return lines;
 }
 
+// "line N" and a filler of 80 letters: a block holds some 650 of them.
+std::string numberedLine(int i) {
+  return "line " + std::to_string(i) + " " + std::string(80, static_cast<char>('a' + i % 26));
+}
+
+void expectNumberedLines(const std::vector<std::string>& lines, int count) {
+  ASSERT_EQ(static_cast<size_t>(count), lines.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    ASSERT_EQ(numberedLine(i), line.substr(line.find(": ") + 2)) << "line " << i;
+  }
+}
+
 // A log manager started in a fresh folder, without the rest of the engine.
 class LogTest : public ::testing::Test {
  protected:
@@ -171,6 +184,71 @@ TEST_F(LogTest, StartingAgainTruncatesTheFile) {
   EXPECT_NE(std::string::npos, lines[0].find("second run"));
 }
 
+// An earlier, longer log is gone however the new one ends: nothing written, one line, lines of
+// many blocks written by the log's thread, or only what a signal flush wrote.
+TEST_F(LogTest, AnEarlierLongerLogLeavesNothingBehind) {
+  df::LogManager& log = df::LogManager::getInstance();
+  struct Case {
+    const char* name;
+    int lines;
+    bool signal_flush;  // ended by a forked child's signal flush instead of shutDown
+  } cases[] = {{"nothing written", 0, false},
+               {"one line", 1, false},
+               {"many blocks", 3000, false},
+               {"a signal flush", 1, true},
+               {"many blocks and a signal flush", 3000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 12000; ++i) log.writeLog("%s", numberedLine(i).c_str());
+    log.shutDown();
+    ASSERT_EQ(0, log.startUp());
+    for (int i = 0; i < c.lines; ++i) log.writeLog("%s", numberedLine(i).c_str());
+    if (c.signal_flush) {
+      const pid_t child = fork();
+      ASSERT_NE(-1, child);
+      if (child == 0) {
+        log.flushFromSignal();
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(child, waitpid(child, &status, 0));
+    } else {
+      log.shutDown();
+    }
+    expectNumberedLines(logLines(), c.lines);
+    if (c.signal_flush) log.shutDown();
+    ASSERT_EQ(0, log.startUp());
+  }
+}
+
+// A log the disk cannot take is said on stderr when it is closed, whether its lines were
+// written one by one or in blocks by the log's thread.
+TEST(LogFailureTest, AWriteTheDiskRefusesIsSaidOnceWhenTheLogCloses) {
+  df::LogManager& log = df::LogManager::getInstance();
+  for (bool flushing : {false, true}) {
+    SCOPED_TRACE(flushing ? "flushing" : "gathered");
+    log.setFile("/dev/full");
+    ASSERT_EQ(0, log.startUp());
+    log.setFlush(flushing);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3000; ++i) log.writeLog("%s", numberedLine(i).c_str());
+    log.flush();
+    log.shutDown();
+    const std::string said = testing::internal::GetCapturedStderr();
+    log.setFlush(false);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Cannot write the log /dev/full (No space left on device)"), std::string::npos) << said;
+  }
+  log.setFile(df::LOGFILE_NAME);
+  // A log that takes its lines says nothing.
+  testsupport::TempDir dir;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(0, log.startUp());
+  for (int i = 0; i < 3000; ++i) log.writeLog("%s", numberedLine(i).c_str());
+  log.shutDown();
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+}
+
 // A working folder that cannot take the log: the log goes to the fallback (the state folder),
 // said once on stderr however often the log starts again.
 TEST(LogFallbackTest, AFolderThatCannotTakeTheLogSendsItToTheFallbackSayingSoOnce) {
@@ -273,23 +351,14 @@ TEST_F(LogTest, FlushFromSignalWritesWhatWasGathered) {
 
 // Lines of many blocks: all of them, in order, once. A forked child goes on gathering and
 // writing for itself; a signal flush in one writes what was gathered.
-std::string numbered(int i) { return "line " + std::to_string(i) + " " + std::string(80, static_cast<char>('a' + i % 26)); }
-
-void expectNumberedLines(const std::vector<std::string>& lines, int count) {
-  ASSERT_EQ(static_cast<size_t>(count), lines.size());
-  for (int i = 0; i < count; ++i) {
-    const std::string& line = lines[static_cast<size_t>(i)];
-    ASSERT_EQ(numbered(i), line.substr(line.find(": ") + 2)) << "line " << i;
-  }
-}
 
 TEST_F(LogTest, ManyBlocksOfGatheredLinesArriveWholeInOrderAndOnce) {
   df::LogManager& log = df::LogManager::getInstance();
   const int count = 20000;  // about 2 MB: some thirty blocks
-  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numbered(i).c_str());
+  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numberedLine(i).c_str());
   log.flush();
   expectNumberedLines(logLines(), count / 2);
-  for (int i = count / 2; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
+  for (int i = count / 2; i < count; ++i) log.writeLog("%s", numberedLine(i).c_str());
   log.shutDown();
   expectNumberedLines(logLines(), count);
 }
@@ -309,12 +378,12 @@ int waitBounded(pid_t child) {
 TEST_F(LogTest, AForkedChildWritesItsOwnBlocks) {
   df::LogManager& log = df::LogManager::getInstance();
   const int count = 6000;
-  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numbered(i).c_str());
+  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numberedLine(i).c_str());
   log.flush();
   const pid_t child = fork();
   ASSERT_NE(-1, child);
   if (child == 0) {
-    for (int i = count / 2; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
+    for (int i = count / 2; i < count; ++i) log.writeLog("%s", numberedLine(i).c_str());
     log.flushFromSignal();
     _exit(0);
   }
@@ -325,7 +394,7 @@ TEST_F(LogTest, AForkedChildWritesItsOwnBlocks) {
 TEST_F(LogTest, ASignalFlushAfterManyBlocksLeavesEveryLine) {
   df::LogManager& log = df::LogManager::getInstance();
   const int count = 20000;
-  for (int i = 0; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
+  for (int i = 0; i < count; ++i) log.writeLog("%s", numberedLine(i).c_str());
   // What is gathered then is the tail of the last block: the child's handler writes it.
   const pid_t child = fork();
   ASSERT_NE(-1, child);
