@@ -27,6 +27,7 @@
 #define POUNCE_HAVE_SINGLE_THREADED 0
 #endif
 
+#include "LogLock.h"
 #include "LogWriter.h"
 #include "df/Config.h"
 #include "df/GameManager.h"
@@ -103,7 +104,7 @@ bool onlyThread() {
 }  // namespace
 
 LogManager::LogManager()
-    : m_mutex(),
+    : m_lock(new LogLock),
       m_path(LOGFILE_NAME),
       m_fd(-1),
       m_do_flush(false),
@@ -130,7 +131,7 @@ LogManager::LogManager()
 }
 
 LogManager::~LogManager() {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   closeFile();
   m_writer->stop();
 }
@@ -142,7 +143,7 @@ LogManager& LogManager::getInstance() {
 
 int LogManager::startUp() {
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<LogLock> lock(*m_lock);
     closeFile();
     std::string reason;
     bool opened = openFile(reason);
@@ -174,7 +175,7 @@ int LogManager::startUp() {
 }
 
 void LogManager::setFile(const std::string& path, const std::string& fallback) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_path = path;
   m_fallback = fallback;
   m_told_failure = false;
@@ -184,7 +185,7 @@ const std::string& LogManager::getFile() const { return m_path; }
 
 void LogManager::shutDown() {
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<LogLock> lock(*m_lock);
     // Lines still waiting belong to frames that were never confirmed.
     m_held.clear();
     m_hold = false;
@@ -237,18 +238,18 @@ void LogManager::reportFailure() {
 }
 
 void LogManager::setFlush(bool do_flush) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_do_flush = do_flush;
   if (do_flush) writeAllOut();
 }
 
 bool LogManager::getFlush() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   return m_do_flush;
 }
 
 void LogManager::flush() {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   writeAllOut();
 }
 
@@ -262,12 +263,12 @@ void LogManager::flushFromSignal() {
 
 void LogManager::setMaxBytes(long long max_bytes) {
   if (max_bytes < 1) return;
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_max_bytes = max_bytes;
 }
 
 long long LogManager::getMaxBytes() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   return m_max_bytes;
 }
 
@@ -383,8 +384,9 @@ int LogManager::writeLog(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   // A process with one thread has no one to wait for: no other thread can start while this one
-  // is here. Once a second thread has existed, every line takes the lock.
-  std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+  // is here. Once a second thread has existed, every line takes the lock, which is cheap for
+  // the thread that made the log while no other has written.
+  std::unique_lock<LogLock> lock(*m_lock, std::defer_lock);
   if (!onlyThread()) lock.lock();
   if (m_fd < 0) {
     va_end(args);
@@ -450,12 +452,12 @@ int LogManager::writeLog(const char* fmt, ...) {
 }
 
 void LogManager::holdLines(bool hold) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_hold = hold;
 }
 
 void LogManager::releaseLines(long frame) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   auto written = std::stable_partition(m_held.begin(), m_held.end(),
                                        [frame](const HeldLine& line) { return line.frame <= frame; });
   for (auto it = m_held.begin(); it != written && m_fd >= 0; ++it) {
@@ -470,7 +472,7 @@ void LogManager::releaseLines(long frame) {
 }
 
 void LogManager::discardLines(long frame) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
                               [frame](const HeldLine& line) { return line.frame >= frame; }),
                m_held.end());

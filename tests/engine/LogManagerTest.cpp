@@ -446,6 +446,46 @@ TEST_F(LogTest, LinesOfTwoThreadsNeverMix) {
   }
 }
 
+// The thread that made the log writes without the mutex until another thread writes: the
+// lines of both stay whole and in order however the other thread's first line meets the first
+// thread's.
+TEST_F(LogTest, AnotherThreadJoiningTheFirstThreadsLinesMixesNone) {
+  df::LogManager& log = df::LogManager::getInstance();
+  const int first_count = 60000;
+  const int other_count = 20000;
+  const std::string first(90, 'a');
+  const std::string other(110, 'b');
+  std::thread joining;
+  for (int i = 0; i < first_count; ++i) {
+    if (i == 1000) {
+      joining = std::thread([&log, &other] {
+        for (int j = 0; j < other_count; ++j) log.writeLog("%s %d", other.c_str(), j);
+      });
+    }
+    log.writeLog("%s %d", first.c_str(), i);
+  }
+  joining.join();
+  log.shutDown();
+  const std::regex line(R"(^\d\d:\d\d:\d\d\.\d\d\d frame \d+: (a{90}|b{110}) (\d+)$)");
+  int next[2] = {0, 0};
+  int bad = 0;
+  int out_of_order = 0;
+  for (const std::string& text : logLines()) {
+    std::smatch match;
+    if (!std::regex_match(text, match, line)) {
+      ++bad;
+      continue;
+    }
+    const int which = match[1].str()[0] == 'a' ? 0 : 1;
+    if (next[which] != std::stoi(match[2].str())) ++out_of_order;
+    next[which] = std::stoi(match[2].str()) + 1;
+  }
+  EXPECT_EQ(0, bad);
+  EXPECT_EQ(0, out_of_order);
+  EXPECT_EQ(first_count, next[0]);
+  EXPECT_EQ(other_count, next[1]);
+}
+
 // The size cap, tried with a tiny one.
 class LogCapTest : public LogTest {
  protected:

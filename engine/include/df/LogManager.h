@@ -15,6 +15,7 @@
 
 namespace df {
 
+class LogLock;
 class LogWriter;
 
 const std::string LOGFILE_NAME = "dragonfly.log";
@@ -70,7 +71,7 @@ class LogManager : public Manager {
 
  private:
   LogManager();
-  // All of these run with m_mutex held.
+  // All of these run with the lock held.
   bool openFile(std::string& reason);
   void closeFile();
   void rotate();
@@ -83,7 +84,8 @@ class LogManager : public Manager {
   void reportFailure();
   size_t formatPrefix(char* out);
 
-  mutable std::mutex m_mutex;
+  // Taken by every call that touches the file or the block (see LogLock).
+  std::unique_ptr<LogLock> m_lock;
   std::string m_path;
   int m_fd;
   bool m_do_flush;
