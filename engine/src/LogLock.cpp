@@ -4,6 +4,7 @@
 // of the barrier on the rare side only).
 #include "LogLock.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -44,46 +45,25 @@ bool barrierOnEveryThread() {
 
 }  // namespace
 
-LogLock::LogLock()
-    : m_mutex(), m_owner(pthread_self()), m_can_bias(registerBarrier()), m_shared(!m_can_bias), m_owner_in(false) {
+thread_local bool LogLock::t_owner = false;
+
+LogLock::LogLock() : m_mutex(), m_can_bias(registerBarrier()), m_shared(!m_can_bias), m_owner_in(false) {
+  t_owner = true;
+#if !defined(__EMSCRIPTEN__)
   if (s_forking == nullptr) {
     s_forking = this;
     pthread_atfork(nullptr, nullptr, &LogLock::afterForkChild);
   }
+#endif
 }
 
 LogLock::~LogLock() {
   if (s_forking == this) s_forking = nullptr;
 }
 
-bool LogLock::isOwner() const { return pthread_equal(pthread_self(), m_owner) != 0; }
-
-bool LogLock::isBiased() const { return !m_shared.load(); }
-
-void LogLock::lock() {
-  if (isOwner()) {
-    if (!m_shared.load(std::memory_order_relaxed)) {
-      m_owner_in.store(true, std::memory_order_relaxed);
-      // Only the compiler is kept from moving the load above the store: the processor's side
-      // of the handshake is the barrier endBias forces on this thread.
-      std::atomic_signal_fence(std::memory_order_seq_cst);
-      if (!m_shared.load(std::memory_order_acquire)) return;
-      m_owner_in.store(false, std::memory_order_release);
-    }
-    m_mutex.lock();
-    return;
-  }
+void LogLock::lockMutex() {
   m_mutex.lock();
-  if (!m_shared.load(std::memory_order_relaxed)) endBias();
-}
-
-void LogLock::unlock() {
-  // Only the owner ever sets m_owner_in, so no other thread finds it set here.
-  if (isOwner() && m_owner_in.load(std::memory_order_relaxed)) {
-    m_owner_in.store(false, std::memory_order_release);
-    return;
-  }
-  m_mutex.unlock();
+  if (!t_owner && !m_shared.load(std::memory_order_relaxed)) endBias();
 }
 
 void LogLock::endBias() {
@@ -99,7 +79,7 @@ void LogLock::afterForkChild() {
   // The child's one thread owns the lock now; a hold the owner had in the parent at the fork
   // belongs to a thread the child does not have.
   if (s_forking == nullptr) return;
-  s_forking->m_owner = pthread_self();
+  t_owner = true;
   s_forking->m_owner_in.store(false);
 }
 

@@ -364,9 +364,13 @@ void LogManager::rotate() {
   m_fd = -1;
   const std::string older = m_path + ".1";
   std::string kept = "the earlier lines are in '" + older + "'";
+  // The file this replaces is held open across the rename, so the thread's closing it gives
+  // back its pages, not the rename.
+  const int replaced = ::open(older.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (std::rename(m_path.c_str(), older.c_str()) != 0) {
     kept = "the earlier lines are lost: cannot rename it to '" + older + "': " + std::strerror(errno);
   }
+  if (replaced >= 0) m_writer->closeLater(replaced);
   std::string reason;  // a log that cannot start again is closed; nowhere is left to say why
   if (!openFile(reason)) return;
   char prefix[PREFIX_ROOM];

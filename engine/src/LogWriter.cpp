@@ -73,6 +73,7 @@ LogWriter::LogWriter()
       m_stop(false),
       m_parked(false),
       m_waiting(0),
+      m_to_close(-1),
       m_thread(nullptr),
       m_thread_id(0) {
 #if !defined(__EMSCRIPTEN__)
@@ -169,6 +170,16 @@ void LogWriter::waitUntil(Done done) {
   m_waiting.fetch_sub(1);
 }
 
+void LogWriter::closeLater(int fd) {
+  if (m_thread == nullptr) {
+    ::close(fd);
+    return;
+  }
+  const int earlier = m_to_close.exchange(fd);
+  if (earlier >= 0) ::close(earlier);
+  if (m_parked.load()) wake();
+}
+
 void LogWriter::stop() {
   if (m_thread == nullptr) return;
   m_stop.store(true);
@@ -176,6 +187,8 @@ void LogWriter::stop() {
   m_thread->join();
   delete m_thread;
   m_thread = nullptr;
+  const int left = m_to_close.exchange(-1);
+  if (left >= 0) ::close(left);
 }
 
 void LogWriter::run() {
@@ -187,6 +200,8 @@ void LogWriter::run() {
   m_thread_id.store(threadId());
   int idle = 0;
   for (;;) {
+    const int to_close = m_to_close.exchange(-1);
+    if (to_close >= 0) ::close(to_close);
     const uint64_t index = m_written.load();
     if (index < m_published.load()) {
       uint64_t expected = index;
@@ -211,7 +226,9 @@ void LogWriter::run() {
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_parked.store(true);
-    m_changed.wait(lock, [this] { return m_stop.load() || m_written.load() < m_published.load(); });
+    m_changed.wait(lock, [this] {
+      return m_stop.load() || m_written.load() < m_published.load() || m_to_close.load() >= 0;
+    });
     m_parked.store(false);
     idle = 0;
   }

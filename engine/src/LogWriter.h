@@ -36,6 +36,9 @@ class LogWriter {
   void writeNow(int fd, const char* data, size_t size, bool empty_first);
   // Returns when everything handed over is in the file.
   void drain();
+  // Closes `fd` on the thread when there is one: the last descriptor of a large file that has
+  // lost its name, whose pages are given back at that close.
+  void closeLater(int fd);
   // Drains and ends the thread (a later handOver starts another).
   void stop();
 
@@ -85,6 +88,7 @@ class LogWriter {
   std::atomic<bool> m_stop;
   std::atomic<bool> m_parked;  // the thread sleeps until woken
   std::atomic<int> m_waiting;  // run's threads waiting for the thread
+  std::atomic<int> m_to_close;  // a descriptor for the thread to close, or -1
   std::thread* m_thread;  // the parent's is left behind, not joined, in a forked child
   std::atomic<long> m_thread_id;  // the thread's kernel id, for a signal handler run on it
 };

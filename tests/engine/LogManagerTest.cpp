@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -536,13 +537,21 @@ TEST_F(LogCapTest, PastTheCapTheLogMovesToDotOneAndStartsWithANote) {
 
 // Gathered lines of many blocks across several caps: the two files hold the newest lines whole,
 // in order, each file under the cap.
+size_t openDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
 TEST_F(LogCapTest, GatheredBlocksAcrossTheCapKeepTheNewestLinesInOrder) {
   df::LogManager& log = df::LogManager::getInstance();
   const long long cap = 300 * 1024;  // about five blocks
   log.setMaxBytes(cap);
   const int count = 12000;  // about 1 MB
+  const size_t open_with_the_log = openDescriptors();
   for (int i = 0; i < count; ++i) log.writeLog("%s", lineText(i).c_str());
   log.shutDown();
+  // Every replaced file was closed, the log itself too.
+  EXPECT_EQ(open_with_the_log - 1, openDescriptors());
   const std::string older = df::LOGFILE_NAME + ".1";
   EXPECT_LE(std::filesystem::file_size(df::LOGFILE_NAME), static_cast<uintmax_t>(cap));
   EXPECT_LE(std::filesystem::file_size(older), static_cast<uintmax_t>(cap));
