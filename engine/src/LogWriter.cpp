@@ -15,13 +15,6 @@ namespace df {
 
 namespace {
 
-// The browser build without threads writes every block where it is handed over.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool HAS_THREADS = false;
-#else
-constexpr bool HAS_THREADS = true;
-#endif
-
 // How long a signal handler waits for the block the thread is writing: a disk that holds a
 // write up longer costs the order of the last lines, never the lines.
 const int SIGNAL_WAIT_MS = 2000;
@@ -34,7 +27,7 @@ const int IDLE_POLLS = 200;
 LogWriter* s_forking = nullptr;  // the writer the fork handlers look after
 
 long threadId() {
-#if defined(SYS_gettid)
+#if defined(SYS_gettid) && !defined(__EMSCRIPTEN__)
   return static_cast<long>(syscall(SYS_gettid));
 #else
   return 0;
@@ -71,6 +64,7 @@ LogWriter::LogWriter()
       m_mutex(),
       m_changed(),
       m_stop(false),
+      m_forked(false),
       m_parked(false),
       m_waiting(0),
       m_to_close(-1),
@@ -105,11 +99,16 @@ void LogWriter::noteFailure(int error) {
 
 int LogWriter::takeFailure() { return m_failure.exchange(0); }
 
+// The browser build without threads, and a forked child (which may not start threads safely
+// before it execs), write every block where it is handed over.
 bool LogWriter::start() {
-  if (!HAS_THREADS) return false;
   if (m_thread != nullptr) return true;
+  if (m_forked) return false;
   m_stop.store(false);
   m_claim.store(m_written.load());
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return false;
+#else
   try {
     m_thread = new std::thread(&LogWriter::run, this);
   } catch (const std::exception&) {  // no thread to be had: the blocks are written where handed over
@@ -117,6 +116,7 @@ bool LogWriter::start() {
     return false;
   }
   return true;
+#endif
 }
 
 bool LogWriter::takenBySignal() const { return (m_claim.load() & STOPPED) != 0; }
@@ -254,7 +254,8 @@ void LogWriter::flushFromSignal(int fd, size_t size, bool empty_first) {
 
 void LogWriter::beforeFork() {
   // The child gets none of the threads: everything handed over is written first, so the
-  // child's lines follow the parent's as they did before the fork, and no lock is held across it.
+  // child's lines follow the parent's as they did before the fork, and no lock is held across
+  // it.
   if (s_forking == nullptr) return;
   s_forking->drain();
   s_forking->m_mutex.lock();
@@ -267,7 +268,8 @@ void LogWriter::afterForkParent() {
 void LogWriter::afterForkChild() {
   if (s_forking == nullptr) return;
   s_forking->m_mutex.unlock();
-  s_forking->m_thread = nullptr;  // the parent's, never joined here: the child starts its own
+  s_forking->m_thread = nullptr;  // the parent's, never joined here
+  s_forking->m_forked = true;
 }
 
 }  // namespace df

@@ -73,7 +73,7 @@ class LogWriter {
   void noteFailure(int error);
   bool start();
   // Fork handlers: the parent's blocks are written before the fork; the child, which has none
-  // of its threads, starts a thread of its own when it needs one.
+  // of its threads, writes its blocks itself.
   static void beforeFork();
   static void afterForkParent();
   static void afterForkChild();
@@ -86,6 +86,7 @@ class LogWriter {
   std::mutex m_mutex;
   std::condition_variable m_changed;  // the thread's and the run's waits, for m_written and m_published
   std::atomic<bool> m_stop;
+  bool m_forked;  // a forked child of the process that made the writer: no thread here
   std::atomic<bool> m_parked;  // the thread sleeps until woken
   std::atomic<int> m_waiting;  // run's threads waiting for the thread
   std::atomic<int> m_to_close;  // a descriptor for the thread to close, or -1
