@@ -53,14 +53,14 @@ TEST_F(ResourceTest, TheSpritesVersionMovesOnWhenASpriteComesOrGoesOnly) {
     std::function<void()> act;
     bool moves;
   } steps[] = {
-      {"a load", [this] { resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"); }, true},
-      {"a look-up", [this] { resources().getSprite("one_laser"); }, false},
-      {"a refused duplicate", [this] { resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"); }, false},
-      {"a missing file", [this] { resources().loadSprite("sprites/none-spr.txt", "none"); }, false},
-      {"an unload", [this] { resources().unloadSprite("one_laser"); }, true},
-      {"an unload of nothing", [this] { resources().unloadSprite("one_laser"); }, false},
-      {"a load again", [this] { resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"); }, true},
-      {"a shut-down", [this] { resources().shutDown(); }, true},
+      {"a load", [] { resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"); }, true},
+      {"a look-up", [] { resources().getSprite("one_laser"); }, false},
+      {"a refused duplicate", [] { resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"); }, false},
+      {"a missing file", [] { resources().loadSprite("sprites/none-spr.txt", "none"); }, false},
+      {"an unload", [] { resources().unloadSprite("one_laser"); }, true},
+      {"an unload of nothing", [] { resources().unloadSprite("one_laser"); }, false},
+      {"a load again", [] { resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"); }, true},
+      {"a shut-down", [] { resources().shutDown(); }, true},
   };
   for (const Step& step : steps) {
     const unsigned long before = resources().getSpritesVersion();
