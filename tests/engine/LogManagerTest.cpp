@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -46,6 +47,8 @@ void expectNumberedLines(const std::vector<std::string>& lines, int count) {
     ASSERT_EQ(numberedLine(i), line.substr(line.find(": ") + 2)) << "line " << i;
   }
 }
+
+int waitBounded(pid_t child);
 
 // A log manager started in a fresh folder, without the rest of the engine.
 class LogTest : public ::testing::Test {
@@ -220,6 +223,25 @@ TEST_F(LogTest, AnEarlierLongerLogLeavesNothingBehind) {
     if (c.signal_flush) log.shutDown();
     ASSERT_EQ(0, log.startUp());
   }
+}
+
+// A process that ends with exit() and no shut-down still writes every gathered line, those its
+// log's thread was still to write included. Forked before this process has a log, the child
+// makes its log (and the thread) afresh, as a program does.
+TEST(LogExitTest, LinesGatheredOverManyBlocksReachTheFileAtExitWithoutAShutDown) {
+  testsupport::TempDir dir;
+  const int count = 30000;  // some 40 blocks
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    df::LogManager& log = df::LogManager::getInstance();
+    if (log.startUp() != 0) _exit(3);
+    log.setFlush(false);
+    for (int i = 0; i < count; ++i) log.writeLog("%s", numberedLine(i).c_str());
+    std::exit(0);
+  }
+  EXPECT_EQ(0, waitBounded(child));
+  expectNumberedLines(logLines(), count);
 }
 
 // A log the disk cannot take is said on stderr when it is closed, whether its lines were
