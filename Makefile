@@ -81,7 +81,7 @@ test: test-plain tidy test-sanitize fuzz-smoke test-web
 test-thread: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOUNCE_SANITIZE_THREAD=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 tests/engine/engine_tests --gtest_filter='LogTest.*:LogCapTest.*'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 tests/engine/engine_tests --gtest_filter='LogTest.*:LogCapTest.*:LogFailureTest.*'
 
 play: build-play
 	@BUILD=$(PLAY_BUILD) bash scripts/play.sh

@@ -3,6 +3,7 @@
 #include "df/LogManager.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@
 #define POUNCE_HAVE_SINGLE_THREADED 0
 #endif
 
+#include "LogLock.h"
+#include "LogWriter.h"
 #include "df/Config.h"
 #include "df/GameManager.h"
 
@@ -101,15 +104,17 @@ bool onlyThread() {
 }  // namespace
 
 LogManager::LogManager()
-    : m_mutex(),
+    : m_lock(new LogLock),
       m_path(LOGFILE_NAME),
       m_fd(-1),
       m_do_flush(false),
       m_max_bytes(DEFAULT_LOG_MAX_BYTES),
       m_file_bytes(0),
       m_lines_in_file(0),
-      m_buffer(),
+      m_writer(new LogWriter),
+      m_block(m_writer->block()),
       m_buffered(0),
+      m_empty_first(false),
       m_stamp_millis(-1),
       m_stamp_seconds(-1),
       m_stamp_tv_sec(-1),
@@ -126,8 +131,9 @@ LogManager::LogManager()
 }
 
 LogManager::~LogManager() {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   closeFile();
+  m_writer->stop();
 }
 
 LogManager& LogManager::getInstance() {
@@ -137,7 +143,7 @@ LogManager& LogManager::getInstance() {
 
 int LogManager::startUp() {
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<LogLock> lock(*m_lock);
     closeFile();
     std::string reason;
     bool opened = openFile(reason);
@@ -169,7 +175,7 @@ int LogManager::startUp() {
 }
 
 void LogManager::setFile(const std::string& path, const std::string& fallback) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_path = path;
   m_fallback = fallback;
   m_told_failure = false;
@@ -179,7 +185,7 @@ const std::string& LogManager::getFile() const { return m_path; }
 
 void LogManager::shutDown() {
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<LogLock> lock(*m_lock);
     // Lines still waiting belong to frames that were never confirmed.
     m_held.clear();
     m_hold = false;
@@ -199,85 +205,102 @@ bool LogManager::openFile(std::string& reason) {
       return false;
     }
   }
-  m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not truncated here: an earlier log is emptied just before the first bytes are written.
+  m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   m_file_bytes = 0;
   m_lines_in_file = 0;
   m_buffered = 0;
-  if (m_fd < 0) reason = std::strerror(errno);
-  return m_fd >= 0;
+  m_empty_first = false;
+  if (m_fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  m_empty_first = ::fstat(m_fd, &st) != 0 || (S_ISREG(st.st_mode) && st.st_size > 0);
+  return true;
 }
 
 void LogManager::closeFile() {
   if (m_fd < 0) return;
-  writeBuffered();
+  writeAllOut();
+  // A log with nothing written still starts empty.
+  if (m_empty_first) m_writer->writeNow(m_fd, nullptr, 0, true);
+  m_empty_first = false;
+  m_writer->stop();
+  reportFailure();
   ::close(m_fd);
   m_fd = -1;
 }
 
+void LogManager::reportFailure() {
+  const int error = m_writer->takeFailure();
+  if (error != 0) std::fprintf(stderr, "Cannot write the log %s (%s): lines are lost\n", m_path.c_str(), std::strerror(error));
+}
+
 void LogManager::setFlush(bool do_flush) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_do_flush = do_flush;
-  if (do_flush) writeBuffered();
+  if (do_flush) writeAllOut();
 }
 
 bool LogManager::getFlush() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   return m_do_flush;
 }
 
 void LogManager::flush() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  writeBuffered();
+  std::lock_guard<LogLock> lock(*m_lock);
+  writeAllOut();
 }
 
-void LogManager::flushFromSignal() const {
+void LogManager::flushFromSignal() {
   const int fd = m_fd;
   const size_t buffered = m_buffered;
-  if (fd < 0 || buffered > m_buffer.size()) return;
-  size_t done = 0;
-  while (done < buffered) {
-    const ssize_t n = ::write(fd, m_buffer.data() + done, buffered - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
+  m_writer->flushFromSignal(fd, buffered, m_empty_first && buffered > 0);
+  if (buffered > 0) m_empty_first = false;
+  m_buffered = 0;  // a second flush (the signal raised again) writes nothing twice
 }
 
 void LogManager::setMaxBytes(long long max_bytes) {
   if (max_bytes < 1) return;
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_max_bytes = max_bytes;
 }
 
 long long LogManager::getMaxBytes() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   return m_max_bytes;
 }
 
-// Writes everything, retrying short writes; a failing file (a full disk) drops the bytes.
-void LogManager::writeOut(const char* data, size_t size) const {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(m_fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
+// Bytes that are not in the block, after everything before them; a failing file (a full disk)
+// drops the bytes, said at closing.
+void LogManager::writeOut(const char* data, size_t size) {
+  m_writer->writeNow(m_fd, data, size, m_empty_first);
+  m_empty_first = false;
 }
 
+// The block goes to the writer: written at once when flushing, by its thread otherwise.
 void LogManager::writeBuffered() {
-  if (m_fd >= 0 && m_buffered > 0) writeOut(m_buffer.data(), m_buffered);
+  if (m_fd >= 0 && m_buffered > 0) {
+    m_block = m_writer->handOver(m_fd, m_buffered, m_empty_first, m_do_flush);
+    m_empty_first = false;
+  }
   m_buffered = 0;
+}
+
+void LogManager::writeAllOut() {
+  writeBuffered();
+  m_writer->drain();
 }
 
 void LogManager::append(const char* data, size_t size) {
   m_file_bytes += static_cast<long long>(size);
-  if (m_buffered + size > m_buffer.size()) writeBuffered();
-  if (size > m_buffer.size()) {
+  if (m_buffered + size > LogWriter::BLOCK_SIZE) writeBuffered();
+  if (size > LogWriter::BLOCK_SIZE) {
     writeOut(data, size);
     return;
   }
-  std::memcpy(m_buffer.data() + m_buffered, data, size);
+  std::memcpy(m_block + m_buffered, data, size);
   m_buffered += size;
 }
 
@@ -335,14 +358,19 @@ size_t LogManager::formatPrefix(char* out) {
 }
 
 void LogManager::rotate() {
-  writeBuffered();
+  writeAllOut();
+  if (m_empty_first) m_writer->writeNow(m_fd, nullptr, 0, true);
   ::close(m_fd);
   m_fd = -1;
   const std::string older = m_path + ".1";
   std::string kept = "the earlier lines are in '" + older + "'";
+  // The file this replaces is held open across the rename, so the thread's closing it gives
+  // back its pages, not the rename.
+  const int replaced = ::open(older.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (std::rename(m_path.c_str(), older.c_str()) != 0) {
     kept = "the earlier lines are lost: cannot rename it to '" + older + "': " + std::strerror(errno);
   }
+  if (replaced >= 0) m_writer->closeLater(replaced);
   std::string reason;  // a log that cannot start again is closed; nowhere is left to say why
   if (!openFile(reason)) return;
   char prefix[PREFIX_ROOM];
@@ -360,15 +388,16 @@ int LogManager::writeLog(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   // A process with one thread has no one to wait for: no other thread can start while this one
-  // is here. Once a second thread has existed, every line takes the lock.
-  std::unique_lock<std::mutex> lock(m_mutex, std::defer_lock);
+  // is here. Once a second thread has existed, every line takes the lock, which is cheap for
+  // the thread that made the log while no other has written.
+  std::unique_lock<LogLock> lock(*m_lock, std::defer_lock);
   if (!onlyThread()) lock.lock();
   if (m_fd < 0) {
     va_end(args);
     return -1;
   }
-  if (m_buffer.size() - m_buffered < PREFIX_ROOM + SHORT_MESSAGE) writeBuffered();
-  char* line = m_buffer.data() + m_buffered;
+  if (LogWriter::BLOCK_SIZE - m_buffered < PREFIX_ROOM + SHORT_MESSAGE) writeBuffered();
+  char* line = m_block + m_buffered;
   const size_t prefix_length = formatPrefix(line);
   char* text = line + prefix_length;
   va_list copy;
@@ -427,12 +456,12 @@ int LogManager::writeLog(const char* fmt, ...) {
 }
 
 void LogManager::holdLines(bool hold) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_hold = hold;
 }
 
 void LogManager::releaseLines(long frame) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   auto written = std::stable_partition(m_held.begin(), m_held.end(),
                                        [frame](const HeldLine& line) { return line.frame <= frame; });
   for (auto it = m_held.begin(); it != written && m_fd >= 0; ++it) {
@@ -447,7 +476,7 @@ void LogManager::releaseLines(long frame) {
 }
 
 void LogManager::discardLines(long frame) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<LogLock> lock(*m_lock);
   m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
                               [frame](const HeldLine& line) { return line.frame >= frame; }),
                m_held.end());

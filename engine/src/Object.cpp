@@ -69,15 +69,20 @@ int Object::draw() {
   if (frames <= 0) return 0;
   int result = DisplayManager::getInstance().drawFrame(m_position, m_p_sprite->getFrame(m_sprite_index),
                                                        m_p_sprite->getColor(), m_transparency);
-  if (m_sprite_slowdown > 0) {
-    ++m_sprite_slowdown_count;
-    if (m_sprite_slowdown_count >= m_sprite_slowdown) {
-      m_sprite_slowdown_count = 0;
-      int next = (m_sprite_index + 1) % frames;
-      m_sprite_index = next < 0 ? 0 : next;
-    }
-  }
+  animate();
   return result;
+}
+
+void Object::animate() {
+  if (m_p_sprite == nullptr || m_sprite_slowdown <= 0) return;
+  const int frames = m_p_sprite->getFrameCount();
+  if (frames <= 0) return;
+  ++m_sprite_slowdown_count;
+  if (m_sprite_slowdown_count >= m_sprite_slowdown) {
+    m_sprite_slowdown_count = 0;
+    int next = (m_sprite_index + 1) % frames;
+    m_sprite_index = next < 0 ? 0 : next;
+  }
 }
 
 int Object::getId() const { return m_id; }

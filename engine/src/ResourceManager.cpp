@@ -154,7 +154,8 @@ void releaseAll(AudioOutput* p_audio, Shelf& shelf, const AudioKind& kind) {
 
 }  // namespace
 
-ResourceManager::ResourceManager() : m_p_audio(nullptr), m_sprites(), m_sounds(), m_musics() {
+ResourceManager::ResourceManager()
+    : m_p_audio(nullptr), m_sprites(), m_sprites_version(1), m_sounds(), m_musics() {
   setType("ResourceManager");
 }
 
@@ -177,6 +178,7 @@ void ResourceManager::shutDown() {
   releaseAll(m_p_audio, m_sounds, SOUNDS);
   releaseAll(m_p_audio, m_musics, MUSICS);
   clear(m_sprites);
+  ++m_sprites_version;
   m_p_audio = nullptr;
   Manager::shutDown();
 }
@@ -203,16 +205,22 @@ int ResourceManager::loadSprite(const std::string& filename, const std::string& 
   }
   sprite->setLabel(label);
   add(m_sprites, std::move(sprite));
+  ++m_sprites_version;
   return 0;
 }
 
 int ResourceManager::unloadSprite(const std::string& label) {
-  if (erase(m_sprites, label)) return 0;
+  if (erase(m_sprites, label)) {
+    ++m_sprites_version;
+    return 0;
+  }
   LogManager::getInstance().writeLog("ResourceManager::unloadSprite(): Sprite '%s' not found", label.c_str());
   return -1;
 }
 
 Sprite* ResourceManager::getSprite(const std::string& label) const { return find(m_sprites, label); }
+
+unsigned long ResourceManager::getSpritesVersion() const { return m_sprites_version; }
 
 int ResourceManager::loadSound(const std::string& filename, const std::string& label) {
   return loadAudioItem<Sound>(m_p_audio, m_sounds, SOUNDS, filename, label);

@@ -9,6 +9,7 @@
 
 #include "SpatialGrid.h"
 #include "df/Config.h"
+#include "df/DisplayManager.h"
 #include "df/EventCollision.h"
 #include "df/EventOut.h"
 #include "df/LogManager.h"
@@ -244,6 +245,15 @@ bool WorldManager::isMarked(const Object* p_o) const {
 }
 
 void WorldManager::draw(bool animate) {
+  if (!DisplayManager::getInstance().isDrawing()) {
+    // Nothing reaches the grid: only the animations move on, with no call into the objects
+    // (so none is made or deleted meanwhile) and no order to keep.
+    if (!animate) return;
+    for (Object* p_o : m_state->objects) {
+      if (p_o->isActive()) p_o->animate();
+    }
+    return;
+  }
   std::vector<Object*>& snapshot = m_state->drawn;
   snapshot.assign(m_state->objects.begin(), m_state->objects.end());
   for (int altitude = 0; altitude <= MAX_ALTITUDE; ++altitude) {

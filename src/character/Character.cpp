@@ -80,6 +80,12 @@ namespace {
 enum Pose { POSE_RUNNING, POSE_STANDING, POSE_RUNNING_DISABLED, POSE_STANDING_DISABLED, POSE_JUMPING,
             POSE_STOMPING, POSE_FALLING, POSE_FIRING, POSE_WALL, POSE_COUNT };
 
+const size_t LABEL_COUNT = 2 * 2 * POSE_COUNT;
+
+size_t labelIndex(int player, int facing, Pose pose) {
+  return (static_cast<size_t>(player - 1) * 2 + (facing == 0 ? 0 : 1)) * POSE_COUNT + pose;
+}
+
 const std::string& spriteLabel(int player, int facing, Pose pose) {
   static const char* const POSE_NAMES[POSE_COUNT] = {"running",  "standing", "running_disabled",
                                                      "standing_disabled", "jumping",  "stomping",
@@ -93,8 +99,23 @@ const std::string& spriteLabel(int player, int facing, Pose pose) {
     }
     return labels;
   }();
-  const size_t index = (static_cast<size_t>(player - 1) * 2 + (facing == 0 ? 0 : 1)) * POSE_COUNT + pose;
-  return LABELS[index];
+  return LABELS[labelIndex(player, facing, pose)];
+}
+
+// The sprite of a label, kept from its last look-up while the loaded sprites stay as they were.
+df::Sprite* spriteOf(int player, int facing, Pose pose) {
+  struct Found {
+    df::Sprite* p_sprite;
+    unsigned long version;  // of the sprites it was looked up in; 0: never
+  };
+  static Found found[LABEL_COUNT] = {};
+  const df::ResourceManager& resources = df::ResourceManager::getInstance();
+  Found& entry = found[labelIndex(player, facing, pose)];
+  if (entry.version != resources.getSpritesVersion()) {
+    entry.p_sprite = resources.getSprite(spriteLabel(player, facing, pose));
+    entry.version = resources.getSpritesVersion();
+  }
+  return entry.p_sprite;
 }
 
 }  // namespace
@@ -135,12 +156,11 @@ void Character::updateSprite() {
       return;
   }
 
-  const std::string& label = spriteLabel(player, facing, pose);
-  df::Sprite* p_sprite = df::ResourceManager::getInstance().getSprite(label);
+  df::Sprite* p_sprite = spriteOf(player, facing, pose);
   if (p_sprite == getSprite()) return;  // same pose: let the animation run on
   if (p_sprite == nullptr) {
     df::LogManager::getInstance().writeLog("Hero::Hero(): Warning! Sprite '%s' not found",
-                                           label.c_str());
+                                           spriteLabel(player, facing, pose).c_str());
     return;
   }
   setSprite(p_sprite, true);

@@ -169,6 +169,29 @@ TEST_F(CharacterModelTest, PlayerOtherThanOneOrTwoKeepsItsSprite) {
   EXPECT_EQ(p_cat->getSprite(), sprite("one_character_right_falling"));
 }
 
+// The cat keeps what a look-up of its label found, but only while the loaded sprites stay as
+// they were: a label unloaded, then loaded again, gives the cat the sprite loaded now.
+TEST_F(CharacterModelTest, ASpriteUnloadedAndLoadedAgainIsTheOneTheCatTakes) {
+  df::ResourceManager& resources = df::ResourceManager::getInstance();
+  const std::string label = "one_character_right_jumping";
+  Character* p_cat = makeCat(1, df::Vector(40, 10), false);
+  p_cat->state = JUMPING;
+  p_cat->updateSprite();
+  ASSERT_NE(sprite(label), nullptr);
+  EXPECT_EQ(p_cat->getSprite(), sprite(label));
+  p_cat->state = FALLING;
+  p_cat->updateSprite();
+  ASSERT_EQ(0, resources.unloadSprite(label));
+  p_cat->state = JUMPING;
+  p_cat->updateSprite();
+  EXPECT_EQ(world->logCount("Warning! Sprite '" + label + "' not found"), 1);
+  EXPECT_EQ(p_cat->getSprite(), sprite("one_character_right_falling"));
+  ASSERT_EQ(0, resources.loadSprite("sprites/one/one_character_right_jumping-spr.txt", label));
+  p_cat->updateSprite();
+  ASSERT_NE(sprite(label), nullptr);
+  EXPECT_EQ(p_cat->getSprite(), sprite(label));
+}
+
 TEST(CharacterMissingSprite, WarnsOnEveryStepInThatPoseAndKeepsTheOldSprite) {
   testsupport::GameWorldOptions options;
   options.remove = {"sprites/one/one_character_right_jumping-spr.txt"};

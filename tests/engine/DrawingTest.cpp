@@ -174,4 +174,52 @@ TEST_F(DrawingTest, WithDrawingOffNothingIsDrawnAndSpritesStillAnimate) {
   EXPECT_EQ(parts.screen->framesPresented(), presented + 1);
 }
 
+// Counts the calls of draw(), drawing as the base does.
+class CountingObject : public TestObject {
+ public:
+  int draws = 0;
+  int draw() override {
+    ++draws;
+    return df::Object::draw();  // NOLINT(bugprone-parent-virtual-call)
+  }
+};
+
+// With drawing off no object is asked to draw; the active ones animate on a running frame, none
+// on a paused one (as a paused drawn frame leaves them), and an inactive one never.
+TEST_F(DrawingTest, WithDrawingOffObjectsAreNotAskedToDrawAndPausedFramesHoldTheAnimation) {
+  auto sprite = enginetest::makeSprite(1, 1, 4, 'a');
+  auto* shown = new CountingObject;
+  shown->setSprite(sprite.get());
+  shown->setSpriteSlowdown(1);
+  auto* idle = new CountingObject;
+  idle->setSprite(sprite.get());
+  idle->setSpriteSlowdown(1);
+  idle->setActive(false);
+  df::GameManager& game = df::GameManager::getInstance();
+  struct Case {
+    const char* name;
+    bool drawing;
+    bool paused;
+    int shown_index;  // after the frame
+    int draws;        // of `shown`, in all
+  } cases[] = {
+      {"drawn", true, false, 1, 1},
+      {"undrawn", false, false, 2, 1},
+      {"undrawn and paused", false, true, 2, 1},
+      {"drawn and paused", true, true, 2, 2},
+      {"undrawn again", false, false, 3, 2},
+  };
+  for (const Case& c : cases) {
+    display.setDrawing(c.drawing);
+    game.setPaused(c.paused);
+    game.step(c.drawing);
+    EXPECT_EQ(c.shown_index, shown->getSpriteIndex()) << c.name;
+    EXPECT_EQ(c.draws, shown->draws) << c.name;
+    EXPECT_EQ(0, idle->getSpriteIndex()) << c.name;
+    EXPECT_EQ(0, idle->draws) << c.name;
+  }
+  game.setPaused(false);
+  display.setDrawing(true);
+}
+
 }  // namespace

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -32,6 +34,21 @@ std::vector<std::string> logLines(const std::string& path = df::LOGFILE_NAME) {
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
 }
+
+// "line N" and a filler of 80 letters: a block holds some 650 of them.
+std::string numberedLine(int i) {
+  return "line " + std::to_string(i) + " " + std::string(80, static_cast<char>('a' + i % 26));
+}
+
+void expectNumberedLines(const std::vector<std::string>& lines, int count) {
+  ASSERT_EQ(static_cast<size_t>(count), lines.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    ASSERT_EQ(numberedLine(i), line.substr(line.find(": ") + 2)) << "line " << i;
+  }
+}
+
+int waitBounded(pid_t child);
 
 // A log manager started in a fresh folder, without the rest of the engine.
 class LogTest : public ::testing::Test {
@@ -171,6 +188,90 @@ TEST_F(LogTest, StartingAgainTruncatesTheFile) {
   EXPECT_NE(std::string::npos, lines[0].find("second run"));
 }
 
+// An earlier, longer log is gone however the new one ends: nothing written, one line, lines of
+// many blocks written by the log's thread, or only what a signal flush wrote.
+TEST_F(LogTest, AnEarlierLongerLogLeavesNothingBehind) {
+  df::LogManager& log = df::LogManager::getInstance();
+  struct Case {
+    const char* name;
+    int lines;
+    bool signal_flush;  // ended by a forked child's signal flush instead of shutDown
+  } cases[] = {{"nothing written", 0, false},
+               {"one line", 1, false},
+               {"many blocks", 3000, false},
+               {"a signal flush", 1, true},
+               {"many blocks and a signal flush", 3000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 12000; ++i) log.writeLog("%s", numberedLine(i).c_str());
+    log.shutDown();
+    ASSERT_EQ(0, log.startUp());
+    for (int i = 0; i < c.lines; ++i) log.writeLog("%s", numberedLine(i).c_str());
+    if (c.signal_flush) {
+      const pid_t child = fork();
+      ASSERT_NE(-1, child);
+      if (child == 0) {
+        log.flushFromSignal();
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(child, waitpid(child, &status, 0));
+    } else {
+      log.shutDown();
+    }
+    expectNumberedLines(logLines(), c.lines);
+    if (c.signal_flush) log.shutDown();
+    ASSERT_EQ(0, log.startUp());
+  }
+}
+
+// A process that ends with exit() and no shut-down still writes every gathered line, those its
+// log's thread was still to write included. Forked before this process has a log, the child
+// makes its log (and the thread) afresh, as a program does.
+TEST(LogExitTest, LinesGatheredOverManyBlocksReachTheFileAtExitWithoutAShutDown) {
+  testsupport::TempDir dir;
+  const int count = 30000;  // some 40 blocks
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    df::LogManager& log = df::LogManager::getInstance();
+    if (log.startUp() != 0) _exit(3);
+    log.setFlush(false);
+    for (int i = 0; i < count; ++i) log.writeLog("%s", numberedLine(i).c_str());
+    std::exit(0);
+  }
+  EXPECT_EQ(0, waitBounded(child));
+  expectNumberedLines(logLines(), count);
+}
+
+// A log the disk cannot take is said on stderr when it is closed, whether its lines were
+// written one by one or in blocks by the log's thread.
+TEST(LogFailureTest, AWriteTheDiskRefusesIsSaidOnceWhenTheLogCloses) {
+  df::LogManager& log = df::LogManager::getInstance();
+  for (bool flushing : {false, true}) {
+    SCOPED_TRACE(flushing ? "flushing" : "gathered");
+    log.setFile("/dev/full");
+    ASSERT_EQ(0, log.startUp());
+    log.setFlush(flushing);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3000; ++i) log.writeLog("%s", numberedLine(i).c_str());
+    log.flush();
+    log.shutDown();
+    const std::string said = testing::internal::GetCapturedStderr();
+    log.setFlush(false);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Cannot write the log /dev/full (No space left on device)"), std::string::npos) << said;
+  }
+  log.setFile(df::LOGFILE_NAME);
+  // A log that takes its lines says nothing.
+  testsupport::TempDir dir;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(0, log.startUp());
+  for (int i = 0; i < 3000; ++i) log.writeLog("%s", numberedLine(i).c_str());
+  log.shutDown();
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+}
+
 // A working folder that cannot take the log: the log goes to the fallback (the state folder),
 // said once on stderr however often the log starts again.
 TEST(LogFallbackTest, AFolderThatCannotTakeTheLogSendsItToTheFallbackSayingSoOnce) {
@@ -273,23 +374,14 @@ TEST_F(LogTest, FlushFromSignalWritesWhatWasGathered) {
 
 // Lines of many blocks: all of them, in order, once. A forked child goes on gathering and
 // writing for itself; a signal flush in one writes what was gathered.
-std::string numbered(int i) { return "line " + std::to_string(i) + " " + std::string(80, static_cast<char>('a' + i % 26)); }
-
-void expectNumberedLines(const std::vector<std::string>& lines, int count) {
-  ASSERT_EQ(static_cast<size_t>(count), lines.size());
-  for (int i = 0; i < count; ++i) {
-    const std::string& line = lines[static_cast<size_t>(i)];
-    ASSERT_EQ(numbered(i), line.substr(line.find(": ") + 2)) << "line " << i;
-  }
-}
 
 TEST_F(LogTest, ManyBlocksOfGatheredLinesArriveWholeInOrderAndOnce) {
   df::LogManager& log = df::LogManager::getInstance();
   const int count = 20000;  // about 2 MB: some thirty blocks
-  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numbered(i).c_str());
+  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numberedLine(i).c_str());
   log.flush();
   expectNumberedLines(logLines(), count / 2);
-  for (int i = count / 2; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
+  for (int i = count / 2; i < count; ++i) log.writeLog("%s", numberedLine(i).c_str());
   log.shutDown();
   expectNumberedLines(logLines(), count);
 }
@@ -309,12 +401,12 @@ int waitBounded(pid_t child) {
 TEST_F(LogTest, AForkedChildWritesItsOwnBlocks) {
   df::LogManager& log = df::LogManager::getInstance();
   const int count = 6000;
-  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numbered(i).c_str());
+  for (int i = 0; i < count / 2; ++i) log.writeLog("%s", numberedLine(i).c_str());
   log.flush();
   const pid_t child = fork();
   ASSERT_NE(-1, child);
   if (child == 0) {
-    for (int i = count / 2; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
+    for (int i = count / 2; i < count; ++i) log.writeLog("%s", numberedLine(i).c_str());
     log.flushFromSignal();
     _exit(0);
   }
@@ -325,7 +417,7 @@ TEST_F(LogTest, AForkedChildWritesItsOwnBlocks) {
 TEST_F(LogTest, ASignalFlushAfterManyBlocksLeavesEveryLine) {
   df::LogManager& log = df::LogManager::getInstance();
   const int count = 20000;
-  for (int i = 0; i < count; ++i) log.writeLog("%s", numbered(i).c_str());
+  for (int i = 0; i < count; ++i) log.writeLog("%s", numberedLine(i).c_str());
   // What is gathered then is the tail of the last block: the child's handler writes it.
   const pid_t child = fork();
   ASSERT_NE(-1, child);
@@ -375,6 +467,46 @@ TEST_F(LogTest, LinesOfTwoThreadsNeverMix) {
     EXPECT_EQ(per_thread, next[0]);
     EXPECT_EQ(per_thread, next[1]);
   }
+}
+
+// The thread that made the log writes without the mutex until another thread writes: the
+// lines of both stay whole and in order however the other thread's first line meets the first
+// thread's.
+TEST_F(LogTest, AnotherThreadJoiningTheFirstThreadsLinesMixesNone) {
+  df::LogManager& log = df::LogManager::getInstance();
+  const int first_count = 60000;
+  const int other_count = 20000;
+  const std::string first(90, 'a');
+  const std::string other(110, 'b');
+  std::thread joining;
+  for (int i = 0; i < first_count; ++i) {
+    if (i == 1000) {
+      joining = std::thread([&log, &other] {
+        for (int j = 0; j < other_count; ++j) log.writeLog("%s %d", other.c_str(), j);
+      });
+    }
+    log.writeLog("%s %d", first.c_str(), i);
+  }
+  joining.join();
+  log.shutDown();
+  const std::regex line(R"(^\d\d:\d\d:\d\d\.\d\d\d frame \d+: (a{90}|b{110}) (\d+)$)");
+  int next[2] = {0, 0};
+  int bad = 0;
+  int out_of_order = 0;
+  for (const std::string& text : logLines()) {
+    std::smatch match;
+    if (!std::regex_match(text, match, line)) {
+      ++bad;
+      continue;
+    }
+    const int which = match[1].str()[0] == 'a' ? 0 : 1;
+    if (next[which] != std::stoi(match[2].str())) ++out_of_order;
+    next[which] = std::stoi(match[2].str()) + 1;
+  }
+  EXPECT_EQ(0, bad);
+  EXPECT_EQ(0, out_of_order);
+  EXPECT_EQ(first_count, next[0]);
+  EXPECT_EQ(other_count, next[1]);
 }
 
 // The size cap, tried with a tiny one.
@@ -427,13 +559,21 @@ TEST_F(LogCapTest, PastTheCapTheLogMovesToDotOneAndStartsWithANote) {
 
 // Gathered lines of many blocks across several caps: the two files hold the newest lines whole,
 // in order, each file under the cap.
+size_t openDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
 TEST_F(LogCapTest, GatheredBlocksAcrossTheCapKeepTheNewestLinesInOrder) {
   df::LogManager& log = df::LogManager::getInstance();
   const long long cap = 300 * 1024;  // about five blocks
   log.setMaxBytes(cap);
   const int count = 12000;  // about 1 MB
+  const size_t open_with_the_log = openDescriptors();
   for (int i = 0; i < count; ++i) log.writeLog("%s", lineText(i).c_str());
   log.shutDown();
+  // Every replaced file was closed, the log itself too.
+  EXPECT_EQ(open_with_the_log - 1, openDescriptors());
   const std::string older = df::LOGFILE_NAME + ".1";
   EXPECT_LE(std::filesystem::file_size(df::LOGFILE_NAME), static_cast<uintmax_t>(cap));
   EXPECT_LE(std::filesystem::file_size(older), static_cast<uintmax_t>(cap));

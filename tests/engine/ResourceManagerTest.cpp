@@ -2,6 +2,7 @@
 // (missing, malformed, duplicate, full) with their log lines, exact lookup and unloading.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,31 @@ TEST_F(ResourceTest, LookupIsExactAndAMissWritesNoLogLine) {
   EXPECT_EQ(nullptr, resources().getSprite(""));
   EXPECT_NE(nullptr, resources().getSprite("one_laser"));
   EXPECT_TRUE(logLines().empty());
+}
+
+// The sprites' version moves on with every change a kept look-up could miss, and only then.
+TEST_F(ResourceTest, TheSpritesVersionMovesOnWhenASpriteComesOrGoesOnly) {
+  dir.write("sprites/one_laser-spr.txt", TWO_FRAMES);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool moves;
+  } steps[] = {
+      {"a load", [] { resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"); }, true},
+      {"a look-up", [] { resources().getSprite("one_laser"); }, false},
+      {"a refused duplicate", [] { resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"); }, false},
+      {"a missing file", [] { resources().loadSprite("sprites/none-spr.txt", "none"); }, false},
+      {"an unload", [] { resources().unloadSprite("one_laser"); }, true},
+      {"an unload of nothing", [] { resources().unloadSprite("one_laser"); }, false},
+      {"a load again", [] { resources().loadSprite("sprites/one_laser-spr.txt", "one_laser"); }, true},
+      {"a shut-down", [] { resources().shutDown(); }, true},
+  };
+  for (const Step& step : steps) {
+    const unsigned long before = resources().getSpritesVersion();
+    step.act();
+    EXPECT_NE(0u, resources().getSpritesVersion()) << step.name;
+    EXPECT_EQ(step.moves, resources().getSpritesVersion() != before) << step.name;
+  }
 }
 
 TEST_F(ResourceTest, RefusesSpritesWithALogLineNamingFileAndReason) {

@@ -57,7 +57,8 @@ class DisplayManager : public Manager {
   // Presents the grid to the screen, keeps it as the shown grid and starts a blank one.
   void swapBuffers();
   // Off: the drawing calls put nothing in the grid and a frame carries no notices, while the
-  // rest of a frame runs as ever (sprites still animate as their objects draw). For frames no
+  // rest of a frame runs as ever (objects are not asked to draw, and their sprites still
+  // animate as drawing would move them on). For frames no
   // one sees, run without being shown (a headless run that prints only some screens). On at
   // start-up.
   void setDrawing(bool drawing);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "df/Manager.h"
 
 namespace df {
+
+class LogLock;
+class LogWriter;
 
 const std::string LOGFILE_NAME = "dragonfly.log";
 
@@ -29,15 +33,18 @@ class LogManager : public Manager {
   void shutDown() override;
 
   // With flush on, every line reaches the file as it is written; with it off, lines are
-  // gathered and written in large blocks (at shut-down, on flush(), or when the block fills),
-  // and stamped from the coarse clock (to a few milliseconds).
+  // gathered in large blocks, stamped from the coarse clock (to a few milliseconds), and a
+  // thread of the log's own writes each full block while the next fills (at shut-down and on
+  // flush() everything is written before the call returns). A forked child writes its own
+  // blocks.
   void setFlush(bool do_flush = true);
   bool getFlush() const;
   // Writes out the lines gathered so far.
   void flush();
-  // The same from a fatal-signal handler: no lock, no allocation, only write(2). Lines being
-  // written by the interrupted code may be cut; everything gathered before them is kept.
-  void flushFromSignal() const;
+  // The same from a fatal-signal handler: no lock, no allocation, only write(2) (and a bounded
+  // wait for the block the thread is writing). Lines being written by the interrupted code may
+  // be cut; everything gathered before them is kept, in order.
+  void flushFromSignal();
 
   // The file the next startUp opens, and the one it falls back to (empty: none). A failure to
   // open them is said once on stderr after each call.
@@ -64,16 +71,21 @@ class LogManager : public Manager {
 
  private:
   LogManager();
-  // All of these run with m_mutex held.
+  // All of these run with the lock held.
   bool openFile(std::string& reason);
   void closeFile();
   void rotate();
   void append(const char* data, size_t size);
-  void writeOut(const char* data, size_t size) const;
+  void writeOut(const char* data, size_t size);
   void writeBuffered();
+  // Writes everything out, waiting for the thread.
+  void writeAllOut();
+  // Says once on stderr that lines were lost, when a write failed since the last call.
+  void reportFailure();
   size_t formatPrefix(char* out);
 
-  mutable std::mutex m_mutex;
+  // Taken by every call that touches the file or the block (see LogLock).
+  std::unique_ptr<LogLock> m_lock;
   std::string m_path;
   int m_fd;
   bool m_do_flush;
@@ -81,9 +93,13 @@ class LogManager : public Manager {
   long long m_file_bytes;   // in the file, gathered lines included
   long m_lines_in_file;     // lines written since the file was started, its first note excluded
 
-  // Lines not yet written; fixed in place so a signal handler can read it.
-  std::array<char, 64 * 1024> m_buffer;
+  // The blocks and their thread; m_block is the one being filled, m_buffered bytes of it.
+  std::unique_ptr<LogWriter> m_writer;
+  char* m_block;
   size_t m_buffered;
+  // The file was opened holding an earlier log, emptied only when the first bytes are written
+  // (giving back a large file's pages takes a while: the thread does it).
+  bool m_empty_first;
 
   // The time stamp text of the last line, rebuilt only when the millisecond (and the local
   // time conversion only when the second) has changed.

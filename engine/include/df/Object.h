@@ -29,7 +29,15 @@ class Object {
   // Returns 1 for an event handled, 0 otherwise. The base handles nothing.
   virtual int eventHandler(const Event* p_e);
   // Draws the current sprite frame centred on the position and advances the animation.
+  // Called on the frames that are drawn only: on a frame with drawing off (see
+  // DisplayManager::setDrawing) the world advances every active object's animation as this
+  // does, without calling it, so an override's effects beyond the grid and the animation are
+  // for drawn frames alone.
   virtual int draw();
+  // One frame of the animation, as draw() advances it: the frame index moves on once every
+  // `slowdown` calls. An override of draw() that shows its sprite without Object::draw calls
+  // this itself, so drawn and undrawn frames animate alike.
+  void animate();
 
   int getId() const;
   void setType(std::string type);

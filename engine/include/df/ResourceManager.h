@@ -36,6 +36,10 @@ class ResourceManager : public Manager {
   int loadSprite(const std::string& filename, const std::string& label);
   int unloadSprite(const std::string& label);
   Sprite* getSprite(const std::string& label) const;  // nullptr when absent; no log line
+  // Moves on whenever a sprite is loaded or unloaded (all of them at shut-down), never back:
+  // what getSprite answered for a label stands while this is unchanged, so a caller may keep
+  // it instead of looking the label up every frame. Never 0.
+  unsigned long getSpritesVersion() const;
 
   int loadSound(const std::string& filename, const std::string& label);
   int unloadSound(const std::string& label);
@@ -64,6 +68,7 @@ class ResourceManager : public Manager {
     std::unordered_map<std::string, T*> by_label;
   };
   Shelf<Sprite> m_sprites;
+  unsigned long m_sprites_version;
   Shelf<Sound> m_sounds;
   Shelf<Music> m_musics;
 };

@@ -48,6 +48,7 @@ class WorldManager : public Manager {
   bool isMarked(const Object* p_o) const;
   // Draws active objects by altitude 0 to 4, in creation order within an altitude. Without
   // `animate` every sprite shows the frame it showed and its animation stays where it was.
+  // With the display's drawing off, no object draws: the active ones' animations advance.
   void draw(bool animate = true);
 
   // Active HARD or SOFT objects other than p_o whose boxes touch p_o's box placed at `where`,

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -65,7 +66,11 @@ TEST(CrashFlushTest, GatheredLinesReachTheLogWhenAFatalSignalEndsTheRun) {
       {"SIGINT raised", SIGINT, [] { raise(SIGINT); }},
       {"SIGHUP sent", SIGHUP, [] { kill(getpid(), SIGHUP); }},
   };
+  // A few lines wait in the block being filled; many fill blocks that the log's thread is
+  // still writing, or has yet to take, when the signal comes.
+  for (const int lines : {100, 30000}) {
   for (const Case& c : cases) {
+    SCOPED_TRACE(lines);
     testsupport::TempDir dir;
     const pid_t child = fork();
     ASSERT_NE(-1, child);
@@ -74,7 +79,7 @@ TEST(CrashFlushTest, GatheredLinesReachTheLogWhenAFatalSignalEndsTheRun) {
       if (log.startUp() != 0) _exit(3);
       log.setFlush(false);
       sim::installCrashFlush();
-      for (int i = 0; i < 100; ++i) log.writeLog("line %d before the end", i);
+      for (int i = 0; i < lines; ++i) log.writeLog("line %d before the end", i);
       c.end();
       _exit(0);  // reached only if the signal was swallowed
     }
@@ -88,9 +93,17 @@ TEST(CrashFlushTest, GatheredLinesReachTheLogWhenAFatalSignalEndsTheRun) {
                           : sanitizer_ends_it && WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
                                 WEXITSTATUS(status) != 3;
     EXPECT_TRUE(died) << c.name << ": status " << status;
-    const std::string text = testsupport::readFile(df::LOGFILE_NAME);
-    EXPECT_NE(std::string::npos, text.find("frame 0: line 0 before the end\n")) << c.name;
-    EXPECT_NE(std::string::npos, text.find("frame 0: line 99 before the end\n")) << c.name;
+    // Every line, once and in order.
+    std::istringstream text(testsupport::readFile(df::LOGFILE_NAME));
+    std::string line;
+    int next = 0;
+    while (std::getline(text, line) && line.size() > 13 &&
+           line.substr(12) == " frame 0: line " + std::to_string(next) + " before the end") {
+      ++next;
+    }
+    EXPECT_EQ(lines, next) << c.name << ": the line after the last in order: " << line;
+    EXPECT_FALSE(std::getline(text, line)) << c.name << ": more after them: " << line;
+  }
   }
 }
 
