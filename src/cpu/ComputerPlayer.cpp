@@ -240,10 +240,12 @@ void ComputerPlayer::keepOffOther(KeyIntent& in, const CatView& other, const Cat
 
 // The same from the other side: a cat clinging to a wall may let go at any moment, two cells
 // out; standing where that puts it would be the same standstill, so it steps back out of reach.
-// A cat beside a wall in any state may be clinging a moment later.
+// A cat beside a wall in any state may be clinging a moment later. Coming down beside it is the
+// same: a falling cat steers, and lands clear of where the other would drop.
 void ComputerPlayer::keepClearOfDrop(KeyIntent& in, const FieldView& field, const CatView& other,
                                      const CatView& me) const {
-  if (!other.present || me.airborne || me.state == ON_WALL) return;
+  if (!other.present || me.state == ON_WALL) return;
+  if (me.airborne && (me.state != FALLING || in.stomp)) return;
   // Clinging, or held still by its laser beside the wall, which gives it back its cling.
   const bool at_left = other.x - other.width / 2 - field.left_wall < 0.5f;
   const bool at_right = field.right_wall - (other.x + other.width / 2) < 0.5f;
@@ -251,7 +253,8 @@ void ComputerPlayer::keepClearOfDrop(KeyIntent& in, const FieldView& field, cons
   const int off = other.state == ON_WALL ? (other.wall_side == 1 ? -1 : 1) : (at_left ? 1 : -1);
   const float drop_x = other.x + 2.0f * static_cast<float>(off);
   const float reach = (me.width + other.width) / 2 + 0.05f + 1.6f;  // one running step more
-  if (std::fabs(me.y - other.y) > (me.height + other.height) / 2 + 0.05f) return;
+  const float fall = me.airborne ? 0.8f : 0.0f;  // a falling cat is a step lower by the next frame
+  if (std::fabs(me.y + fall - other.y) > (me.height + other.height) / 2 + 0.05f) return;
   if (std::fabs(me.x - drop_x) >= reach) return;
   hold(in, off);
   in.dash_left = in.dash_right = false;
@@ -697,10 +700,11 @@ void ComputerPlayer::playInAir(KeyIntent& in, const CatView& me, const CatView& 
   }
   // Clear above it, a dash keeps the height and closes in; the dive follows when over it.
   // A cat that keeps still (on a wall, or on the floor) is worth a longer flight of dashes.
+  // Over a cat that fires at random the air is the one safe place: it always dashes on from there.
   const float flight = other.airborne ? 2 * DASH_LENGTH : 4 * DASH_LENGTH;
   const bool still_target = !other.airborne && std::fabs(other.vx) < 0.1f;
   if (above > (me.height + other.height) / 2 + 0.3f && adx > m_tuning.stomp_reach + 1 && adx < flight && me.state != DASHING &&
-      other.state != STOMPING && (still_target || chance(m_tuning.dash_chance))) {
+      other.state != STOMPING && (still_target || firesWildly() || chance(m_tuning.dash_chance))) {
     dash(in, sideOf(dx));
     return;
   }
