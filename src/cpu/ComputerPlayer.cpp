@@ -25,6 +25,8 @@ const int CHARGE_STEPS = 21;       // a charge fires in the 21st step from its k
 const int STUN_STEPS = 81;         // a stun lasts this long from its last hit
 const float NEAR_GAP = 4.0f;       // boxes this close count as tangled together
 const int NEAR_LIMIT = 75;         // frames tangled without a knock-out before it gets away
+const float CRAWL_STEP = 0.2f;     // a step while charging
+const int HELD_LIMIT = 180;        // frames cornered by it, over the back-offs, before it jumps out
 const int REST_LIMIT = 4;          // frames with the other cat on its head before it gets away
 const int BACK_OFF = 24;           // frames it spends getting away
 const float JUMP_RISE = 10.0f;     // a jump from the floor rises this far
@@ -86,6 +88,9 @@ ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
       m_flee_side(0),
       m_near_frames(0),
       m_rest_frames(0),
+      m_held_frames(0),
+      m_squeeze(0),
+      m_squeeze_from(0),
       m_back_off(0),
       m_back_side(1),
       m_last_dir(0),
@@ -193,8 +198,53 @@ bool ComputerPlayer::breakAway(KeyIntent& in, const FieldView& field, const CatV
     dash(in, me.wall_side == 1 ? -1 : 1);
     return true;
   }
+  // Cornered, with the other cat on the open side: a dash or a step that way is refused whole.
+  // Held there for long (a cat pushing toward its wall for good), straight up is the way out,
+  // and from the air its ordinary play goes over the other cat.
+  const bool walled_in = touches(me, me.x + 1.6f * static_cast<float>(m_back_side), me.y, other);
+  if (m_held_frames > HELD_LIMIT && walled_in && !me.airborne && me.can_jump && me.power != DISABLED &&
+      !touches(me, me.x, me.y - 1, other)) {
+    in.jump = true;
+    m_back_off = 0;
+    return true;
+  }
   hold(in, m_back_side);
   if (m_back_off == BACK_OFF - 1 && me.power != DISABLED) dash(in, m_back_side);
+  return true;
+}
+
+// Pressed against a wall by the other cat for long, the two boxes touching: no move gets it
+// out, straight up included, while they touch. A charge slows its run to a crawl,
+// and one crawling step toward the wall parts the boxes (the other cat's step is a whole one,
+// refused); then a jump straight up rises clear, and from the air it plays as ever.
+bool ComputerPlayer::squeezeOut(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other) {
+  if (m_squeeze == 0) {
+    if (m_held_frames <= HELD_LIMIT || !other.present || me.airborne || me.state != STANDING) return false;
+    if (me.power != READY || !me.can_jump || other.airborne) return false;
+    const int wall = sideOf(me.x - other.x);
+    const float gap_x = std::fabs(me.x - other.x) - (me.width + other.width) / 2;
+    const float room = roomOn(field, me, wall);
+    if (gap_x > 0.05f || room <= CRAWL_STEP + 0.05f || room >= 1.6f) return false;
+    if (std::fabs(me.y - other.y) > 1) return false;
+    m_squeeze = 2;
+    m_squeeze_from = me.x;
+    in.charge = true;
+    hold(in, wall);
+    return true;
+  }
+  --m_squeeze;
+  if (m_squeeze == 0 || !other.present) {
+    m_squeeze = 0;
+    return false;
+  }
+  // The crawl happened: up, with no direction held (a jump keeps the way the cat was going).
+  if (std::fabs(me.x - m_squeeze_from) > 0.1f && me.can_jump && !me.airborne) {
+    in.jump = true;
+    // A dash now would cut the jump short, back beside the other cat: no getting away this time.
+    m_near_frames = 0;
+    m_back_off = 0;
+  }
+  m_squeeze = 0;
   return true;
 }
 
@@ -319,8 +369,14 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   // Stunned in the middle of a charge, a cat crawls until a charge of its own completes: it
   // sees its cat crawl, and charges to run again.
   const bool crawling = !me.airborne && std::fabs(me.vx) > 0.1f && std::fabs(me.vx) < 0.3f;
+  const bool tangled = them.present &&
+                       std::fabs(me.x - them.x) - (me.width + them.width) / 2 <= NEAR_GAP &&
+                       std::fabs(me.y - them.y) - (me.height + them.height) / 2 <= NEAR_GAP;
+  m_held_frames = tangled ? m_held_frames + 1 : 0;
   KeyIntent intent;
-  if (m_unstick > 0) {
+  if (squeezeOut(intent, field, me, field.cat(other))) {
+    // a crawl and a jump, frame by frame
+  } else if (m_unstick > 0) {
     --m_unstick;
     hold(intent, m_unstick_side);
     if (me.state == ON_WALL) hold(intent, me.wall_side == 1 ? -1 : 1);
@@ -338,11 +394,31 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
         dash(intent, m_unstick_side);
       }
     }
-    if (m_unstick == 6) dash(intent, m_unstick_side);
+    // Held by the other cat for long, it keeps to straight up and down: a step or a dash into
+    // its side is refused whole, and a dash in the air would cut the jump short and carry it
+    // back down beside the other cat, or onto the wall halfway up.
+    const bool into_it = them.present && me.state != ON_WALL &&
+                         touches(me, me.x + 1.6f * static_cast<float>(m_unstick_side), me.y, them);
+    const bool held = m_held_frames > HELD_LIMIT;
+    if (held && (into_it || me.airborne)) {
+      intent.left = intent.right = false;
+      intent.dash_left = intent.dash_right = false;
+    } else if (m_unstick == 6) {
+      dash(intent, m_unstick_side);
+    }
   } else if (!breakAway(intent, field, me, field.cat(other))) {
     intent = decide(field, me);
   }
   if (crawling && me.power == READY) intent.charge = true;
+  // Cornered for long, a jump goes straight up: one that keeps a step into the other cat is
+  // refused whole, and one that keeps a step toward the wall clings to it halfway up.
+  if (m_held_frames > HELD_LIMIT && intent.jump && !me.airborne) intent.left = intent.right = false;
+  // Falling, a step into the other cat's side is refused whole, the fall with it: it hangs there.
+  const int steer = intent.left == intent.right ? 0 : (intent.left ? -1 : 1);
+  if (m_held_frames > HELD_LIMIT && steer != 0 && me.airborne && me.state == FALLING && them.present &&
+      touches(me, me.x + 1.6f * static_cast<float>(steer), me.y + 0.8f, them)) {
+    intent.left = intent.right = false;
+  }
   keepOffOther(intent, field.cat(other), me);
   keepClearOfDrop(intent, field, field.cat(other), me);
   steadyHands(intent);
@@ -473,8 +549,9 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   } else if (boxedIn(field, me, other)) {
     // Held between a wall and the other cat, no move of its own gets it out: it shoots the
     // other cat (from a wall a shot goes out across the field), which stunned cannot shoot back.
+    // Held there for long, it stops shooting (its laser holds it still) to crawl out instead.
     m_above_episode = m_laser_episode = false;
-    if (me.power == READY) in.charge = true;
+    if (me.power == READY && m_held_frames <= HELD_LIMIT) in.charge = true;
     if (me.state != ON_WALL) hold(in, sideOf(other.x - me.x));
   } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < dangerReach(other) && other.airborne) {
     if (!m_above_episode) {
