@@ -198,16 +198,6 @@ bool ComputerPlayer::breakAway(KeyIntent& in, const FieldView& field, const CatV
     dash(in, me.wall_side == 1 ? -1 : 1);
     return true;
   }
-  // Cornered, with the other cat on the open side: a dash or a step that way is refused whole.
-  // Held there for long (a cat pushing toward its wall for good), straight up is the way out,
-  // and from the air its ordinary play goes over the other cat.
-  const bool walled_in = touches(me, me.x + 1.6f * static_cast<float>(m_back_side), me.y, other);
-  if (m_held_frames > HELD_LIMIT && walled_in && !me.airborne && me.can_jump && me.power != DISABLED &&
-      !touches(me, me.x, me.y - 1, other)) {
-    in.jump = true;
-    m_back_off = 0;
-    return true;
-  }
   hold(in, m_back_side);
   if (m_back_off == BACK_OFF - 1 && me.power != DISABLED) dash(in, m_back_side);
   return true;
@@ -413,12 +403,6 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   // Cornered for long, a jump goes straight up: one that keeps a step into the other cat is
   // refused whole, and one that keeps a step toward the wall clings to it halfway up.
   if (m_held_frames > HELD_LIMIT && intent.jump && !me.airborne) intent.left = intent.right = false;
-  // Falling, a step into the other cat's side is refused whole, the fall with it: it hangs there.
-  const int steer = intent.left == intent.right ? 0 : (intent.left ? -1 : 1);
-  if (m_held_frames > HELD_LIMIT && steer != 0 && me.airborne && me.state == FALLING && them.present &&
-      touches(me, me.x + 1.6f * static_cast<float>(steer), me.y + 0.8f, them)) {
-    intent.left = intent.right = false;
-  }
   keepOffOther(intent, field.cat(other), me);
   keepClearOfDrop(intent, field, field.cat(other), me);
   steadyHands(intent);
@@ -549,9 +533,10 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   } else if (boxedIn(field, me, other)) {
     // Held between a wall and the other cat, no move of its own gets it out: it shoots the
     // other cat (from a wall a shot goes out across the field), which stunned cannot shoot back.
-    // Held there for long, it stops shooting (its laser holds it still) to crawl out instead.
+    // Held there for long on its feet, it stops shooting (its laser holds it still) to crawl out
+    // instead; clinging, it has no crawl.
     m_above_episode = m_laser_episode = false;
-    if (me.power == READY && m_held_frames <= HELD_LIMIT) in.charge = true;
+    if (me.power == READY && (m_held_frames <= HELD_LIMIT || me.state == ON_WALL)) in.charge = true;
     if (me.state != ON_WALL) hold(in, sideOf(other.x - me.x));
   } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < dangerReach(other) && other.airborne) {
     if (!m_above_episode) {
