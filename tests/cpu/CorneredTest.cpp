@@ -18,7 +18,8 @@ namespace {
 
 using testsupport::GameWorld;
 
-const int FRAMES = 600;  // 20 s of play; a pin is 10 s within 4 cells without scoring
+const int FRAMES = 600;     // 20 s of play
+const long NEAR_BOUND = 450;  // 15 s within 4 cells: it tries the other ways out for 7.5 s first
 
 Character* catOf(const GameWorld& game, int player) {
   for (Character* p_cat : game.all<Character>("Character")) {
@@ -82,7 +83,7 @@ TEST(Cornered, PressedAgainstAWallByACatThatPushesForGoodItGetsOutAndScores) {
         if (near > longest_near) longest_near = near;
       }
       EXPECT_GT(scoreOf(game, 2), 0) << cpuLevelName(level) << " " << c.what << ": never got out to score";
-      EXPECT_LT(longest_near, 300) << cpuLevelName(level) << " " << c.what << ": pinned for over 10 s";
+      EXPECT_LT(longest_near, NEAR_BOUND) << cpuLevelName(level) << " " << c.what << ": pinned for over 15 s";
     }
   }
 }
