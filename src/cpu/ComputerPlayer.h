@@ -85,7 +85,7 @@ class ComputerPlayer : public Controller {
   int m_flee_side;             // the way it runs while stunned; 0 before it has chosen
   int m_near_frames;           // frames close by the other cat without either being knocked out
   int m_rest_frames;           // frames the other cat has rested on its head
-  int m_held_frames;           // frames close by the other cat, not reset by getting away
+  int m_held_frames;           // frames in a row close by the other cat, through its tries to get away
   int m_squeeze;               // frames left of crawling out from between a wall and the other cat
   float m_squeeze_from;        // where the crawl began
   int m_back_off;              // frames left of getting away from the other cat
