@@ -116,6 +116,7 @@ MatchStats playGauntletMatch(const MatchSpec& spec) {
   long last_respawn = -1000;
   bool opp_was_present = true;
   long near = 0, stun = 0, flips = 0, still = 0;
+  float end_x = 0, end_y = 0, end_dx = 0, end_dy = 0;  // the computer's place at the end, and the other's from it
   int last_dir = 0;
   float last_x = 0, last_y = 0;
   int laser_serial = 0, stun_from_serial = 0;
@@ -209,6 +210,10 @@ MatchStats playGauntletMatch(const MatchSpec& spec) {
     last_x = me.x;
     last_y = me.y;
     // A cat that comes back where the other one is ends inside it.
+    end_x = me.x;
+    end_y = me.y;
+    end_dx = other.x - me.x;
+    end_dy = other.y - me.y;
     stats.inside_each_other = me.present && other.present &&
                               std::fabs(me.x - other.x) < (me.width + other.width) / 2 - 0.01f &&
                               std::fabs(me.y - other.y) < (me.height + other.height) / 2 - 0.01f;
@@ -223,6 +228,12 @@ MatchStats playGauntletMatch(const MatchSpec& spec) {
     stats.decision_us = p_computer->totalMicros();
     stats.worst_us = p_computer->worstMicros();
     stats.decisions = p_computer->frames();
+  }
+  if (std::getenv("GAUNTLET_RESULTS")) {
+    std::fprintf(stderr, "seed %u computer at %d: %s %d-%d at frame %ld%s (it at %.1f,%.1f, the other cat %+.1f,%+.1f from it)\n",
+                 spec.seed, cpu, stats.winner == 1 ? "won" : (stats.winner == 2 ? "lost" : "undecided"),
+                 stats.computer_points, stats.opponent_points, stats.frames,
+                 stats.inside_each_other ? ", inside each other" : "", end_x, end_y, end_dx, end_dy);
   }
   game.shutDown();
   return stats;

@@ -25,6 +25,8 @@ const int CHARGE_STEPS = 21;       // a charge fires in the 21st step from its k
 const int STUN_STEPS = 81;         // a stun lasts this long from its last hit
 const float NEAR_GAP = 4.0f;       // boxes this close count as tangled together
 const int NEAR_LIMIT = 75;         // frames tangled without a knock-out before it gets away
+const float CRAWL_STEP = 0.2f;     // a step while charging
+const int HELD_LIMIT = 225;        // frames tangled with it, over the back-offs, before it crawls out
 const int REST_LIMIT = 4;          // frames with the other cat on its head before it gets away
 const int BACK_OFF = 24;           // frames it spends getting away
 const float JUMP_RISE = 10.0f;     // a jump from the floor rises this far
@@ -89,6 +91,9 @@ ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
       m_flee_side(0),
       m_near_frames(0),
       m_rest_frames(0),
+      m_held_frames(0),
+      m_squeeze(0),
+      m_squeeze_from(0),
       m_back_off(0),
       m_back_side(1),
       m_last_dir(0),
@@ -203,6 +208,41 @@ bool ComputerPlayer::breakAway(KeyIntent& in, const FieldView& field, const CatV
   return true;
 }
 
+// Pressed against a wall by the other cat for long, the two boxes touching: no move gets it
+// out, straight up included, while they touch. A charge slows its run to a crawl,
+// and one crawling step toward the wall parts the boxes (the other cat's step is a whole one,
+// refused); then a jump straight up rises clear, and from the air it plays as ever.
+bool ComputerPlayer::squeezeOut(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other) {
+  if (m_squeeze == 0) {
+    if (m_held_frames <= HELD_LIMIT || !other.present || me.airborne || me.state != STANDING) return false;
+    if (me.power != READY || !me.can_jump || other.airborne) return false;
+    const int wall = sideOf(me.x - other.x);
+    const float gap_x = std::fabs(me.x - other.x) - (me.width + other.width) / 2;
+    const float room = roomOn(field, me, wall);
+    if (gap_x > 0.05f || room <= CRAWL_STEP + 0.05f || room >= 1.6f) return false;
+    if (std::fabs(me.y - other.y) > 1) return false;
+    m_squeeze = 2;
+    m_squeeze_from = me.x;
+    in.charge = true;
+    hold(in, wall);
+    return true;
+  }
+  --m_squeeze;
+  if (m_squeeze == 0 || !other.present) {
+    m_squeeze = 0;
+    return false;
+  }
+  // The crawl happened: up, with no direction held (a jump keeps the way the cat was going).
+  if (std::fabs(me.x - m_squeeze_from) > 0.1f && me.can_jump && !me.airborne) {
+    in.jump = true;
+    // A dash now would cut the jump short, back beside the other cat: no getting away this time.
+    m_near_frames = 0;
+    m_back_off = 0;
+  }
+  m_squeeze = 0;
+  return true;
+}
+
 // The other cat stands against `me`, level with it, on the side away from the wall `me` is at.
 bool ComputerPlayer::boxedIn(const FieldView& field, const CatView& me, const CatView& other) const {
   if (!other.present || other.airborne || other.power == DISABLED) return false;
@@ -245,10 +285,12 @@ void ComputerPlayer::keepOffOther(KeyIntent& in, const CatView& other, const Cat
 
 // The same from the other side: a cat clinging to a wall may let go at any moment, two cells
 // out; standing where that puts it would be the same standstill, so it steps back out of reach.
-// A cat beside a wall in any state may be clinging a moment later.
+// A cat beside a wall in any state may be clinging a moment later. Coming down beside it is the
+// same: a falling cat steers, and lands clear of where the other would drop.
 void ComputerPlayer::keepClearOfDrop(KeyIntent& in, const FieldView& field, const CatView& other,
                                      const CatView& me) const {
-  if (!other.present || me.airborne || me.state == ON_WALL) return;
+  if (!other.present || me.state == ON_WALL) return;
+  if (me.airborne && (me.state != FALLING || in.stomp)) return;
   // Clinging, or held still by its laser beside the wall, which gives it back its cling.
   const bool at_left = other.x - other.width / 2 - field.left_wall < 0.5f;
   const bool at_right = field.right_wall - (other.x + other.width / 2) < 0.5f;
@@ -256,7 +298,8 @@ void ComputerPlayer::keepClearOfDrop(KeyIntent& in, const FieldView& field, cons
   const int off = other.state == ON_WALL ? (other.wall_side == 1 ? -1 : 1) : (at_left ? 1 : -1);
   const float drop_x = other.x + 2.0f * static_cast<float>(off);
   const float reach = (me.width + other.width) / 2 + 0.05f + 1.6f;  // one running step more
-  if (std::fabs(me.y - other.y) > (me.height + other.height) / 2 + 0.05f) return;
+  const float fall = me.airborne ? 0.8f : 0.0f;  // a falling cat is a step lower by the next frame
+  if (std::fabs(me.y + fall - other.y) > (me.height + other.height) / 2 + 0.05f) return;
   if (std::fabs(me.x - drop_x) >= reach) return;
   hold(in, off);
   in.dash_left = in.dash_right = false;
@@ -324,8 +367,14 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   // Stunned in the middle of a charge, a cat crawls until a charge of its own completes: it
   // sees its cat crawl, and charges to run again.
   const bool crawling = !me.airborne && std::fabs(me.vx) > 0.1f && std::fabs(me.vx) < 0.3f;
+  const bool tangled = them.present &&
+                       std::fabs(me.x - them.x) - (me.width + them.width) / 2 <= NEAR_GAP &&
+                       std::fabs(me.y - them.y) - (me.height + them.height) / 2 <= NEAR_GAP;
+  m_held_frames = tangled ? m_held_frames + 1 : 0;
   KeyIntent intent;
-  if (m_unstick > 0) {
+  if (squeezeOut(intent, field, me, field.cat(other))) {
+    // a crawl and a jump, frame by frame
+  } else if (m_unstick > 0) {
     --m_unstick;
     hold(intent, m_unstick_side);
     if (me.state == ON_WALL) hold(intent, me.wall_side == 1 ? -1 : 1);
@@ -343,11 +392,25 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
         dash(intent, m_unstick_side);
       }
     }
-    if (m_unstick == 6) dash(intent, m_unstick_side);
+    // Held by the other cat for long, it keeps to straight up and down: a step or a dash into
+    // its side is refused whole, and a dash in the air would cut the jump short and carry it
+    // back down beside the other cat, or onto the wall halfway up.
+    const bool into_it = them.present && me.state != ON_WALL &&
+                         touches(me, me.x + 1.6f * static_cast<float>(m_unstick_side), me.y, them);
+    const bool held = m_held_frames > HELD_LIMIT;
+    if (held && (into_it || me.airborne)) {
+      intent.left = intent.right = false;
+      intent.dash_left = intent.dash_right = false;
+    } else if (m_unstick == 6) {
+      dash(intent, m_unstick_side);
+    }
   } else if (!breakAway(intent, field, me, field.cat(other))) {
     intent = decide(field, me);
   }
   if (crawling && me.power == READY) intent.charge = true;
+  // Cornered for long, a jump goes straight up: one that keeps a step into the other cat is
+  // refused whole, and one that keeps a step toward the wall clings to it halfway up.
+  if (m_held_frames > HELD_LIMIT && intent.jump && !me.airborne) intent.left = intent.right = false;
   keepOffOther(intent, field.cat(other), me);
   keepClearOfDrop(intent, field, field.cat(other), me);
   steadyHands(intent);
@@ -478,8 +541,10 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
   } else if (boxedIn(field, me, other)) {
     // Held between a wall and the other cat, no move of its own gets it out: it shoots the
     // other cat (from a wall a shot goes out across the field), which stunned cannot shoot back.
+    // Held there for long on its feet, it stops shooting (its laser holds it still) to crawl out
+    // instead; clinging, it has no crawl.
     m_above_episode = m_laser_episode = false;
-    if (me.power == READY) in.charge = true;
+    if (me.power == READY && (m_held_frames <= HELD_LIMIT || me.state == ON_WALL)) in.charge = true;
     if (me.state != ON_WALL) hold(in, sideOf(other.x - me.x));
   } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < dangerReach(other) && other.airborne) {
     if (!m_above_episode) {
@@ -705,10 +770,11 @@ void ComputerPlayer::playInAir(KeyIntent& in, const CatView& me, const CatView& 
   }
   // Clear above it, a dash keeps the height and closes in; the dive follows when over it.
   // A cat that keeps still (on a wall, or on the floor) is worth a longer flight of dashes.
+  // Over a cat that fires at random the air is the one safe place: it always dashes on from there.
   const float flight = other.airborne ? 2 * DASH_LENGTH : 4 * DASH_LENGTH;
   const bool still_target = !other.airborne && std::fabs(other.vx) < 0.1f;
   if (above > (me.height + other.height) / 2 + 0.3f && adx > m_tuning.stomp_reach + 1 && adx < flight && me.state != DASHING &&
-      other.state != STOMPING && (still_target || chance(m_tuning.dash_chance))) {
+      other.state != STOMPING && (still_target || firesWildly() || chance(m_tuning.dash_chance))) {
     dash(in, sideOf(dx));
     return;
   }

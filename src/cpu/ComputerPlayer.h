@@ -48,6 +48,7 @@ class ComputerPlayer : public Controller {
   bool playAgainstTurret(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other, float ox,
                          float oy);
   bool breakAway(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other);
+  bool squeezeOut(KeyIntent& in, const FieldView& field, const CatView& me, const CatView& other);
   bool chance(int percent);
   bool firesWildly() const;
   float roomOn(const FieldView& field, const CatView& me, int side) const;
@@ -94,6 +95,9 @@ class ComputerPlayer : public Controller {
   int m_flee_side;             // the way it runs while stunned; 0 before it has chosen
   int m_near_frames;           // frames close by the other cat without either being knocked out
   int m_rest_frames;           // frames the other cat has rested on its head
+  int m_held_frames;           // frames in a row close by the other cat, through its tries to get away
+  int m_squeeze;               // frames left of crawling out from between a wall and the other cat
+  float m_squeeze_from;        // where the crawl began
   int m_back_off;              // frames left of getting away from the other cat
   int m_back_side;
   int m_last_dir;              // the direction key it held last frame: -1, 0 or 1

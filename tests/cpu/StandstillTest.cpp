@@ -1,7 +1,8 @@
 // The places where two hard cats would be stuck inside each other for good, which the computer
-// must never walk into: letting go of a wall onto the other cat, standing where a cat at a wall
-// lands when it lets go, hanging in the air where the other cat comes back or up its side; and
-// the FIRING hold that outlasts its shot. Each case is a field built by hand, played for a few frames.
+// must never walk into: letting go of a wall onto the other cat, standing or coming down where a
+// cat at a wall lands when it lets go, hanging in the air where the other cat comes back or up
+// its side; and the FIRING hold that outlasts its shot. Each case is a field built by hand,
+// played for a few frames.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,7 @@ TEST(Standstill, NeverPressesTheKeyThatWouldPutTheCatsInsideEachOther) {
     const char* what;
     CatView me, other;
     df::Keyboard::Key never;
+    int frames;  // a field that never changes reads as a standstill after 24 frames
   };
   CatView on_left_wall = cat(9.5f, 14.8f, ON_WALL);
   on_left_wall.wall_side = 0;
@@ -67,19 +69,22 @@ TEST(Standstill, NeverPressesTheKeyThatWouldPutTheCatsInsideEachOther) {
   on_right_wall.wall_side = 1;
   const std::vector<Case> cases = {
       // Clinging with the other cat just out from the wall: letting go puts it 2 cells out.
-      {"let go onto it at the left wall", on_left_wall, cat(19.0f, 14.8f, STANDING), two.right},
-      {"let go onto it at the right wall", on_right_wall, cat(61.0f, 14.8f, STANDING), two.left},
+      {"let go onto it at the left wall", on_left_wall, cat(19.0f, 14.8f, STANDING), two.right, 60},
+      {"let go onto it at the right wall", on_right_wall, cat(61.0f, 14.8f, STANDING), two.left, 60},
       // The other cat clings (or stands beside the wall in its laser's hold): no step into where
       // its letting go would put it.
-      {"walk under a clinging cat's drop", cat(21.0f, 14.8f, STANDING), on_left_wall, two.left},
-      {"walk under a firing cat at the wall", cat(60.0f, 14.8f, STANDING), cat(70.5f, 14.8f, FIRING), two.right},
+      {"walk under a clinging cat's drop", cat(21.0f, 14.8f, STANDING), on_left_wall, two.left, 60},
+      {"walk under a firing cat at the wall", cat(60.0f, 14.8f, STANDING), cat(70.5f, 14.8f, FIRING), two.right, 60},
+      // Coming down beside a clinging cat is the same: no steering in under its drop.
+      {"fall in under a clinging cat's drop", cat(59.0f, 10.0f, FALLING), on_right_wall, two.right, 20},
+      {"fall in under a drop at the left wall", cat(21.0f, 12.0f, FALLING), on_left_wall, two.left, 20},
   };
   for (CpuLevel level : {CpuLevel::EASY, CpuLevel::NORMAL, CpuLevel::HARD}) {
     for (const Case& c : cases) {
       FieldView field;
       field.cats[2] = c.me;
       field.cats[1] = c.other;
-      EXPECT_FALSE(has(pressesOn(field, level, 60), c.never)) << cpuLevelName(level) << ": " << c.what;
+      EXPECT_FALSE(has(pressesOn(field, level, c.frames), c.never)) << cpuLevelName(level) << ": " << c.what;
     }
   }
 }

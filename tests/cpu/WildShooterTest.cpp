@@ -1,5 +1,6 @@
 // A cat that fires at nothing, again and again (a key masher), is met by the computer in front
-// of it without standing about and shot first; a cat whose shots were aimed at it is not.
+// of it without standing about, shot first, and dived on by way of the air above its line; a cat
+// whose shots were aimed at it is not.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -81,6 +82,67 @@ TEST(WildShooter, InFrontOfACatFiringAtNothingItNeverStandsAboutAndShootsFirst) 
     EXPECT_GT(wild_charges, 0) << cpuLevelName(level);
     if (tuningOf(level).laser_chance < 50) {
       EXPECT_GT(wild_charges, 2 * aimed_charges) << cpuLevelName(level) << ": it did not shoot a random shooter first";
+    }
+  }
+}
+
+// After the same shots the computer's cat is in the air off to the side of the shooter (which
+// now runs on the spot, so it is no still target), high enough to pass over it: whether it
+// dashes on toward it (a dash left) within two frames. A dash key pressed on the frame before
+// cannot be pressed again on the first.
+bool dashesOverAfterShots(CpuLevel level, int shots_facing, unsigned int seed) {
+  ComputerPlayer player(2, level, seed);
+  PlayerKeys two;
+  keysInForce(2, two);
+  for (int frame = 0; frame <= WATCH_FROM + 1; ++frame) {
+    FieldView field;
+    CatView& other = field.cats[1];
+    other.present = true;
+    other.x = 20;
+    other.y = 15;
+    other.airborne = false;
+    other.can_jump = true;
+    const bool firing = frame < SHOTS * SHOT_EVERY && frame % SHOT_EVERY < SHOT_FRAMES;
+    other.state = firing ? FIRING : STANDING;
+    other.facing = firing ? shots_facing : 1;
+    CatView& me = field.cats[2];
+    me.present = true;
+    me.x = frame % 2 == 0 ? 45.0f : 45.1f;
+    me.y = 15;
+    me.state = STANDING;
+    me.airborne = false;
+    me.can_jump = true;
+    if (frame >= WATCH_FROM) {
+      // 9.5 cells above it and 15 to the side: out of every level's diving reach.
+      other.vx = 1.6f;
+      me.x = 35;
+      me.y = 5.5f;
+      me.state = FALLING;
+      me.airborne = true;
+      me.can_jump = false;
+    }
+    std::vector<KeyPress> keys;
+    player.play(field, keys);
+    if (frame < WATCH_FROM) continue;
+    for (const KeyPress& key : keys) {
+      if (key.key == two.dash_left && key.action == df::KEY_PRESSED) return true;
+    }
+  }
+  return false;
+}
+
+TEST(WildShooter, OverACatFiringAtNothingItDashesOnAtOnce) {
+  const unsigned int SEEDS = 8;
+  for (CpuLevel level : {CpuLevel::EASY, CpuLevel::NORMAL, CpuLevel::HARD}) {
+    unsigned int wild = 0, aimed = 0;
+    for (unsigned int seed = 1; seed <= SEEDS; ++seed) {
+      if (dashesOverAfterShots(level, 0, seed)) ++wild;
+      if (dashesOverAfterShots(level, 1, seed)) ++aimed;
+    }
+    EXPECT_EQ(wild, SEEDS) << cpuLevelName(level) << ": over a random shooter it waited for its fall";
+    // Against shots aimed at it, a level that seldom dashes keeps to its own odds.
+    if (tuningOf(level).dash_chance < 50) {
+      EXPECT_LT(aimed, SEEDS) << cpuLevelName(level) << ": aimed shots read as random ones";
     }
   }
 }
