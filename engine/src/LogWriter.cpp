@@ -11,6 +11,8 @@
 
 #include <exception>
 
+#include "df/Threads.h"
+
 namespace df {
 
 namespace {
@@ -106,9 +108,7 @@ bool LogWriter::start() {
   if (m_forked) return false;
   m_stop.store(false);
   m_claim.store(m_written.load());
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  return false;
-#else
+  if (!THREADS_AVAILABLE) return false;
   try {
     m_thread = new std::thread(&LogWriter::run, this);
   } catch (const std::exception&) {  // no thread to be had: the blocks are written where handed over
@@ -116,7 +116,6 @@ bool LogWriter::start() {
     return false;
   }
   return true;
-#endif
 }
 
 bool LogWriter::takenBySignal() const { return (m_claim.load() & STOPPED) != 0; }

@@ -9,16 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "df/Threads.h"
+
 namespace sim {
 
 namespace {
-
-// The browser build's node runner has no threads: there the run writes its blocks itself.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool WRITER_THREAD = false;
-#else
-constexpr bool WRITER_THREAD = true;
-#endif
 
 // Writes the whole block, retrying short writes; false when a write failed.
 bool writeAll(int fd, const std::vector<char>& block) {
@@ -81,8 +76,8 @@ bool TraceFile::open(const std::string& path, std::string& error) {
     }
     // Emptying a large file gives back its pages, which takes a while: the writing thread does
     // it before it writes anything, while the run starts.
-    m_empty_first = WRITER_THREAD;
-    if (!WRITER_THREAD && ::ftruncate(m_fd, 0) != 0) {
+    m_empty_first = df::THREADS_AVAILABLE;
+    if (!df::THREADS_AVAILABLE && ::ftruncate(m_fd, 0) != 0) {
       error = std::strerror(errno);
       ::close(m_fd);
       m_fd = -1;
@@ -94,7 +89,7 @@ bool TraceFile::open(const std::string& path, std::string& error) {
   m_queued.clear();
   m_stop = false;
   m_failed = false;
-  if (WRITER_THREAD) m_thread = std::thread(&TraceFile::writeLoop, this);
+  if (df::THREADS_AVAILABLE) m_thread = std::thread(&TraceFile::writeLoop, this);
   return true;
 }
 
@@ -131,7 +126,7 @@ TraceFile::int_type TraceFile::overflow(int_type c) {
 }
 
 void TraceFile::handOver() {
-  if (!WRITER_THREAD) {
+  if (!df::THREADS_AVAILABLE) {
     if (!writeAll(m_fd, m_filling)) m_failed = true;
     m_filling.clear();
     return;

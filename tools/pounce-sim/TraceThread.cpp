@@ -4,18 +4,12 @@
 
 #include <utility>
 
+#include "df/Threads.h"
 #include "flow/SavedTypes.h"
 
 namespace sim {
 
 namespace {
-
-// The browser build's node runner has no threads: there the run formats its notes itself.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool FORMAT_THREAD = false;
-#else
-constexpr bool FORMAT_THREAD = true;
-#endif
 
 // Notes are handed over once this many bytes of them are filled (a few dozen frames).
 const std::size_t BATCH_BYTES = 1 << 16;
@@ -45,7 +39,7 @@ void TraceThread::format(const NoteBuffer& notes) {
 void TraceThread::handOver() {
   if (m_filling.empty()) return;
   // The thread starts with the first notes, so a run without a trace has none.
-  if (FORMAT_THREAD && !m_finished && !m_thread.joinable()) m_thread = std::thread(&TraceThread::formatLoop, this);
+  if (df::THREADS_AVAILABLE && !m_finished && !m_thread.joinable()) m_thread = std::thread(&TraceThread::formatLoop, this);
   if (!m_thread.joinable()) {
     format(m_filling);
     m_filling.clear();
