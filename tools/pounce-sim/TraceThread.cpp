@@ -9,20 +9,16 @@
 
 namespace sim {
 
-namespace {
-
-// Notes are handed over once this many bytes of them are filled (a few dozen frames).
-const std::size_t BATCH_BYTES = 1 << 16;
-
-}  // namespace
-
-TraceThread::TraceThread(std::ostream& out) : m_out(out) { declareSavedTypes(); }
+TraceThread::TraceThread(std::ostream& out, std::size_t batch_bytes)
+    : m_out(out), m_batch_bytes(batch_bytes > 0 ? batch_bytes : 1) {
+  declareSavedTypes();
+}
 
 TraceThread::~TraceThread() { finish(); }
 
 void TraceThread::writeFrame(long frame, const std::vector<df::AudioAction>& actions) {
   m_finder.noteWorld(frame, actions, m_filling);
-  if (m_filling.size() >= BATCH_BYTES) handOver();
+  if (m_filling.size() >= m_batch_bytes) handOver();
 }
 
 void TraceThread::format(const NoteBuffer& notes) {

@@ -21,8 +21,14 @@ namespace sim {
 
 class TraceThread {
  public:
+  // Notes are handed over once this many bytes of them are filled (a few hundred frames of a
+  // busy match): the formatting thread, faster than the run, sleeps between batches, and each
+  // hand-over that wakes it costs the run's thread a system call and more (with batches of 64 KB
+  // the traced busy match ran 4% slower).
+  static const std::size_t BATCH_BYTES = 1 << 18;
+
   // The lines go to `out`, exactly as TraceWriter writes them.
-  explicit TraceThread(std::ostream& out);
+  explicit TraceThread(std::ostream& out, std::size_t batch_bytes = BATCH_BYTES);
   ~TraceThread();
   TraceThread(const TraceThread&) = delete;
   TraceThread& operator=(const TraceThread&) = delete;
@@ -39,6 +45,7 @@ class TraceThread {
   void format(const NoteBuffer& notes);  // their lines into the stream
 
   std::ostream& m_out;
+  const std::size_t m_batch_bytes;
   ChangeFinder m_finder;
   NoteBuffer m_filling;
   // Notes filled and not yet formatted, oldest first; the run waits when this many are.

@@ -260,35 +260,48 @@ TEST(TraceChanges, IdsUsedAgainAfterARollbackAreWrittenAsAfresh) {
   for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(written[i], fresh[i]) << "line " << i;
 }
 
-// The formatting thread writes, in order, the lines the run's own thread would, across many
-// batches of notes, and after finish() the run's thread goes on writing them itself.
+// The formatting thread writes, in order, the lines the run's own thread would, and after
+// finish() the run's thread goes on writing them itself: with batches so small that the run hands
+// over many more than the queue holds, and with the batches a run uses.
+struct BatchCase {
+  const char* what;
+  std::size_t batch_bytes;
+};
+
 TEST(TraceChanges, TheFormattingThreadWritesTheLinesTheWriterWrites) {
-  testsupport::GameWorld game(testsupport::GameWorldOptions::title());
-  ASSERT_TRUE(game.started());
-  std::ostringstream inline_out;
-  std::ostringstream threaded_out;
-  sim::TraceWriter writer(inline_out);
-  {
-    sim::TraceThread thread(threaded_out);
-    game.tap(df::Keyboard::F1);
-    const df::Keyboard::Key keys[] = {df::Keyboard::A, df::Keyboard::D, df::Keyboard::W, df::Keyboard::F,
-                                      df::Keyboard::J, df::Keyboard::L, df::Keyboard::I, df::Keyboard::H};
-    for (int i = 0; i < 1500; ++i) {
-      if (i % 7 == 0) game.press(keys[(i / 7) % 8]);
-      if (i % 7 == 3) game.release(keys[(i / 7) % 8]);
-      game.step(1);
-      writer.writeFrame(game.frame(), game.audio());
-      thread.writeFrame(game.frame(), game.audio());
-      game.clearAudio();
-      if (i == 1200) thread.finish();
-    }
-  }  // the rest is written when the thread's writer goes
-  const std::vector<std::string> expected = linesOf(inline_out.str());
-  const std::vector<std::string> written = linesOf(threaded_out.str());
-  ASSERT_EQ(expected.size(), 1500u);
-  ASSERT_EQ(written.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(written[i], expected[i]) << "line " << i;
-  EXPECT_NE(inline_out.str().find("\"sounds\":[\""), std::string::npos) << "the run played sounds";
+  const BatchCase cases[] = {
+      {"many small batches", 1024},
+      {"the run's batches", sim::TraceThread::BATCH_BYTES},
+  };
+  for (const BatchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::GameWorld game(testsupport::GameWorldOptions::title());
+    ASSERT_TRUE(game.started());
+    std::ostringstream inline_out;
+    std::ostringstream threaded_out;
+    sim::TraceWriter writer(inline_out);
+    {
+      sim::TraceThread thread(threaded_out, c.batch_bytes);
+      game.tap(df::Keyboard::F1);
+      const df::Keyboard::Key keys[] = {df::Keyboard::A, df::Keyboard::D, df::Keyboard::W, df::Keyboard::F,
+                                        df::Keyboard::J, df::Keyboard::L, df::Keyboard::I, df::Keyboard::H};
+      for (int i = 0; i < 1500; ++i) {
+        if (i % 7 == 0) game.press(keys[(i / 7) % 8]);
+        if (i % 7 == 3) game.release(keys[(i / 7) % 8]);
+        game.step(1);
+        writer.writeFrame(game.frame(), game.audio());
+        thread.writeFrame(game.frame(), game.audio());
+        game.clearAudio();
+        if (i == 1200) thread.finish();
+      }
+    }  // the rest is written when the thread's writer goes
+    const std::vector<std::string> expected = linesOf(inline_out.str());
+    const std::vector<std::string> written = linesOf(threaded_out.str());
+    ASSERT_EQ(expected.size(), 1500u);
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(written[i], expected[i]) << "line " << i;
+    EXPECT_NE(inline_out.str().find("\"sounds\":[\""), std::string::npos) << "the run played sounds";
+  }
 }
 
 }  // namespace
