@@ -2,7 +2,7 @@
 # make test: install everything, build everything with warnings as errors, run every test and
 # clang-tidy, then the tests again under ASan and UBSan, a short run of each fuzz program and the
 # browser tests.
-# make test-thread: the tests of the code that runs on several threads, under ThreadSanitizer.
+# make test-thread: the tests of the code that runs on several threads (the log, the trace), under ThreadSanitizer.
 # make fuzz: build the fuzz programs with clang and run each for FUZZ_SECONDS.
 # make install [PREFIX=/usr/local], make package: the game installed, or as a Debian package
 # pounce_VERSION_ARCH.deb.
@@ -80,8 +80,9 @@ test: test-plain tidy test-sanitize fuzz-smoke test-web
 # The tests of code that runs on more than one thread (the log), under ThreadSanitizer.
 test-thread: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOUNCE_SANITIZE_THREAD=ON
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target engine_tests pounce_sim_unit_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 tests/engine/engine_tests --gtest_filter='LogTest.*:LogCapTest.*:LogFailureTest.*'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 tests/tools/pounce-sim/pounce_sim_unit_tests --gtest_filter='TraceChanges*:TraceFile*:TraceWriter*'
 
 play: build-play
 	@BUILD=$(PLAY_BUILD) bash scripts/play.sh
