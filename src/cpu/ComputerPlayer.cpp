@@ -29,6 +29,8 @@ const float CRAWL_STEP = 0.2f;     // a step while charging
 const int HELD_LIMIT = 225;        // frames tangled with it, over the back-offs, before it crawls out
 const int REST_LIMIT = 4;          // frames with the other cat on its head before it gets away
 const int BACK_OFF = 24;           // frames it spends getting away
+const int BOUNCES_READ = 3;        // jumps from one column in a row before it reads the rhythm
+const float BOB_TOP = 5.0f;        // a cat bouncing in place this far up comes down by the top of a hop
 const float JUMP_RISE = 10.0f;     // a jump from the floor rises this far
 const float WALL_JUMP_RISE = 8.0f;  // ... and a wall jump this far
 const float RESPAWN_CLEARANCE = 30.0f;  // sideways from the other's respawn point it waits
@@ -99,7 +101,9 @@ ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
       m_last_dir(0),
       m_turns(0),
       m_was_stunned(false),
-      m_wild_next(0) {
+      m_wild_next(0),
+      m_bounces(0),
+      m_bounce_x(0) {
   for (int i = 0; i < HISTORY; ++i) m_charge_age[i] = m_stun_age[i] = 0;
   for (int i = 0; i < WILD_SHOTS_KEPT; ++i) m_wild_shots[i] = -1;
 }
@@ -136,6 +140,25 @@ bool ComputerPlayer::settled() const {
     if (!then.present || std::fabs(then.x - last.x) > 0.5f) return false;
   }
   return true;
+}
+
+// A cat that keeps jumping straight up in one column, BOUNCES_READ times and more, comes down
+// where it went up every time: that it reads as it reads a rhythm. A player jumping in place
+// once or twice, as a way to wait, is not that.
+bool ComputerPlayer::bouncesInPlace() const {
+  // Read only by a level that reckons where a cat will be: the others meet it as any cat.
+  return m_tuning.predicts && m_bounces >= BOUNCES_READ;
+}
+
+// Counts the other cat's jumps from one column; a step or a dash out of it, or a push against
+// whatever holds it there, starts again.
+void ComputerPlayer::countBounces(const CatView& seen, const CatView& before) {
+  if (!seen.present || std::fabs(seen.x - m_bounce_x) > 0.5f || std::fabs(seen.vx) > 0.1f) {
+    m_bounces = 0;
+    m_bounce_x = seen.x;
+  }
+  const bool takes_off = seen.airborne && seen.vy < 0 && !(before.present && before.airborne && before.vy < 0);
+  if (seen.present && takes_off) ++m_bounces;
 }
 
 long ComputerPlayer::seenIndex() const {
@@ -332,6 +355,7 @@ void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
     m_wild_shots[m_wild_next] = m_seen_frames;
     m_wild_next = (m_wild_next + 1) % WILD_SHOTS_KEPT;
   }
+  countBounces(seen, had ? m_history[before] : CatView());
   m_history[now] = seen;
   ++m_seen_frames;
 
@@ -519,6 +543,12 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     return m_kept;
   }
 
+  // A cat bouncing in one column comes down where it went up: beside that column there is
+  // nothing to get away from, and the top of its bounce is the moment to hop. Cornered by it,
+  // it still gets out, under it to the open side.
+  const bool bobs_beside = bouncesInPlace() && std::fabs(ox - me.x) >= me.width &&
+                           roomOn(field, me, sideOf(me.x - ox)) >= me.width;
+
   if (me.state == FIRING && !ownLaserOut(field)) {
     // A dash during its own shot leaves it held still after the shot has gone, until a dash
     // takes it out: toward the other cat, unless the wall is too near on that side.
@@ -546,7 +576,7 @@ KeyIntent ComputerPlayer::decide(const FieldView& field, const CatView& me) {
     m_above_episode = m_laser_episode = false;
     if (me.power == READY && (m_held_frames <= HELD_LIMIT || me.state == ON_WALL)) in.charge = true;
     if (me.state != ON_WALL) hold(in, sideOf(other.x - me.x));
-  } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < dangerReach(other) && other.airborne) {
+  } else if (other.y < me.y - 4 && std::fabs(ox - me.x) < dangerReach(other) && other.airborne && !bobs_beside) {
     if (!m_above_episode) {
       m_above_episode = true;
       m_above_dodge = chance(m_tuning.dodge_above_chance);
@@ -834,7 +864,10 @@ void ComputerPlayer::playOnGround(KeyIntent& in, const FieldView& field, const C
   // Rising level with a cat already in the air gains nothing: wait for it to come down. The
   // moment of a hop is left a little to chance, so two alike players fall out of step.
   // A cat going straight up and down in one place is met the same way, as it comes down.
-  const bool bobbing = other.airborne && std::fabs(other.vx) < 0.1f && other.vy > 0 && adx > me.width;
+  // One that keeps bouncing there is met only near the top: hopping as it lands would rise
+  // level with it as it goes up again, in step with it.
+  const bool bobbing = other.airborne && std::fabs(other.vx) < 0.1f && other.vy > 0 && adx > me.width &&
+                       (other.y < me.y - BOB_TOP || !bouncesInPlace());
   if (adx <= reach && me.can_jump && (!other.airborne || bobbing) &&
       (chance(HOP_CHANCE) || (firesWildly() && other.power != DISABLED && inLaserLine(other, me.x, me.y)))) {
     if (touches(me, me.x, me.y - 1, other)) {

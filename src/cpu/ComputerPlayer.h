@@ -36,6 +36,8 @@ class ComputerPlayer : public Controller {
   const CatView& seenOther() const;
   long seenIndex() const;
   bool settled() const;
+  bool bouncesInPlace() const;
+  void countBounces(const CatView& seen, const CatView& before);
   // Frames the other cat has been seen charging, or stunned, in the picture it sees now.
   int chargeAge() const;
   int stunAge() const;
@@ -105,6 +107,8 @@ class ComputerPlayer : public Controller {
   bool m_was_stunned;          // its own cat wore the stun face when it last decided
   long m_wild_shots[WILD_SHOTS_KEPT];  // frames of the other cat's last shots fired away from it; -1 none
   int m_wild_next;                     // where the next one goes: the oldest kept
+  int m_bounces;                       // the other cat's jumps in a row from one column ...
+  float m_bounce_x;                    // ... this one
 };
 
 #endif
