@@ -33,12 +33,8 @@ TraceFile::TraceFile(size_t block_size)
     : m_block_size(block_size > 0 ? block_size : 1),
       m_fd(-1),
       m_filling(),
-      m_queued(),
-      m_spare(),
+      m_queue(MAX_QUEUED, 2),
       m_thread(),
-      m_mutex(),
-      m_changed(),
-      m_stop(false),
       m_failed(false),
       m_empty_first(false) {}
 
@@ -86,8 +82,7 @@ bool TraceFile::open(const std::string& path, std::string& error) {
   }
   m_filling.clear();
   m_filling.reserve(m_block_size);
-  m_queued.clear();
-  m_stop = false;
+  m_queue.reset();
   m_failed = false;
   if (df::THREADS_AVAILABLE) m_thread = std::thread(&TraceFile::writeLoop, this);
   return true;
@@ -98,11 +93,7 @@ bool TraceFile::isOpen() const { return m_fd >= 0; }
 bool TraceFile::close() {
   if (m_fd < 0) return true;
   if (!m_filling.empty()) handOver();
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = true;
-  }
-  m_changed.notify_all();
+  m_queue.stop();
   if (m_thread.joinable()) m_thread.join();
   if (::close(m_fd) != 0) m_failed = true;
   m_fd = -1;
@@ -131,38 +122,21 @@ void TraceFile::handOver() {
     m_filling.clear();
     return;
   }
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_changed.wait(lock, [this] { return m_queued.size() < MAX_QUEUED; });
-  m_queued.push_back(std::move(m_filling));
   // The next block is one the thread has written out, when there is one.
-  if (!m_spare.empty()) {
-    m_filling = std::move(m_spare.back());
-    m_spare.pop_back();
-  } else {
-    m_filling = std::vector<char>();
-  }
-  lock.unlock();
-  m_changed.notify_all();
+  m_queue.push(m_filling);
   m_filling.clear();
   m_filling.reserve(m_block_size);
 }
 
 void TraceFile::writeLoop() {
   // An earlier trace that cannot be emptied is left as it was, none of this one written over it.
+  // The failure is this thread's to note until close() has joined it.
   const bool dropping = m_empty_first && ::ftruncate(m_fd, 0) != 0;
-  std::unique_lock<std::mutex> lock(m_mutex);
   if (dropping) m_failed = true;
-  for (;;) {
-    m_changed.wait(lock, [this] { return !m_queued.empty() || m_stop; });
-    if (m_queued.empty()) return;  // stopped with nothing left to write
-    std::vector<char> block = std::move(m_queued.front());
-    m_queued.pop_front();
-    lock.unlock();
-    const bool failed = dropping || !writeAll(m_fd, block);
-    lock.lock();
-    if (failed) m_failed = true;
-    if (m_spare.size() < 2) m_spare.push_back(std::move(block));
-    m_changed.notify_all();
+  std::vector<char> block;
+  while (m_queue.take(block)) {
+    if (!dropping && !writeAll(m_fd, block)) m_failed = true;
+    m_queue.giveBack(std::move(block));
   }
 }
 

@@ -4,15 +4,14 @@
 #ifndef POUNCE_SIM_TRACE_FILE_H
 #define POUNCE_SIM_TRACE_FILE_H
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <mutex>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "BlockQueue.h"
 
 namespace sim {
 
@@ -49,12 +48,8 @@ class TraceFile : public std::streambuf {
   // Blocks filled and not yet written; the run waits when this many are.
   static const size_t MAX_QUEUED = 64;
   std::vector<char> m_filling;
-  std::deque<std::vector<char>> m_queued;  // the writing thread's, oldest first
-  std::vector<std::vector<char>> m_spare;  // written blocks, kept for filling again
+  BlockQueue<std::vector<char>> m_queue;  // to the writing thread, which gives written blocks back
   std::thread m_thread;
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  bool m_stop;
   bool m_failed;
   bool m_empty_first;  // the file holds an earlier trace that the writing thread empties first
 };

@@ -41,33 +41,16 @@ void TraceThread::handOver() {
     m_filling.clear();
     return;
   }
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_changed.wait(lock, [this] { return m_queued.size() < MAX_QUEUED; });
-  m_queued.push_back(std::move(m_filling));
-  if (!m_spare.empty()) {
-    m_filling = std::move(m_spare.back());
-    m_spare.pop_back();
-  } else {
-    m_filling = NoteBuffer();
-  }
-  lock.unlock();
-  m_changed.notify_all();
+  m_queue.push(m_filling);
   m_filling.clear();
 }
 
 void TraceThread::formatLoop() {
-  std::unique_lock<std::mutex> lock(m_mutex);
-  for (;;) {
-    m_changed.wait(lock, [this] { return !m_queued.empty() || m_stop; });
-    if (m_queued.empty()) return;  // stopped with nothing left to format
-    NoteBuffer notes = std::move(m_queued.front());
-    m_queued.pop_front();
-    lock.unlock();
+  NoteBuffer notes;
+  while (m_queue.take(notes)) {
     format(notes);
     notes.clear();
-    lock.lock();
-    m_spare.push_back(std::move(notes));
-    m_changed.notify_all();
+    m_queue.giveBack(std::move(notes));
   }
 }
 
@@ -75,11 +58,7 @@ void TraceThread::finish() {
   handOver();
   m_finished = true;
   if (!m_thread.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = true;
-  }
-  m_changed.notify_all();
+  m_queue.stop();
   m_thread.join();
 }
 

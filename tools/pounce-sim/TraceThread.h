@@ -3,14 +3,12 @@
 #ifndef POUNCE_SIM_TRACE_THREAD_H
 #define POUNCE_SIM_TRACE_THREAD_H
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
-#include <mutex>
 #include <ostream>
 #include <thread>
 #include <vector>
 
+#include "BlockQueue.h"
 #include "headless/HeadlessAudio.h"
 #include "trace/ChangeFinder.h"
 #include "trace/JsonText.h"
@@ -50,15 +48,11 @@ class TraceThread {
   NoteBuffer m_filling;
   // Notes filled and not yet formatted, oldest first; the run waits when this many are.
   static const std::size_t MAX_QUEUED = 8;
-  std::deque<NoteBuffer> m_queued;
-  std::vector<NoteBuffer> m_spare;  // formatted, kept for filling again
+  BlockQueue<NoteBuffer> m_queue{MAX_QUEUED, MAX_QUEUED};
   // The formatting thread's own.
   LineComposer m_composer;
   JsonWriter m_json;
   std::thread m_thread;
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  bool m_stop = false;
   bool m_finished = false;  // finish() has run: no thread again
 };
 
