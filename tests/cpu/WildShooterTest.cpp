@@ -25,6 +25,29 @@ struct Watched {
   int charges = 0;        // presses of its charge key
 };
 
+// The field at `frame`: the shooter at x 20 firing its shots facing `shots_facing`, the computer
+// standing at x 45.
+FieldView shooterField(int frame, int shots_facing) {
+  FieldView field;
+  CatView& other = field.cats[1];
+  other.present = true;
+  other.x = 20;
+  other.y = 15;
+  other.airborne = false;
+  other.can_jump = true;
+  const bool firing = frame < SHOTS * SHOT_EVERY && frame % SHOT_EVERY < SHOT_FRAMES;
+  other.state = firing ? FIRING : STANDING;
+  other.facing = firing ? shots_facing : 1;
+  CatView& me = field.cats[2];
+  me.present = true;
+  me.x = frame % 2 == 0 ? 45.0f : 45.1f;  // a cat held still for long tries another way out
+  me.y = 15;
+  me.state = STANDING;
+  me.airborne = false;
+  me.can_jump = true;
+  return field;
+}
+
 // Player one's cat stands on the floor 25 cells left of player two's computer, firing SHOTS
 // shots facing `shots_facing` (0 left, away from the computer; 1 right, at it); between them
 // and afterwards it faces the computer. Watches the computer after the last shot.
@@ -35,23 +58,7 @@ Watched watchAfterShots(CpuLevel level, int shots_facing, unsigned int seed) {
   bool left = false, right = false;
   Watched watched;
   for (int frame = 0; frame < WATCH_TO; ++frame) {
-    FieldView field;
-    CatView& other = field.cats[1];
-    other.present = true;
-    other.x = 20;
-    other.y = 15;
-    other.airborne = false;
-    other.can_jump = true;
-    const bool firing = frame < SHOTS * SHOT_EVERY && frame % SHOT_EVERY < SHOT_FRAMES;
-    other.state = firing ? FIRING : STANDING;
-    other.facing = firing ? shots_facing : 1;
-    CatView& me = field.cats[2];
-    me.present = true;
-    me.x = frame % 2 == 0 ? 45.0f : 45.1f;  // a cat held still for long tries another way out
-    me.y = 15;
-    me.state = STANDING;
-    me.airborne = false;
-    me.can_jump = true;
+    FieldView field = shooterField(frame, shots_facing);
     std::vector<KeyPress> keys;
     player.play(field, keys);
     for (const KeyPress& key : keys) {
@@ -95,23 +102,9 @@ bool dashesOverAfterShots(CpuLevel level, int shots_facing, unsigned int seed) {
   PlayerKeys two;
   keysInForce(2, two);
   for (int frame = 0; frame <= WATCH_FROM + 1; ++frame) {
-    FieldView field;
+    FieldView field = shooterField(frame, shots_facing);
     CatView& other = field.cats[1];
-    other.present = true;
-    other.x = 20;
-    other.y = 15;
-    other.airborne = false;
-    other.can_jump = true;
-    const bool firing = frame < SHOTS * SHOT_EVERY && frame % SHOT_EVERY < SHOT_FRAMES;
-    other.state = firing ? FIRING : STANDING;
-    other.facing = firing ? shots_facing : 1;
     CatView& me = field.cats[2];
-    me.present = true;
-    me.x = frame % 2 == 0 ? 45.0f : 45.1f;
-    me.y = 15;
-    me.state = STANDING;
-    me.airborne = false;
-    me.can_jump = true;
     if (frame >= WATCH_FROM) {
       // 9.5 cells above it and 15 to the side: out of every level's diving reach.
       other.vx = 1.6f;
