@@ -67,8 +67,7 @@ ComputerPlayer::ComputerPlayer(int player, CpuLevel level, unsigned int seed)
       m_level(level),
       m_reader(),
       m_lapse(level, seed),
-      m_active(tuningOf(level)),
-      m_tuning(m_active),
+      m_tuning(tuningOf(level)),
       m_random(seed),
       m_hands(player),
       m_moves(),
@@ -339,7 +338,7 @@ bool ComputerPlayer::ownLaserOut(const FieldView& field) const {
 void ComputerPlayer::play(const FieldView& field, std::vector<KeyPress>& out) {
   m_reader.watch(field.cat(m_player), field.cat(m_player == 1 ? 2 : 1));
   // A cat that fires at random answers nothing: its late moves are no slowness to play down to.
-  m_active = m_lapse.step(firesWildly() ? -1.0f : m_reader.lateness());
+  m_tuning = m_lapse.step(firesWildly() ? -1.0f : m_reader.lateness());
   const int other = m_player == 1 ? 2 : 1;
   const long now = m_seen_frames % HISTORY;
   const long before = (m_seen_frames + HISTORY - 1) % HISTORY;

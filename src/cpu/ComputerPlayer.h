@@ -16,9 +16,6 @@ class ComputerPlayer : public Controller {
  public:
   // Its own random numbers start from `seed`; it never draws from the game's.
   ComputerPlayer(int player, CpuLevel level, unsigned int seed);
-  // Its numbers are read through a reference to its own member: a copy would read the original's.
-  ComputerPlayer(const ComputerPlayer&) = delete;
-  ComputerPlayer& operator=(const ComputerPlayer&) = delete;
   int player() const override;
   CpuLevel level() const;
   void play(const FieldView& field, std::vector<KeyPress>& out) override;
@@ -72,8 +69,7 @@ class ComputerPlayer : public Controller {
   CpuLevel m_level;
   ReactionReader m_reader;  // how late the other cat answers a dive coming
   Lapse m_lapse;
-  LevelTuning m_active;         // the numbers it plays with this frame
-  const LevelTuning& m_tuning;  // ... read through here
+  LevelTuning m_tuning;  // the numbers it plays with this frame: its level's, or easy's when playing down
   df::Random m_random;
   KeyHands m_hands;
   MoveCounts m_moves;

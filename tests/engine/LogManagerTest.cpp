@@ -35,6 +35,29 @@ std::vector<std::string> logLines(const std::string& path = df::LOGFILE_NAME) {
   return lines;
 }
 
+// The log of two threads each writing "<its letters> <count>" lines, counted: lines not of
+// `line`'s form, lines out of their thread's order, and each thread's next count ('a' first).
+struct TwoWriters {
+  int bad = 0;
+  int out_of_order = 0;
+  int next[2] = {0, 0};
+};
+
+TwoWriters readTwoWriters(const std::regex& line) {
+  TwoWriters read;
+  for (const std::string& text : logLines()) {
+    std::smatch match;
+    if (!std::regex_match(text, match, line)) {
+      ++read.bad;
+      continue;
+    }
+    const int which = match[1].str()[0] == 'a' ? 0 : 1;
+    if (read.next[which] != std::stoi(match[2].str())) ++read.out_of_order;
+    read.next[which] = std::stoi(match[2].str()) + 1;
+  }
+  return read;
+}
+
 // "line N" and a filler of 80 letters: a block holds some 650 of them.
 std::string numberedLine(int i) {
   return "line " + std::to_string(i) + " " + std::string(80, static_cast<char>('a' + i % 26));
@@ -449,23 +472,11 @@ TEST_F(LogTest, LinesOfTwoThreadsNeverMix) {
     log.shutDown();
 
     const std::regex line(R"(^\d\d:\d\d:\d\d\.\d\d\d frame \d+: (a{150}|b{170}) (\d+)$)");
-    int next[2] = {0, 0};
-    int bad = 0;
-    int out_of_order = 0;
-    for (const std::string& text : logLines()) {
-      std::smatch match;
-      if (!std::regex_match(text, match, line)) {
-        ++bad;
-        continue;
-      }
-      const int which = match[1].str()[0] == 'a' ? 0 : 1;
-      if (next[which] != std::stoi(match[2].str())) ++out_of_order;
-      next[which] = std::stoi(match[2].str()) + 1;
-    }
-    EXPECT_EQ(0, bad) << (flushing ? "flushing" : "gathered");
-    EXPECT_EQ(0, out_of_order) << "each thread's lines stay in order";
-    EXPECT_EQ(per_thread, next[0]);
-    EXPECT_EQ(per_thread, next[1]);
+    const TwoWriters read = readTwoWriters(line);
+    EXPECT_EQ(0, read.bad) << (flushing ? "flushing" : "gathered");
+    EXPECT_EQ(0, read.out_of_order) << "each thread's lines stay in order";
+    EXPECT_EQ(per_thread, read.next[0]);
+    EXPECT_EQ(per_thread, read.next[1]);
   }
 }
 
@@ -490,23 +501,11 @@ TEST_F(LogTest, AnotherThreadJoiningTheFirstThreadsLinesMixesNone) {
   joining.join();
   log.shutDown();
   const std::regex line(R"(^\d\d:\d\d:\d\d\.\d\d\d frame \d+: (a{90}|b{110}) (\d+)$)");
-  int next[2] = {0, 0};
-  int bad = 0;
-  int out_of_order = 0;
-  for (const std::string& text : logLines()) {
-    std::smatch match;
-    if (!std::regex_match(text, match, line)) {
-      ++bad;
-      continue;
-    }
-    const int which = match[1].str()[0] == 'a' ? 0 : 1;
-    if (next[which] != std::stoi(match[2].str())) ++out_of_order;
-    next[which] = std::stoi(match[2].str()) + 1;
-  }
-  EXPECT_EQ(0, bad);
-  EXPECT_EQ(0, out_of_order);
-  EXPECT_EQ(first_count, next[0]);
-  EXPECT_EQ(other_count, next[1]);
+  const TwoWriters read = readTwoWriters(line);
+  EXPECT_EQ(0, read.bad);
+  EXPECT_EQ(0, read.out_of_order);
+  EXPECT_EQ(first_count, read.next[0]);
+  EXPECT_EQ(other_count, read.next[1]);
 }
 
 // The size cap, tried with a tiny one.

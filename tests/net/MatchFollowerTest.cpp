@@ -81,6 +81,24 @@ struct Played {
   int status = -1;
 };
 
+// A watcher of room KQ7MP on the headless front end, which its follower opens; `p_clock` is
+// that front end's clock once it is open.
+struct HeadlessWatcher {
+  HeadlessWatcher() {
+    follower.open_front_end = [this](const df::Config&, std::string&) {
+      df::FrontEnd front_end = df::makeHeadlessFrontEnd(&parts);
+      p_clock = parts.clock;
+      return front_end;
+    };
+  }
+
+  WatchFeed feed{"KQ7MP"};
+  df::HeadlessClock wait_clock;
+  df::HeadlessParts parts{};
+  df::HeadlessClock* p_clock = nullptr;
+  MatchFollower follower{feed, wait_clock};
+};
+
 class MatchFollowerTest : public ::testing::Test {
  protected:
   MatchFollowerTest() { dir.copyFromSource("tests/fixtures/game", "."); }
@@ -207,17 +225,12 @@ TEST_F(MatchFollowerTest, AWatcherArrivingMidMatchCatchesUpUnseenThenShowsFrames
   ASSERT_EQ(played.status, ONLINE_DONE);
   const long join_at = 150;
 
-  WatchFeed feed("KQ7MP");
-  df::HeadlessClock wait_clock;
-  df::HeadlessParts parts{};
-  df::HeadlessClock* p_clock = nullptr;
-  MatchFollower follower(feed, wait_clock);
+  HeadlessWatcher watcher;
+  WatchFeed& feed = watcher.feed;
+  df::HeadlessParts& parts = watcher.parts;
+  df::HeadlessClock*& p_clock = watcher.p_clock;
+  MatchFollower& follower = watcher.follower;
   follower.service = [&](int) { serve(played, join_at, p_clock, feed); };
-  follower.open_front_end = [&](const df::Config&, std::string&) {
-    df::FrontEnd front_end = df::makeHeadlessFrontEnd(&parts);
-    p_clock = parts.clock;
-    return front_end;
-  };
   std::string notes;
   follower.note = [&notes](const std::string& line) { notes += line + "\n"; };
   std::map<long, std::string> shown;
@@ -312,20 +325,15 @@ TEST_F(MatchFollowerTest, SteppedAWatcherShowsTheSameFramesWithoutSleeping) {
   ASSERT_EQ(played.status, ONLINE_DONE);
   const long join_at = 150;
 
-  WatchFeed feed("KQ7MP");
-  df::HeadlessClock wait_clock;
-  df::HeadlessParts parts{};
-  df::HeadlessClock* p_clock = nullptr;
-  MatchFollower follower(feed, wait_clock);
+  HeadlessWatcher watcher;
+  WatchFeed& feed = watcher.feed;
+  df::HeadlessClock& wait_clock = watcher.wait_clock;
+  df::HeadlessClock*& p_clock = watcher.p_clock;
+  MatchFollower& follower = watcher.follower;
   std::vector<int> waits;
   follower.service = [&](int timeout_ms) {
     waits.push_back(timeout_ms);
     serve(played, join_at, p_clock, feed);
-  };
-  follower.open_front_end = [&](const df::Config&, std::string&) {
-    df::FrontEnd front_end = df::makeHeadlessFrontEnd(&parts);
-    p_clock = parts.clock;
-    return front_end;
   };
   bool engine_on = false;
   follower.started = [&engine_on]() { engine_on = true; };
@@ -380,17 +388,12 @@ TEST_F(MatchFollowerTest, AWatcherFromTheStartSeesTheTitleWithoutTheComputerOffe
   const Played played = playMatch();
   ASSERT_EQ(played.status, ONLINE_DONE);
 
-  WatchFeed feed("KQ7MP");
-  df::HeadlessClock wait_clock;
-  df::HeadlessParts parts{};
-  df::HeadlessClock* p_clock = nullptr;
-  MatchFollower follower(feed, wait_clock);
+  HeadlessWatcher watcher;
+  WatchFeed& feed = watcher.feed;
+  df::HeadlessParts& parts = watcher.parts;
+  df::HeadlessClock*& p_clock = watcher.p_clock;
+  MatchFollower& follower = watcher.follower;
   follower.service = [&](int) { serve(played, 0, p_clock, feed); };
-  follower.open_front_end = [&](const df::Config&, std::string&) {
-    df::FrontEnd front_end = df::makeHeadlessFrontEnd(&parts);
-    p_clock = parts.clock;
-    return front_end;
-  };
   std::vector<std::string> titles;
   follower.on_frame = [&](long, const std::vector<ReplaySound>&) {
     const std::string screen = parts.screen->lastFrame().toText();
